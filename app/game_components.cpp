@@ -1,0 +1,14 @@
+#include "app/game_components.h"
+
+namespace deuce {
+
+void register_game_components(Registry& registry) {
+    register_match_components(registry);
+    register_rally_components(registry);
+    register_frontend_components(registry);
+    register_announcer_components(registry);
+    register_services_components(registry);
+    register_effects_components(registry);
+}
+
+}  // namespace deuce

@@ -1,0 +1,144 @@
+#include "app/options.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace deuce {
+
+namespace {
+
+bool to_long(const std::string& text, long lo, long hi, long& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool to_size(const std::string& text, int& w, int& h) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    long a = 0;
+    long b = 0;
+    if (!to_long(text.substr(0, x), 16, 16384, a) || !to_long(text.substr(x + 1), 16, 16384, b)) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+
+}  // namespace
+
+const char* usage_text() {
+    return "usage: deuce [options]\n"
+           "  (no options)              play in a window, from the splash scene\n"
+           "  --fullscreen              start full screen\n"
+           "  --headless                no window and no sound device; fixed 1/60 s frames\n"
+           "  --scene N                 start scene: 0 splash, 1 main menu, 2 match, 3 store\n"
+           "  --frames N                stop after N frames\n"
+           "  --seed N                  seed of the random generator\n"
+           "  --data-dir DIR            where the preference store and log live\n"
+           "  --autoplay                the built-in player plays whole matches (with --headless)\n"
+           "  --matches N               matches to play with --autoplay (default 1)\n"
+           "  --mode single|tournament  match kind for --autoplay\n"
+           "  --difficulty 0|1|2        single-match difficulty for --autoplay\n"
+           "  --rung N                  tournament rung for --autoplay (0-19)\n"
+           "  --stats                   print frame, allocation and memory figures at the end\n"
+           "  --screenshot FILE.png     render off screen and write a PNG\n"
+           "  --at SECONDS              game time at which the screenshot is taken\n"
+           "  --size WxH                off-screen size (default 1280x720)\n"
+           "  --render-bench            measure off-screen rendering speed\n"
+           "  --startup-bench           measure the time to the first main-menu frame\n"
+           "  --help, --version\n";
+}
+
+bool parse_options(const std::vector<std::string>& args, Options& out, std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        // Flags that take a value read the next argument.
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size()) {
+                error = "deuce: " + a + " needs a value (try --help)";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        auto bad = [&](const std::string& v) {
+            error = "deuce: bad value '" + v + "' for " + a + " (try --help)";
+            return false;
+        };
+        std::string v;
+        long n = 0;
+        if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else if (a == "--version") {
+            out.version = true;
+        } else if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--autoplay") {
+            out.autoplay = true;
+        } else if (a == "--fullscreen") {
+            out.fullscreen = true;
+        } else if (a == "--stats") {
+            out.stats = true;
+        } else if (a == "--render-bench") {
+            out.render_bench = true;
+        } else if (a == "--startup-bench") {
+            out.startup_bench = true;
+        } else if (a == "--data-dir") {
+            if (!value(v)) return false;
+            if (v.empty()) return bad(v);
+            out.data_dir = v;
+        } else if (a == "--scene") {
+            if (!value(v)) return false;
+            if (!to_long(v, 0, 3, n)) return bad(v);
+            out.scene = static_cast<int>(n);
+        } else if (a == "--frames") {
+            if (!value(v)) return false;
+            if (!to_long(v, 0, 1000000000L, n)) return bad(v);
+            out.frames = n;
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            if (!to_long(v, 0, 2147483647L, n)) return bad(v);
+            out.seed = static_cast<std::uint64_t>(n);
+            out.seed_given = true;
+        } else if (a == "--matches") {
+            if (!value(v)) return false;
+            if (!to_long(v, 1, 100000, n)) return bad(v);
+            out.matches = static_cast<int>(n);
+        } else if (a == "--mode") {
+            if (!value(v)) return false;
+            if (v != "single" && v != "tournament") return bad(v);
+            out.mode = v;
+        } else if (a == "--difficulty") {
+            if (!value(v)) return false;
+            if (!to_long(v, 0, 2, n)) return bad(v);
+            out.difficulty = static_cast<int>(n);
+        } else if (a == "--rung") {
+            if (!value(v)) return false;
+            if (!to_long(v, 0, 19, n)) return bad(v);
+            out.rung = static_cast<int>(n);
+        } else if (a == "--screenshot") {
+            if (!value(v)) return false;
+            if (v.empty()) return bad(v);
+            out.screenshot = v;
+        } else if (a == "--at") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            const float t = std::strtof(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !(t >= 0.0f) || t > 3600.0f) return bad(v);
+            out.screenshot_at = t;
+        } else if (a == "--size") {
+            if (!value(v)) return false;
+            if (!to_size(v, out.width, out.height)) return bad(v);
+        } else {
+            error = "deuce: unknown argument '" + a + "' (try --help)";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace deuce

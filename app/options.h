@@ -1,0 +1,38 @@
+#pragma once
+// The command line of `deuce`.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace deuce {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    bool autoplay = false;
+    bool fullscreen = false;
+    bool stats = false;
+    std::filesystem::path data_dir;  // empty: the default data directory
+    int scene = 0;
+    long frames = -1;  // stop after this many frames; -1 runs until quit
+    std::uint64_t seed = 0;
+    bool seed_given = false;
+    int matches = 1;
+    std::string mode = "single";  // single | tournament
+    int difficulty = 0;
+    int rung = 0;
+    std::filesystem::path screenshot;
+    float screenshot_at = 0.0f;
+    int width = 1280;
+    int height = 720;
+    bool render_bench = false;
+    bool startup_bench = false;
+};
+
+// False with a one-line message naming the bad argument.
+bool parse_options(const std::vector<std::string>& args, Options& out, std::string& error);
+const char* usage_text();
+
+}  // namespace deuce

@@ -1,0 +1,30 @@
+#include "platform/assets.h"
+
+#include <system_error>
+
+namespace deuce {
+
+Assets Assets::defaults(const std::filesystem::path& executable_dir) {
+    Assets a;
+    std::error_code ec;
+    if (!executable_dir.empty()) {
+        // Installed layout: bin/deuce with share/deuce/assets, or assets next to the binary.
+        const std::filesystem::path share = executable_dir / ".." / "share" / "deuce" / "assets";
+        if (std::filesystem::is_directory(share, ec)) a.add_root(share);
+        if (std::filesystem::is_directory(executable_dir / "assets", ec)) a.add_root(executable_dir / "assets");
+    }
+    a.add_root(DEUCE_BUILD_ASSETS);
+    a.add_root(DEUCE_SOURCE_ASSETS);
+    return a;
+}
+
+std::filesystem::path Assets::find(std::string_view relative) const {
+    std::error_code ec;
+    for (const std::filesystem::path& root : roots_) {
+        std::filesystem::path p = root / relative;
+        if (std::filesystem::exists(p, ec)) return p;
+    }
+    return {};
+}
+
+}  // namespace deuce

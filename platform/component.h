@@ -1,0 +1,59 @@
+#pragma once
+// A component lives on one object. Engine components (bodies, volumes, renderers, widgets, sound
+// sources) and the game's behaviours share this base so scene files can set fields on both.
+#include <string_view>
+
+#include "platform/handle.h"
+
+namespace deuce {
+
+class Engine;
+class Object;
+class Scene;
+struct Class_Info;
+
+class Component {
+public:
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    Object& object() const { return *object_; }
+    Scene& scene() const;
+    Engine& engine() const;
+    const Class_Info& class_info() const { return *info_; }
+    std::string_view class_name() const;
+    Handle handle() const { return handle_; }
+
+    bool enabled() const { return enabled_; }
+    void set_enabled(bool enabled);
+    // Enabled and its object active: the state in which it takes part in the game.
+    bool live() const { return live_; }
+
+    // Physics callbacks reach every component of the object, even disabled ones.
+    virtual void on_trigger_enter(Object& /*other*/) {}
+    virtual void on_collision_enter(Object& /*other*/) {}
+
+protected:
+    Component() = default;
+    // Fields are set and references resolved: the whole scene (or instance) is built.
+    virtual void on_create() {}
+    // live() changed.
+    virtual void on_live_changed(bool /*live*/) {}
+    // The object is being destroyed or the scene unloaded; the scene is still intact.
+    virtual void on_destroy() {}
+
+private:
+    friend class Scene;
+    friend class Object;
+    void refresh_live();
+
+    Object* object_ = nullptr;
+    const Class_Info* info_ = nullptr;
+    Handle handle_;
+    bool enabled_ = true;
+    bool live_ = false;
+    bool created_ = false;
+};
+
+}  // namespace deuce

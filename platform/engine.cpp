@@ -1,0 +1,125 @@
+#include "platform/engine.h"
+
+#include <fstream>
+
+#include "platform/audio.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/prefs.h"
+#include "platform/scene_loader.h"
+
+namespace deuce {
+
+struct Engine::Template_Entry {
+    std::string name;
+    Template_Ptr t;
+};
+
+Engine::Engine(const Engine_Options& options)
+    : options_(options),
+      random_(options.seed),
+      app_(options.headless),
+      assets_(Assets::defaults(options.executable_dir)),
+      prefs_(std::make_unique<Prefs>()),
+      input_(std::make_unique<Input>()),
+      physics_(std::make_unique<Physics>()),
+      audio_(std::make_unique<Audio>(options.headless)) {
+    register_engine_components(registry_);
+    if (options.data_dir.empty())
+        prefs_->open_in_memory();
+    else
+        prefs_->open(options.data_dir);
+    read_build_list();
+}
+
+Engine::~Engine() {
+    clock_.clear();
+    scene_.reset();
+}
+
+void Engine::read_build_list() {
+    const std::filesystem::path list = assets_.find("scenes/build.txt");
+    std::ifstream in(list);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        scene_files_.push_back(line);
+    }
+    if (scene_files_.empty()) log_error("scene", "no scenes listed in assets/scenes/build.txt");
+}
+
+std::filesystem::path Engine::scene_file(int index) const {
+    if (index < 0 || index >= static_cast<int>(scene_files_.size())) return {};
+    return assets_.find("scenes/" + scene_files_[static_cast<std::size_t>(index)]);
+}
+
+bool Engine::load_scene_now(int index, std::string& error) {
+    const std::filesystem::path file = scene_file(index);
+    if (file.empty()) {
+        error = "there is no scene " + std::to_string(index) + " (scenes 0 to " +
+                std::to_string(scene_count() - 1) + ")";
+        return false;
+    }
+    // The old scene goes first: its pending calls and sequences are dropped with it.
+    clock_.clear();
+    clock_.attach(nullptr);
+    scene_.reset();
+    scene_ = std::make_unique<Scene>(*this, index);
+    clock_.attach(scene_.get());
+    if (!scene_->load(file, error)) {
+        clock_.clear();
+        scene_ = std::make_unique<Scene>(*this, index);
+        clock_.attach(scene_.get());
+        return false;
+    }
+    log_info("scene", "loaded scene %d (%s)", index, file.filename().c_str());
+    return true;
+}
+
+const Object_Template* Engine::load_template(std::string_view name) {
+    for (const std::unique_ptr<Template_Entry>& e : templates_)
+        if (e->name == name) return e->t.get();
+    const std::filesystem::path file = assets_.find("templates/" + std::string(name) + ".xml");
+    if (file.empty()) {
+        log_error("scene", "no object template named '%s' in the resource folder", std::string(name).c_str());
+        return nullptr;
+    }
+    std::string error;
+    Template_Ptr parsed = parse_template(file, error);
+    if (!parsed) {
+        log_error("scene", "%s", error.c_str());
+        return nullptr;
+    }
+    std::unique_ptr<Template_Entry> entry = std::make_unique<Template_Entry>();
+    entry->name = std::string(name);
+    entry->t = std::move(parsed);
+    templates_.push_back(std::move(entry));
+    return templates_.back()->t.get();
+}
+
+void Engine::frame(float real_dt) {
+    clock_.begin_frame(real_dt);
+    input_->begin_frame();
+    physics_time_ += clock_.delta_time();
+    while (physics_time_ >= Physics::fixed_step - 1e-6) {
+        physics_->step(Physics::fixed_step);
+        physics_time_ -= Physics::fixed_step;
+    }
+    if (scene_) scene_->run_starts_and_updates();
+    clock_.run_due();
+    audio_->update(clock_.delta_time());
+    if (renderer_ && scene_) renderer_->render(*scene_);
+    if (scene_) scene_->end_frame();
+    if (pending_scene_ >= 0) {
+        const int index = pending_scene_;
+        pending_scene_ = -1;
+        std::string error;
+        if (!load_scene_now(index, error)) {
+            fatal_error_ = error;
+            log_error("scene", "%s", error.c_str());
+        }
+    }
+}
+
+}  // namespace deuce

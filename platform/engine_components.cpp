@@ -1,0 +1,10 @@
+#include "platform/registry.h"
+
+namespace deuce {
+
+void register_engine_components(Registry& registry) {
+    register_physics_components(registry);
+    register_audio_components(registry);
+}
+
+}  // namespace deuce

@@ -1,0 +1,7 @@
+#include "platform/input.h"
+
+namespace deuce {
+
+void Input::begin_frame() {}
+
+}  // namespace deuce

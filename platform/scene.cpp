@@ -1,0 +1,221 @@
+#include "platform/scene.h"
+
+#include <algorithm>
+
+#include "platform/behaviour.h"
+#include "platform/class_info.h"
+#include "platform/clock.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace deuce {
+
+Scene::Scene(Engine& engine, int index) : engine_(&engine), index_(index) {
+    behaviours_.reserve(1024);
+    joining_.reserve(256);
+    doomed_.reserve(256);
+}
+
+Scene::~Scene() {
+    // Every component hears of its end while the whole scene is still intact.
+    for (Object_Slot& slot : objects_)
+        if (slot.object)
+            for (Component* c : slot.object->component_view_) c->on_destroy();
+}
+
+Object* Scene::create_object(std::string name, Object* parent) {
+    std::unique_ptr<Object> owned = std::make_unique<Object>(*this, std::move(name));
+    Object* object = owned.get();
+    std::uint32_t slot = 0;
+    if (!free_object_slots_.empty()) {
+        slot = free_object_slots_.back();
+        free_object_slots_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(objects_.size());
+        objects_.push_back(Object_Slot{});
+    }
+    objects_[slot].object = std::move(owned);
+    object->handle_ = Handle{slot, objects_[slot].generation};
+    object->parent_ = parent;
+    if (parent)
+        parent->children_.push_back(object);
+    else
+        roots_.push_back(object);
+    object->active_in_hierarchy_ = object->active_self_ && (parent ? parent->active_in_hierarchy_ : true);
+    return object;
+}
+
+Component* Scene::add_component(Object& object, const Class_Info& info) {
+    Component* component = info.create();
+    component->object_ = &object;
+    component->info_ = &info;
+    object.components_.emplace_back(component);
+    object.component_view_.push_back(component);
+    std::uint32_t slot = 0;
+    if (!free_component_slots_.empty()) {
+        slot = free_component_slots_.back();
+        free_component_slots_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(components_.size());
+        components_.push_back(Component_Slot{});
+    }
+    components_[slot].component = component;
+    component->handle_ = Handle{slot, components_[slot].generation};
+    if (info.is_behaviour) {
+        Behaviour* b = static_cast<Behaviour*>(component);
+        (updating_ ? joining_ : behaviours_).push_back(b);
+    }
+    return component;
+}
+
+void Scene::create_subtree(Object& root) {
+    for (Component* c : root.component_view_) {
+        if (c->created_) continue;
+        c->created_ = true;
+        c->on_create();
+    }
+    for (Object* child : root.children_) create_subtree(*child);
+}
+
+void Scene::enable_subtree(Object& root) {
+    for (Component* c : root.component_view_) c->refresh_live();
+    for (Object* child : root.children_) enable_subtree(*child);
+}
+
+void Scene::finish_creation(Object& root) {
+    root.refresh_active(root.parent_ ? root.parent_->active_in_hierarchy_ : true);
+    create_subtree(root);
+    enable_subtree(root);
+}
+
+Object* Scene::find(std::string_view name) const {
+    for (const Object_Slot& slot : objects_)
+        if (slot.object && !slot.object->pending_destroy_ && slot.object->name_ == name) return slot.object.get();
+    return nullptr;
+}
+
+Object* Scene::find_path(std::string_view path) const {
+    const std::vector<Object*>* level = &roots_;
+    Object* found = nullptr;
+    while (!path.empty()) {
+        const std::size_t cut = path.find('/');
+        const std::string_view part = path.substr(0, cut);
+        found = nullptr;
+        for (Object* o : *level)
+            if (o->name_ == part) {
+                found = o;
+                break;
+            }
+        if (!found) return nullptr;
+        level = &found->children_;
+        path = cut == std::string_view::npos ? std::string_view() : path.substr(cut + 1);
+    }
+    return found;
+}
+
+const Object_Template* Scene::load_template(std::string_view name) { return engine_->load_template(name); }
+
+void Scene::destroy(Object& object, float delay) {
+    if (delay > 0.0f) {
+        engine_->clock().schedule_destroy(object.handle(), delay);
+        return;
+    }
+    if (object.pending_destroy_) return;
+    object.pending_destroy_ = true;
+    doomed_.push_back(object.handle());
+}
+
+void Scene::destroy_now(Handle handle) {
+    if (Object* o = resolve_object(handle)) destroy(*o, 0.0f);
+}
+
+Component* Scene::resolve(Handle handle) const {
+    if (handle.slot >= components_.size()) return nullptr;
+    const Component_Slot& slot = components_[handle.slot];
+    return slot.generation == handle.generation ? slot.component : nullptr;
+}
+
+Object* Scene::resolve_object(Handle handle) const {
+    if (handle.slot >= objects_.size()) return nullptr;
+    const Object_Slot& slot = objects_[handle.slot];
+    return slot.generation == handle.generation ? slot.object.get() : nullptr;
+}
+
+void Scene::note_live_change(Component&) {}
+
+void Scene::run_starts_and_updates() {
+    updating_ = true;
+    // Starts first, in scene-file order, then updates; a behaviour enabled during this frame's
+    // updates starts next frame.
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b->live() && !b->started_) {
+            b->started_ = true;
+            b->start();
+        }
+    }
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b->live() && b->started_) b->update();
+    }
+    updating_ = false;
+}
+
+void Scene::unlink(Object& object) {
+    std::vector<Object*>& list = object.parent_ ? object.parent_->children_ : roots_;
+    list.erase(std::remove(list.begin(), list.end(), &object), list.end());
+}
+
+void Scene::destroy_subtree(Object& object) {
+    while (!object.children_.empty()) {
+        Object* child = object.children_.back();
+        destroy_subtree(*child);
+    }
+    for (Component* c : object.component_view_) {
+        if (c->live_) {
+            c->live_ = false;
+            c->on_live_changed(false);
+        }
+        c->on_destroy();
+        engine_->clock().stop_all(*c);
+        Component_Slot& slot = components_[c->handle_.slot];
+        slot.component = nullptr;
+        ++slot.generation;
+        free_component_slots_.push_back(c->handle_.slot);
+        if (c->info_->is_behaviour) {
+            Behaviour* b = static_cast<Behaviour*>(c);
+            behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), b), behaviours_.end());
+            joining_.erase(std::remove(joining_.begin(), joining_.end(), b), joining_.end());
+        }
+    }
+    unlink(object);
+    Object_Slot& slot = objects_[object.handle_.slot];
+    ++slot.generation;
+    free_object_slots_.push_back(object.handle_.slot);
+    slot.object.reset();
+}
+
+void Scene::end_frame() {
+    for (Behaviour* b : joining_) behaviours_.push_back(b);
+    joining_.clear();
+    for (std::size_t i = 0; i < doomed_.size(); ++i)
+        if (Object* o = resolve_object(doomed_[i])) destroy_subtree(*o);
+    doomed_.clear();
+}
+
+}  // namespace deuce
+
+#include "platform/scene_loader.h"
+
+namespace deuce {
+
+bool Scene::load(const std::filesystem::path& file, std::string& error) { return load_scene_file(*this, file, error); }
+
+Object* Scene::instantiate(const Object_Template& object_template, const Vec3& position) {
+    std::string error;
+    Object* o = build_instance(*this, object_template, position, error);
+    if (!o) log_error("scene", "cannot build an instance: %s", error.c_str());
+    return o;
+}
+
+}  // namespace deuce
