@@ -8,6 +8,7 @@
 #include "platform/physics.h"
 #include "platform/prefs.h"
 #include "platform/scene_loader.h"
+#include "platform/ui_system.h"
 
 namespace deuce {
 
@@ -24,7 +25,8 @@ Engine::Engine(const Engine_Options& options)
       prefs_(std::make_unique<Prefs>()),
       input_(std::make_unique<Input>()),
       physics_(std::make_unique<Physics>()),
-      audio_(std::make_unique<Audio>(options.headless)) {
+      audio_(std::make_unique<Audio>(options.headless)),
+      ui_(std::make_unique<Ui_System>()) {
     register_engine_components(registry_);
     if (options.data_dir.empty())
         prefs_->open_in_memory();
@@ -101,6 +103,7 @@ const Object_Template* Engine::load_template(std::string_view name) {
 void Engine::frame(float real_dt) {
     clock_.begin_frame(real_dt);
     input_->begin_frame();
+    if (scene_) ui_->process_input(*scene_, *input_, screen_size_);
     physics_time_ += clock_.delta_time();
     while (physics_time_ >= Physics::fixed_step - 1e-6) {
         physics_->step(Physics::fixed_step);

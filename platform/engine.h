@@ -24,6 +24,7 @@ class Input;
 class Physics;
 class Prefs;
 class Renderer;
+class Ui_System;
 struct Object_Template;
 
 struct Engine_Options {
@@ -50,6 +51,10 @@ public:
     Input& input() { return *input_; }
     Physics& physics() { return *physics_; }
     Audio& audio() { return *audio_; }
+    Ui_System& ui() { return *ui_; }
+    // Pixels of the window or off-screen target; headless runs pretend 1280x720.
+    Vec2 screen_size() const { return screen_size_; }
+    void set_screen_size(const Vec2& size) { screen_size_ = size; }
     // Null while nothing is drawn (headless runs).
     Renderer* renderer() { return renderer_; }
     void set_renderer(Renderer* renderer) { renderer_ = renderer; }
@@ -89,6 +94,8 @@ private:
     std::unique_ptr<Input> input_;
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<Audio> audio_;
+    std::unique_ptr<Ui_System> ui_;
+    Vec2 screen_size_{1280.0f, 720.0f};
     Renderer* renderer_ = nullptr;
     std::unique_ptr<Scene> scene_;
     int pending_scene_ = -1;

@@ -1,7 +1,50 @@
 #include "platform/input.h"
 
+#include <algorithm>
+
 namespace deuce {
 
-void Input::begin_frame() {}
+Input::Input() {
+    queue_.reserve(64);
+    key_queue_.reserve(16);
+    keys_released_.reserve(16);
+}
+
+bool Input::key_released(int key) const {
+    return std::find(keys_released_.begin(), keys_released_.end(), key) != keys_released_.end();
+}
+
+void Input::inject_pointer(Pointer_Event_Kind kind, const Vec2& position) { queue_.push_back(Pointer_Event{kind, position}); }
+
+void Input::inject_key_release(int key) { key_queue_.push_back(key); }
+
+void Input::begin_frame() {
+    if (release_capture_next_frame_) {
+        captured_ = false;
+        release_capture_next_frame_ = false;
+    }
+    went_down_ = false;
+    came_up_ = false;
+    for (const Pointer_Event& e : queue_) {
+        position_ = e.position;
+        switch (e.kind) {
+            case Pointer_Event_Kind::Down:
+                if (!held_) went_down_ = true;
+                held_ = true;
+                break;
+            case Pointer_Event_Kind::Move:
+                break;
+            case Pointer_Event_Kind::Up:
+                if (held_) came_up_ = true;
+                held_ = false;
+                break;
+        }
+    }
+    // The press the interface took ends with this release: the game hears nothing of it.
+    if (captured_ && came_up_) release_capture_next_frame_ = true;
+    queue_.clear();
+    keys_released_.swap(key_queue_);
+    key_queue_.clear();
+}
 
 }  // namespace deuce

@@ -1,7 +1,32 @@
 #pragma once
-// Rigid-body physics with a fixed step of 0.02 s of game time (gravity -9.81 m/s^2 on y).
-// Bodies, colliders and trigger volumes are components; this is the world they live in.
+// Rigid-body physics on Bullet: a fixed step of 0.02 s of game time, gravity (0, -9.81, 0).
+//
+// Components (all set from scene files):
+//   Rigid_Body    mass, linear drag (v <- v / (1 + drag * step) each step), kinematic flag, gravity flag
+//   Box_Collider, Sphere_Collider, Plane_Collider
+//                 a shape on the object; with is_trigger it is a trigger volume that reports enters
+//                 instead of colliding. bounciness and friction form its material.
+// A collider without a Rigid_Body on its object is static. Disabling a collider component, or
+// deactivating its object, takes it out of the world. Callbacks reach every component on the
+// object (Component::on_trigger_enter / on_collision_enter), disabled behaviours included.
+#include <memory>
+#include <string>
+
+#include "platform/component.h"
+#include "platform/math.h"
+
 namespace deuce {
+
+template <class T>
+class Describer;
+class Object;
+
+struct Raycast_Hit {
+    Vec3 point{0.0f};
+    Vec3 normal{0.0f};
+    float distance = 0.0f;
+    Object* object = nullptr;  // the collider's object; its tag() says what was hit
+};
 
 class Physics {
 public:
@@ -13,10 +38,92 @@ public:
     static constexpr float fixed_step = 0.02f;
     // One fixed step: moves bodies and delivers trigger and collision callbacks.
     void step(float seconds);
+    // Nearest hit of every live collider, triggers included, with no distance limit.
+    bool raycast(const Vec3& origin, const Vec3& direction, Raycast_Hit& hit) const;
+    // Fraction of a step since the last one, for drawing bodies between steps.
+    float interpolation() const;
+
+    struct World;
+    World& world() { return *world_; }
 
 private:
-    struct World;
-    World* world_ = nullptr;
+    std::unique_ptr<World> world_;
+};
+
+class Rigid_Body : public Component {
+public:
+    static void describe(Describer<Rigid_Body>& d);
+    Rigid_Body();
+    ~Rigid_Body() override;
+
+    float mass = 1.0f;       // kilograms
+    float drag = 0.0f;       // linear drag
+    bool kinematic = false;  // held still; moved only by code
+    bool use_gravity = true;
+    bool continuous = false;  // sweep small fast bodies so they cannot tunnel
+
+    Vec3 velocity() const;
+    void set_velocity(const Vec3& v);
+    void set_drag(float d);
+    void set_kinematic(bool k);
+    // Delta v = impulse / mass, at once.
+    void add_impulse(const Vec3& impulse);
+    // Delta v = force * step / mass, at the next step.
+    void add_force(const Vec3& force);
+    // Moves the body (and its object) at once, keeping its velocity.
+    void teleport(const Vec3& position);
+    // Where rendering should draw it (between the last two steps).
+    Vec3 render_position() const;
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+protected:
+    void on_create() override;
+    void on_live_changed(bool live) override;
+    void on_destroy() override;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+class Collider : public Component {
+public:
+    ~Collider() override;
+    bool is_trigger = false;
+    float bounciness = 0.0f;  // 0..1
+    float friction = 0.5f;
+    Vec3 center{0.0f};  // offset in the object's frame
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+protected:
+    Collider();
+    void on_create() override;
+    void on_live_changed(bool live) override;
+    void on_destroy() override;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+class Box_Collider : public Collider {
+public:
+    static void describe(Describer<Box_Collider>& d);
+    Vec3 size{1.0f};  // full extents in the object's frame (before its scale)
+};
+
+class Sphere_Collider : public Collider {
+public:
+    static void describe(Describer<Sphere_Collider>& d);
+    float radius = 0.5f;
+};
+
+// An infinite plane through the object, facing its +y.
+class Plane_Collider : public Collider {
+public:
+    static void describe(Describer<Plane_Collider>& d);
 };
 
 }  // namespace deuce

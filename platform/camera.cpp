@@ -1,0 +1,63 @@
+#include "platform/camera.h"
+
+#include "platform/class_info.h"
+#include "platform/object.h"
+
+namespace deuce {
+
+void Camera::describe(Describer<Camera>& d) {
+    d.field("orthographic", &Camera::orthographic);
+    d.field("field_of_view", &Camera::field_of_view);
+    d.field("orthographic_size", &Camera::orthographic_size);
+    d.field("near_plane", &Camera::near_plane);
+    d.field("far_plane", &Camera::far_plane);
+    d.field("background", &Camera::background);
+    d.field("depth", &Camera::depth);
+}
+
+Mat4 Camera::view_matrix() const {
+    // World to camera space, then flip z: GL looks down -z, our camera down +z (left-handed world).
+    const Mat4 world = glm::translate(Mat4(1.0f), object().position()) * glm::mat4_cast(object().rotation());
+    return glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(world);
+}
+
+Mat4 Camera::projection_matrix(const Vec2& screen_size) const {
+    const float aspect = screen_size.y > 0.0f ? screen_size.x / screen_size.y : 1.0f;
+    if (orthographic) {
+        const float h = orthographic_size;
+        return glm::ortho(-h * aspect, h * aspect, -h, h, near_plane, far_plane);
+    }
+    return glm::perspective(glm::radians(field_of_view), aspect, near_plane, far_plane);
+}
+
+static Vec2 to_ndc(const Vec2& p, const Vec2& size) {
+    return Vec2(size.x > 0 ? p.x / size.x * 2.0f - 1.0f : 0.0f, size.y > 0 ? p.y / size.y * 2.0f - 1.0f : 0.0f);
+}
+
+Ray Camera::screen_ray(const Vec2& screen_point, const Vec2& screen_size) const {
+    const Vec2 ndc = to_ndc(screen_point, screen_size);
+    const Mat4 inv = glm::inverse(projection_matrix(screen_size) * view_matrix());
+    Vec4 a = inv * Vec4(ndc, -1.0f, 1.0f);
+    Vec4 b = inv * Vec4(ndc, 1.0f, 1.0f);
+    const Vec3 near_point = Vec3(a) / a.w;
+    const Vec3 far_point = Vec3(b) / b.w;
+    if (orthographic) return Ray{near_point - object().forward() * near_plane, glm::normalize(far_point - near_point)};
+    return Ray{object().position(), glm::normalize(far_point - near_point)};
+}
+
+Vec3 Camera::screen_to_world(const Vec2& screen_point, float depth_in_front, const Vec2& screen_size) const {
+    const Ray r = screen_ray(screen_point, screen_size);
+    const Vec3 f = object().forward();
+    const float along = glm::dot(r.direction, f);
+    if (orthographic || along <= 1e-6f) return r.origin + f * depth_in_front;
+    return r.origin + r.direction * (depth_in_front / along);
+}
+
+Vec3 Camera::world_to_screen(const Vec3& world, const Vec2& screen_size) const {
+    const Vec4 clip = projection_matrix(screen_size) * view_matrix() * Vec4(world, 1.0f);
+    const Vec3 ndc = Vec3(clip) / (clip.w != 0.0f ? clip.w : 1.0f);
+    const float distance = glm::dot(world - object().position(), object().forward());
+    return Vec3((ndc.x + 1.0f) * 0.5f * screen_size.x, (ndc.y + 1.0f) * 0.5f * screen_size.y, distance);
+}
+
+}  // namespace deuce

@@ -1,0 +1,43 @@
+#pragma once
+// Cameras: perspective for the court, orthographic for the interface.
+// A camera looks along its object's +z with its +y up; the world is left-handed (+x to the right).
+// Screen positions are pixels with the origin at the bottom-left corner, y up.
+#include "platform/component.h"
+#include "platform/math.h"
+
+namespace deuce {
+
+template <class T>
+class Describer;
+
+struct Ray {
+    Vec3 origin;
+    Vec3 direction;  // unit length
+};
+
+class Camera : public Component {
+public:
+    static void describe(Describer<Camera>& d);
+
+    bool orthographic = false;
+    float field_of_view = 60.0f;   // vertical, degrees (perspective)
+    float orthographic_size = 5.0f;  // half the view height in world units (orthographic)
+    float near_plane = 0.1f;
+    float far_plane = 500.0f;
+    Color background{0.45f, 0.62f, 0.85f, 1.0f};
+    int depth = 0;  // cameras draw in increasing depth
+
+    // GL-style matrices for a screen of this size.
+    Mat4 view_matrix() const;
+    Mat4 projection_matrix(const Vec2& screen_size) const;
+    // The ray from the camera through a screen point (pixels, origin bottom-left).
+    Ray screen_ray(const Vec2& screen_point, const Vec2& screen_size) const;
+    // The world point under a screen point at a distance `depth` in front of the camera along its
+    // axis (0 = on the near side of the camera itself; for an orthographic camera it varies with the
+    // pointer, for a perspective one a depth of 0 gives the camera's position).
+    Vec3 screen_to_world(const Vec2& screen_point, float depth, const Vec2& screen_size) const;
+    // Pixels of a world point; z is the distance in front of the camera.
+    Vec3 world_to_screen(const Vec3& world, const Vec2& screen_size) const;
+};
+
+}  // namespace deuce

@@ -1,0 +1,88 @@
+#include "platform/image.h"
+
+#include <algorithm>
+#include <cstring>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_FAILURE_USERMSG
+#include <stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+namespace deuce {
+
+static std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+void Image::resize(int w, int h, Color fill) {
+    width = std::max(0, w);
+    height = std::max(0, h);
+    rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = to_byte(fill.r);
+        rgba[i + 1] = to_byte(fill.g);
+        rgba[i + 2] = to_byte(fill.b);
+        rgba[i + 3] = to_byte(fill.a);
+    }
+    ++version;
+}
+
+Color Image::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return Color(0.0f);
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    return Color(rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, rgba[i + 3] / 255.0f);
+}
+
+void Image::set_pixel(int x, int y, const Color& c) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    rgba[i] = to_byte(c.r);
+    rgba[i + 1] = to_byte(c.g);
+    rgba[i + 2] = to_byte(c.b);
+    rgba[i + 3] = to_byte(c.a);
+}
+
+static bool take(stbi_uc* pixels, int w, int h, Image& out, std::string& error) {
+    if (!pixels) {
+        error = stbi_failure_reason() ? stbi_failure_reason() : "not a picture";
+        return false;
+    }
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    ++out.version;
+    stbi_image_free(pixels);
+    return true;
+}
+
+bool load_png(const std::filesystem::path& file, Image& out, std::string& error) {
+    int w = 0;
+    int h = 0;
+    int channels = 0;
+    stbi_uc* pixels = stbi_load(file.c_str(), &w, &h, &channels, 4);
+    if (!take(pixels, w, h, out, error)) {
+        error = file.string() + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+bool decode_image(const std::uint8_t* data, std::size_t size, Image& out, std::string& error) {
+    if (!data || size == 0 || size > 64u * 1024u * 1024u) {
+        error = "no picture data";
+        return false;
+    }
+    int w = 0;
+    int h = 0;
+    int channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
+    return take(pixels, w, h, out, error);
+}
+
+bool write_png(const std::filesystem::path& file, const Image& image) {
+    if (image.empty()) return false;
+    return stbi_write_png(file.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
+}
+
+}  // namespace deuce

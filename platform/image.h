@@ -1,0 +1,33 @@
+#pragma once
+// Pictures in memory (RGBA, 8 bits a channel, rows from the top). Loaded from PNG or generated.
+// The renderer uploads a picture again whenever its version changes.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace deuce {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    std::uint32_t version = 1;  // bump after changing pixels
+    bool repeat = true;         // texture wrap mode when drawn
+    bool smooth = true;         // linear filtering
+
+    bool empty() const { return width <= 0 || height <= 0; }
+    void resize(int w, int h, Color fill = Color(0, 0, 0, 0));
+    Color pixel(int x, int y) const;
+    void set_pixel(int x, int y, const Color& c);
+};
+
+// False (and a message) when the file is missing or not a picture; out is left empty.
+bool load_png(const std::filesystem::path& file, Image& out, std::string& error);
+// Decodes PNG or JPEG bytes (downloads); false when they are not a picture.
+bool decode_image(const std::uint8_t* data, std::size_t size, Image& out, std::string& error);
+bool write_png(const std::filesystem::path& file, const Image& image);
+
+}  // namespace deuce

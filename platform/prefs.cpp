@@ -1,0 +1,379 @@
+#include "platform/prefs.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <climits>
+#include <ctime>
+#include <system_error>
+
+#include "platform/log.h"
+
+namespace deuce {
+namespace {
+
+const char* const k_tag = "prefs";
+const char* const k_file_name = "prefs.sqlite";
+const int k_kind_int = 0;
+const int k_kind_real = 1;
+// Waits this long for another process holding the file (a second instance) before giving up.
+const int k_busy_timeout_ms = 2000;
+
+// Codes that mean the file itself is bad, as opposed to the place around it (permissions, disk, locks).
+bool means_unreadable(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_ERROR ||
+           primary == SQLITE_FORMAT || primary == SQLITE_MISMATCH || primary == SQLITE_SCHEMA;
+}
+
+// Runs one statement to completion, keeping the first text column of the first row when asked.
+int run(sqlite3* db, const char* sql, std::string* first_text = nullptr) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    bool first = true;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (first && first_text) {
+            const unsigned char* text = sqlite3_column_text(stmt, 0);
+            *first_text = text ? reinterpret_cast<const char*>(text) : "";
+        }
+        first = false;
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Makes a path safe inside a "file:" address, where '?', '#' and '%' have meanings.
+std::string file_uri(const std::filesystem::path& file) {
+    std::string uri = "file:";
+    for (const char c : file.string()) {
+        if (c == '?' || c == '#' || c == '%') {
+            const char* digits = "0123456789ABCDEF";
+            uri += '%';
+            uri += digits[(static_cast<unsigned char>(c) >> 4) & 0xf];
+            uri += digits[static_cast<unsigned char>(c) & 0xf];
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
+std::filesystem::path with_suffix(const std::filesystem::path& file, const std::string& suffix) {
+    std::filesystem::path result = file;
+    result += suffix;
+    return result;
+}
+
+}  // namespace
+
+Prefs::Prefs() = default;
+
+Prefs::~Prefs() {
+    size_t unsaved = 0;
+    for (const Entry& entry : entries_) unsaved += entry.dirty ? 1 : 0;
+    if (unsaved > 0 && mode_ == Mode::File) log_info(k_tag, "closing with %zu unsaved writes", unsaved);
+    close();
+}
+
+void Prefs::close() {
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void Prefs::open_in_memory() {
+    close();
+    entries_.clear();
+    file_.clear();
+    logged_failures_ = 0;
+    failed_since_success_ = false;
+    mode_ = Mode::Memory;
+}
+
+void Prefs::open(const std::filesystem::path& dir) {
+    open_in_memory();
+    mode_ = Mode::Fallback;
+    file_ = dir / k_file_name;
+
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        log_error(k_tag, "cannot create the data directory %s (%s); preferences last for this session only",
+                  dir.c_str(), ec.message().c_str());
+        return;
+    }
+
+    std::string reason;
+    Open_Result result = open_file(reason);
+    if (result == Open_Result::Unreadable) {
+        if (set_aside(reason)) {
+            result = open_file(reason);
+        } else {
+            result = Open_Result::Unavailable;
+        }
+    }
+    if (result == Open_Result::Ok) {
+        mode_ = Mode::File;
+        log_info(k_tag, "opened %s (%zu keys)", file_.c_str(), entries_.size());
+        return;
+    }
+
+    // Keep what can still be read, so the session shows the player's real values.
+    load_read_only();
+    log_error(k_tag, "cannot write %s (%s); preferences last for this session only (%zu keys read)",
+              file_.c_str(), reason.c_str(), entries_.size());
+}
+
+Prefs::Open_Result Prefs::open_file(std::string& reason) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close_v2(db);
+        return Open_Result::Unavailable;
+    }
+    sqlite3_busy_timeout(db, k_busy_timeout_ms);
+    // SQLite quietly opens a write-protected file read-only; every save would then fail.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        reason = "the file is read-only";
+        sqlite3_close_v2(db);
+        return Open_Result::Unavailable;
+    }
+
+    // Everything that could reject the file runs before anything writes to it, so a file set aside
+    // is exactly what was found.
+    std::string integrity;
+    std::string has_table;
+    std::string journal_mode;
+    std::vector<Entry> loaded;
+    rc = run(db, "PRAGMA integrity_check", &integrity);
+    if (rc == SQLITE_OK && integrity != "ok") {
+        reason = "integrity check: " + integrity;
+        sqlite3_close_v2(db);
+        return Open_Result::Unreadable;
+    }
+    if (rc == SQLITE_OK) rc = run(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", &has_table);
+    if (rc == SQLITE_OK && has_table != "0") rc = load_rows(db, loaded);
+    if (rc == SQLITE_OK) rc = run(db, "PRAGMA journal_mode=WAL", &journal_mode);
+    if (rc == SQLITE_OK) rc = run(db, "PRAGMA synchronous=FULL");
+    if (rc == SQLITE_OK) {
+        rc = run(db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER, ival INTEGER, rval REAL)");
+    }
+    if (rc != SQLITE_OK) {
+        reason = sqlite3_errmsg(db);
+        sqlite3_close_v2(db);
+        return means_unreadable(rc) ? Open_Result::Unreadable : Open_Result::Unavailable;
+    }
+    // Without the write-ahead log a commit is still atomic, only slower; not worth refusing the file.
+    if (journal_mode != "wal") log_warning(k_tag, "journal mode is %s, not wal", journal_mode.c_str());
+
+    db_ = db;
+    entries_.swap(loaded);
+    return Open_Result::Ok;
+}
+
+int Prefs::load_rows(sqlite3* db, std::vector<Entry>& out) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, kind, ival, rval FROM prefs", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    int skipped = 0;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const unsigned char* key = sqlite3_column_text(stmt, 0);
+        const int key_bytes = sqlite3_column_bytes(stmt, 0);
+        const long long kind = sqlite3_column_int64(stmt, 1);
+        const int ival_type = sqlite3_column_type(stmt, 2);
+        const int rval_type = sqlite3_column_type(stmt, 3);
+        const long long ival = sqlite3_column_int64(stmt, 2);
+        Entry entry;
+        bool good = key != nullptr && sqlite3_column_type(stmt, 1) == SQLITE_INTEGER;
+        if (good && kind == k_kind_int) {
+            good = ival_type == SQLITE_INTEGER && ival >= INT_MIN && ival <= INT_MAX;
+            entry.i = static_cast<int>(ival);
+        } else if (good && kind == k_kind_real) {
+            good = rval_type == SQLITE_FLOAT || rval_type == SQLITE_INTEGER;
+            entry.is_real = true;
+            entry.f = static_cast<float>(sqlite3_column_double(stmt, 3));
+        } else {
+            good = false;
+        }
+        if (!good) {
+            ++skipped;
+            continue;
+        }
+        entry.key.assign(reinterpret_cast<const char*>(key), static_cast<size_t>(key_bytes));
+        out.push_back(std::move(entry));
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) return rc;
+    // Left in the file untouched: a later write of the same key replaces the row.
+    if (skipped > 0) log_warning(k_tag, "skipped %d rows that are not a 32-bit integer or a real", skipped);
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    return SQLITE_OK;
+}
+
+void Prefs::load_read_only() {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file_, ec)) return;
+    // The write-ahead log needs its index file beside the database; in a directory we cannot write,
+    // only the immutable open gets past that.
+    const std::string plain = file_uri(file_);
+    const std::string immutable = plain + "?immutable=1";
+    const char* const uris[] = {plain.c_str(), immutable.c_str()};
+    for (const char* uri : uris) {
+        sqlite3* db = nullptr;
+        std::vector<Entry> loaded;
+        int rc = sqlite3_open_v2(uri, &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) rc = load_rows(db, loaded);
+        sqlite3_close_v2(db);
+        if (rc == SQLITE_OK) {
+            entries_.swap(loaded);
+            return;
+        }
+    }
+}
+
+bool Prefs::set_aside(const std::string& reason) {
+    const std::string stamp = ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    std::filesystem::path target = with_suffix(file_, stamp);
+    std::error_code ec;
+    // Two bad files within one second must not overwrite each other.
+    for (int n = 2; std::filesystem::exists(target, ec) || std::filesystem::exists(with_suffix(target, "-wal"), ec); ++n) {
+        target = with_suffix(file_, stamp + "-" + std::to_string(n));
+    }
+    std::filesystem::rename(file_, target, ec);
+    if (ec) {
+        log_error(k_tag, "%s is not a readable preference store (%s) and cannot be moved aside (%s)",
+                  file_.c_str(), reason.c_str(), ec.message().c_str());
+        return false;
+    }
+    // A log left behind by the bad file must not be replayed into the new one.
+    const char* const companions[] = {"-wal", "-journal"};
+    for (const char* suffix : companions) {
+        const std::filesystem::path companion = with_suffix(file_, suffix);
+        if (!std::filesystem::exists(companion, ec)) continue;
+        std::filesystem::rename(companion, with_suffix(target, suffix), ec);
+        if (ec) std::filesystem::remove(companion, ec);
+    }
+    std::filesystem::remove(with_suffix(file_, "-shm"), ec);
+    log_error(k_tag, "%s is not a readable preference store (%s); moved it to %s and starting from defaults",
+              file_.c_str(), reason.c_str(), target.c_str());
+    return true;
+}
+
+bool Prefs::entry_before(const Entry& entry, std::string_view key) { return std::string_view(entry.key) < key; }
+
+const Prefs::Entry* Prefs::find(std::string_view key) const {
+    std::vector<Entry>::const_iterator it = std::lower_bound(entries_.begin(), entries_.end(), key, entry_before);
+    if (it == entries_.end() || it->key != key) return nullptr;
+    return &*it;
+}
+
+Prefs::Entry& Prefs::find_or_insert(std::string_view key) {
+    std::vector<Entry>::iterator it = std::lower_bound(entries_.begin(), entries_.end(), key, entry_before);
+    if (it != entries_.end() && it->key == key) return *it;
+    Entry entry;
+    entry.key = std::string(key);
+    return *entries_.insert(it, std::move(entry));
+}
+
+int Prefs::read_int(std::string_view key, int fallback) const {
+    const Entry* entry = find(key);
+    return entry && !entry->is_real ? entry->i : fallback;
+}
+
+float Prefs::read_float(std::string_view key, float fallback) const {
+    const Entry* entry = find(key);
+    return entry && entry->is_real ? entry->f : fallback;
+}
+
+void Prefs::write_int(std::string_view key, int value) {
+    Entry& entry = find_or_insert(key);
+    entry.is_real = false;
+    entry.i = value;
+    entry.f = 0.0f;
+    entry.dirty = true;
+}
+
+void Prefs::write_float(std::string_view key, float value) {
+    Entry& entry = find_or_insert(key);
+    entry.is_real = true;
+    entry.i = 0;
+    entry.f = value;
+    entry.dirty = true;
+}
+
+bool Prefs::has_key(std::string_view key) const { return find(key) != nullptr; }
+
+bool Prefs::persistent() const { return mode_ == Mode::File; }
+
+const std::filesystem::path& Prefs::file() const { return file_; }
+
+bool Prefs::first_failure_of_kind(int code) {
+    failed_since_success_ = true;
+    const int primary = code & 0xff;
+    const unsigned long long bit = primary < 64 ? 1ull << primary : 1ull << 63;
+    if (logged_failures_ & bit) return false;
+    logged_failures_ |= bit;
+    return true;
+}
+
+bool Prefs::save() {
+    switch (mode_) {
+        case Mode::Unopened:
+            if (first_failure_of_kind(SQLITE_MISUSE)) log_error(k_tag, "save before the store was opened; nothing saved");
+            return false;
+        case Mode::Memory:
+            for (Entry& entry : entries_) entry.dirty = false;
+            return true;
+        case Mode::Fallback:
+            // Reported when the store opened.
+            return false;
+        case Mode::File:
+            break;
+    }
+    const bool any_dirty =
+        std::any_of(entries_.begin(), entries_.end(), [](const Entry& entry) { return entry.dirty; });
+    if (!any_dirty) return true;
+
+    sqlite3_stmt* stmt = nullptr;
+    int rc = run(db_, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, kind, ival, rval) VALUES(?1, ?2, ?3, ?4)",
+                                -1, &stmt, nullptr);
+    }
+    for (size_t n = 0; rc == SQLITE_OK && n < entries_.size(); ++n) {
+        const Entry& entry = entries_[n];
+        if (!entry.dirty) continue;
+        sqlite3_bind_text(stmt, 1, entry.key.data(), static_cast<int>(entry.key.size()), SQLITE_STATIC);
+        if (entry.is_real) {
+            sqlite3_bind_int(stmt, 2, k_kind_real);
+            sqlite3_bind_null(stmt, 3);
+            sqlite3_bind_double(stmt, 4, static_cast<double>(entry.f));
+        } else {
+            sqlite3_bind_int(stmt, 2, k_kind_int);
+            sqlite3_bind_int64(stmt, 3, entry.i);
+            sqlite3_bind_null(stmt, 4);
+        }
+        rc = sqlite3_step(stmt);
+        rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        sqlite3_reset(stmt);
+    }
+    if (rc == SQLITE_OK) rc = run(db_, "COMMIT");
+    if (rc != SQLITE_OK) {
+        const std::string detail = sqlite3_errmsg(db_);
+        sqlite3_finalize(stmt);
+        if (!sqlite3_get_autocommit(db_)) run(db_, "ROLLBACK");
+        if (first_failure_of_kind(rc)) {
+            log_error(k_tag, "cannot save preferences to %s: %s; changes are kept in memory and saved again later",
+                      file_.c_str(), detail.c_str());
+        }
+        return false;
+    }
+    sqlite3_finalize(stmt);
+    for (Entry& entry : entries_) entry.dirty = false;
+    if (failed_since_success_) log_info(k_tag, "saved %s again after an earlier failure", file_.c_str());
+    failed_since_success_ = false;
+    return true;
+}
+
+}  // namespace deuce

@@ -1,0 +1,84 @@
+#pragma once
+// Persistent key-value preferences: 32-bit integers and reals by text key.
+//
+// Every key is loaded into memory when the store opens; reads never touch the disk. Writes change the
+// memory copy and are held until save(), which commits all of them in one transaction, so a crash at
+// any moment loses at most the writes not yet saved and never leaves a mix of two saves.
+//
+// Keys are case-sensitive. A key holds one kind of value: read_int of a key stored as a real returns the
+// fallback, and read_float of a key stored as an integer returns the fallback, exactly as for an absent
+// key. Writing a key with the other kind replaces its value and its kind.
+//
+// The store never throws and never stops the game. A file that is not a readable database is moved
+// aside to "prefs.sqlite.corrupt-<unix time>" and the store starts empty; a data directory that cannot
+// be written leaves the store working in memory for the session (persistent() is false). Both are logged
+// under the tag "prefs".
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace deuce {
+
+class Prefs {
+public:
+    // Memory-only until open() or open_in_memory(); save() then refuses, as nothing says where to write.
+    Prefs();
+    ~Prefs();
+    Prefs(const Prefs&) = delete;
+    Prefs& operator=(const Prefs&) = delete;
+
+    // Opens or creates "prefs.sqlite" in dir, creating dir if needed. Drops anything held before.
+    void open(const std::filesystem::path& dir);
+    // No file at all (tests and tools); save() succeeds without writing anything.
+    void open_in_memory();
+
+    int read_int(std::string_view key, int fallback) const;
+    float read_float(std::string_view key, float fallback) const;
+    // Held in memory until save().
+    void write_int(std::string_view key, int value);
+    void write_float(std::string_view key, float value);
+
+    // Makes every held write durable at once. False when it cannot (memory-only, read-only or full disk);
+    // the writes then stay held, so a later save retries them. Each kind of failure is logged once.
+    bool save();
+
+    bool has_key(std::string_view key) const;
+    // False when the values live in memory only: opened in memory, never opened, or after a failure.
+    bool persistent() const;
+    // Where the database file is, or would be after a failure; empty for a store kept in memory.
+    const std::filesystem::path& file() const;
+
+private:
+    struct Entry {
+        std::string key;
+        bool is_real = false;
+        int i = 0;
+        float f = 0.0f;
+        bool dirty = false;  // written since the last successful save
+    };
+    enum class Mode { Unopened, Memory, Fallback, File };
+    enum class Open_Result { Ok, Unreadable, Unavailable };
+
+    static bool entry_before(const Entry& entry, std::string_view key);
+    const Entry* find(std::string_view key) const;
+    Entry& find_or_insert(std::string_view key);
+    void close();
+    Open_Result open_file(std::string& reason);
+    static int load_rows(sqlite3* db, std::vector<Entry>& out);
+    void load_read_only();
+    bool set_aside(const std::string& reason);
+    // True the first time a kind of failure happens since open, so each kind is logged once.
+    bool first_failure_of_kind(int code);
+
+    std::vector<Entry> entries_;  // sorted by key
+    Mode mode_ = Mode::Unopened;
+    sqlite3* db_ = nullptr;
+    std::filesystem::path file_;
+    unsigned long long logged_failures_ = 0;  // one bit per primary SQLite result code
+    bool failed_since_success_ = false;
+};
+
+}  // namespace deuce
