@@ -1,0 +1,469 @@
+// Checks the assets generated at build time: every file is there, every clip decodes and fits the
+// announcer's fixed timeline, the flags have the scoreboard size, and the two voices differ.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kAssets = DEUCE_BUILD_ASSETS;
+constexpr int kCountries = 20;
+constexpr int kFixedCalls = 15;
+
+std::string two_digits(int n) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d", n);
+    return text;
+}
+
+std::vector<unsigned char> read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+uint32_t le32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t be32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+           static_cast<uint32_t>(p[3]);
+}
+
+struct Clip {
+    bool ok = false;
+    std::string error;
+    int rate = 0;
+    int channels = 0;
+    int bits = 0;
+    std::vector<float> samples;  // mono, -1..1
+    double seconds() const { return rate > 0 ? static_cast<double>(samples.size()) / rate : 0.0; }
+};
+
+// Reads a 16-bit PCM RIFF file chunk by chunk, as a strict loader would.
+Clip load_wav(const fs::path& path) {
+    Clip clip;
+    const std::vector<unsigned char> bytes = read_bytes(path);
+    if (bytes.size() < 12 || std::string(bytes.begin(), bytes.begin() + 4) != "RIFF" ||
+        std::string(bytes.begin() + 8, bytes.begin() + 12) != "WAVE") {
+        clip.error = "not a RIFF/WAVE file";
+        return clip;
+    }
+    size_t at = 12;
+    bool have_format = false;
+    while (at + 8 <= bytes.size()) {
+        const std::string id(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at) + 4);
+        const uint32_t size = le32(&bytes[at + 4]);
+        const size_t body = at + 8;
+        if (body + size > bytes.size()) {
+            clip.error = "chunk '" + id + "' runs past the end of the file";
+            return clip;
+        }
+        if (id == "fmt " && size >= 16) {
+            if (le16(&bytes[body]) != 1) {
+                clip.error = "not PCM";
+                return clip;
+            }
+            clip.channels = le16(&bytes[body + 2]);
+            clip.rate = static_cast<int>(le32(&bytes[body + 4]));
+            clip.bits = le16(&bytes[body + 14]);
+            have_format = true;
+        } else if (id == "data") {
+            if (!have_format || clip.bits != 16 || clip.channels != 1) {
+                clip.error = "expected 16-bit mono PCM before the data";
+                return clip;
+            }
+            clip.samples.reserve(size / 2);
+            for (size_t i = 0; i + 1 < size; i += 2) {
+                const int16_t v = static_cast<int16_t>(le16(&bytes[body + i]));
+                clip.samples.push_back(static_cast<float>(v) / 32768.0f);
+            }
+            clip.ok = true;
+            return clip;
+        }
+        at = body + size + (size & 1u);
+    }
+    clip.error = "no data chunk";
+    return clip;
+}
+
+double peak_db(const Clip& clip) {
+    float peak = 0.0f;
+    for (float s : clip.samples) peak = std::max(peak, std::fabs(s));
+    return 20.0 * std::log10(std::max(peak, 1e-9f));
+}
+
+double rms_db(const std::vector<float>& samples, size_t from, size_t count) {
+    double sum = 0.0;
+    for (size_t i = from; i < from + count; ++i) sum += static_cast<double>(samples[i]) * samples[i];
+    return 10.0 * std::log10(std::max(sum / static_cast<double>(count), 1e-12));
+}
+
+// Median fundamental over the voiced 40 ms frames, by normalised autocorrelation between 60 and
+// 400 Hz on the clip at half rate (plenty for a voice's fundamental, and four times cheaper). The
+// shortest lag that scores close to the best avoids locking onto half the pitch.
+double median_pitch(const Clip& clip) {
+    std::vector<float> s;
+    for (size_t i = 0; i + 1 < clip.samples.size(); i += 2) s.push_back(0.5f * (clip.samples[i] + clip.samples[i + 1]));
+    const int rate = clip.rate / 2;
+    const size_t window = static_cast<size_t>(rate / 25);
+    const size_t min_lag = static_cast<size_t>(rate / 400);
+    const size_t max_lag = static_cast<size_t>(rate / 60);
+    std::vector<double> pitches;
+    std::vector<double> score(max_lag + 1, 0.0);
+    for (size_t start = 0; start + window + max_lag < s.size(); start += window) {
+        if (rms_db(s, start, window) < -30.0) continue;
+        double best = 0.0;
+        for (size_t lag = min_lag; lag <= max_lag; ++lag) {
+            double num = 0.0;
+            double e1 = 0.0;
+            double e2 = 0.0;
+            for (size_t i = 0; i < window; ++i) {
+                const double a = s[start + i];
+                const double b = s[start + i + lag];
+                num += a * b;
+                e1 += a * a;
+                e2 += b * b;
+            }
+            score[lag] = num / std::sqrt(e1 * e2 + 1e-12);
+            best = std::max(best, score[lag]);
+        }
+        if (best < 0.6) continue;
+        for (size_t lag = min_lag; lag <= max_lag; ++lag) {
+            if (score[lag] >= 0.9 * best) {
+                pitches.push_back(static_cast<double>(rate) / static_cast<double>(lag));
+                break;
+            }
+        }
+    }
+    if (pitches.empty()) return 0.0;
+    std::sort(pitches.begin(), pitches.end());
+    return pitches[pitches.size() / 2];
+}
+
+struct Manifest_Entry {
+    std::string kind;
+    std::string seconds;
+};
+
+std::map<std::string, Manifest_Entry> read_manifest() {
+    std::map<std::string, Manifest_Entry> entries;
+    std::ifstream in(kAssets / "manifest.tsv");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string file;
+        Manifest_Entry entry;
+        std::getline(fields, file, '\t');
+        std::getline(fields, entry.kind, '\t');
+        std::getline(fields, entry.seconds, '\t');
+        entries[file] = entry;
+    }
+    return entries;
+}
+
+// Each call has the time before the announcer's next call to finish in: the fixed waits of the
+// sequences, or for a call that ends a sequence, the soonest another can start.
+struct Call {
+    const char* file;
+    const char* words;
+    double wait;
+};
+const Call kFixedCallWaits[kFixedCalls] = {
+    {"others_00.wav", "fifteen", 1.0},  // score at 2.0 s, the next serve's call at 3.0 s at the soonest
+    {"others_01.wav", "thirty", 1.0},
+    {"others_02.wav", "forty", 1.0},
+    {"others_03.wav", "advantage", 1.0},
+    {"others_04.wav", "deuce", 1.8},  // at 1.2 s
+    {"others_05.wav", "out", 1.0},
+    {"others_06.wav", "fault", 1.0},
+    {"others_07.wav", "double fault", 1.0},  // the point's country call 1.0 s later
+    {"others_08.wav", "welcome to the match", 2.2},
+    {"others_09.wav", "welcome to the tournament", 2.85},
+    {"others_10.wav", "congratulations", 1.5},
+    {"others_11.wav", "versus", 0.75},
+    {"others_12.wav", "won the match", 1.5},
+    {"others_13.wav", "game", 1.0},
+    {"others_14.wav", "to serve", 1.0},
+};
+constexpr double kCountryWait = 1.0;
+const char* const kVoices[] = {"male", "female"};
+
+struct Sound_Limit {
+    const char* name;
+    double shortest;
+    double longest;
+};
+const Sound_Limit
+    kSounds[] =
+        {
+            {"racket_hit", 0.03, 0.3},  // strikes can follow each other closely
+            {"ball_bounce", 0.03, 0.3},  {"ui_tap", 0.005, 0.15},
+            {"firecracker_0", 0.1, 1.1},  // the sound object is destroyed 1.1 s after it starts
+            {"firecracker_1", 0.1, 1.1}, {"firecracker_2", 0.1, 1.1},
+            {"crowd_loop", 6.0, 8.0},    {"applause", 1.0, 5.0},
+};
+
+std::vector<std::string> expected_files() {
+    std::vector<std::string> files;
+    for (int code = 0; code < kCountries; ++code) files.push_back("flags/flag_" + two_digits(code) + ".png");
+    files.push_back("icon.png");
+    for (const char* voice : kVoices) {
+        for (const Call& call : kFixedCallWaits) files.push_back(std::string("voices/") + voice + "/" + call.file);
+        for (int code = 0; code < kCountries; ++code) {
+            files.push_back(std::string("voices/") + voice + "/country_" + two_digits(code) + ".wav");
+        }
+    }
+    for (const Sound_Limit& sound : kSounds) files.push_back(std::string("sounds/") + sound.name + ".wav");
+    files.push_back("fonts/DejaVuSans.ttf");
+    files.push_back("fonts/DejaVuSans-Bold.ttf");
+    return files;
+}
+
+TEST(Generated_Assets, EveryExpectedFileExistsAndIsInTheManifest) {
+    const std::map<std::string, Manifest_Entry> manifest = read_manifest();
+    ASSERT_FALSE(manifest.empty()) << "no manifest at " << (kAssets / "manifest.tsv");
+    const std::vector<std::string> files = expected_files();
+    for (const std::string& file : files) {
+        EXPECT_TRUE(fs::is_regular_file(kAssets / file)) << file;
+        EXPECT_GT(fs::exists(kAssets / file) ? fs::file_size(kAssets / file) : 0u, 0u) << file;
+        EXPECT_EQ(manifest.count(file), 1u) << file << " missing from the manifest";
+    }
+    for (const std::pair<const std::string, Manifest_Entry>& entry : manifest) {
+        EXPECT_TRUE(fs::is_regular_file(kAssets / entry.first)) << "manifest names a missing " << entry.first;
+    }
+    EXPECT_EQ(manifest.size(), files.size());
+}
+
+TEST(Generated_Assets, ManifestKindsAndDurationsMatchTheFiles) {
+    const std::map<std::string, Manifest_Entry> manifest = read_manifest();
+    ASSERT_FALSE(manifest.empty());
+    for (const std::pair<const std::string, Manifest_Entry>& entry : manifest) {
+        const std::string& file = entry.first;
+        const std::string folder = file.substr(0, file.find('/'));
+        const std::string expected_kind = folder == "flags"    ? "flag"
+                                          : folder == "voices" ? "voice"
+                                          : folder == "sounds" ? "sound"
+                                          : folder == "fonts"  ? "font"
+                                                               : "icon";
+        EXPECT_EQ(entry.second.kind, expected_kind) << file;
+        if (file.size() > 4 && file.substr(file.size() - 4) == ".wav") {
+            const Clip clip = load_wav(kAssets / file);
+            ASSERT_TRUE(clip.ok) << file << ": " << clip.error;
+            EXPECT_NEAR(std::atof(entry.second.seconds.c_str()), clip.seconds(), 0.002) << file;
+        } else {
+            EXPECT_EQ(entry.second.seconds, "-") << file;
+        }
+    }
+}
+
+// Every clip the announcer can play fits the gap before its next call, and is real speech at a
+// sensible level rather than an empty or silent file.
+TEST(Generated_Assets, VoiceClipsDecodeAndFitTheAnnouncerTimeline) {
+    for (const char* voice : kVoices) {
+        std::vector<std::pair<std::string, double>> clips;
+        for (const Call& call : kFixedCallWaits) clips.emplace_back(call.file, call.wait);
+        for (int code = 0; code < kCountries; ++code)
+            clips.emplace_back("country_" + two_digits(code) + ".wav", kCountryWait);
+        for (const std::pair<std::string, double>& item : clips) {
+            const fs::path path = kAssets / "voices" / voice / item.first;
+            SCOPED_TRACE(path.string());
+            const Clip clip = load_wav(path);
+            ASSERT_TRUE(clip.ok) << clip.error;
+            EXPECT_EQ(clip.rate, 22050);
+            EXPECT_GT(clip.seconds(), 0.15);
+            EXPECT_LE(clip.seconds(), item.second);
+            EXPECT_GT(peak_db(clip), -3.0);
+        }
+    }
+}
+
+// The game loads clips through SDL; it must agree with the strict reading above.
+TEST(Generated_Assets, SdlDecodesEveryClip) {
+    const std::map<std::string, Manifest_Entry> manifest = read_manifest();
+    ASSERT_FALSE(manifest.empty());
+    for (const std::pair<const std::string, Manifest_Entry>& entry : manifest) {
+        if (entry.second.kind != "voice" && entry.second.kind != "sound") continue;
+        const std::string path = (kAssets / entry.first).string();
+        SDL_AudioSpec spec;
+        Uint8* buffer = nullptr;
+        Uint32 length = 0;
+        ASSERT_NE(SDL_LoadWAV(path.c_str(), &spec, &buffer, &length), nullptr) << path << ": " << SDL_GetError();
+        const double seconds =
+            static_cast<double>(length) / (spec.channels * SDL_AUDIO_BITSIZE(spec.format) / 8) / spec.freq;
+        EXPECT_NEAR(seconds, load_wav(kAssets / entry.first).seconds(), 0.001) << path;
+        SDL_FreeWAV(buffer);
+    }
+}
+
+TEST(Generated_Assets, MaleAndFemaleVoicesAreClearlyDifferent) {
+    std::vector<double> male;
+    std::vector<double> female;
+    std::vector<std::string> files;
+    for (const Call& call : kFixedCallWaits) files.push_back(call.file);
+    for (int code = 0; code < kCountries; ++code) files.push_back("country_" + two_digits(code) + ".wav");
+    for (const std::string& file : files) {
+        const Clip m = load_wav(kAssets / "voices/male" / file);
+        const Clip f = load_wav(kAssets / "voices/female" / file);
+        ASSERT_TRUE(m.ok && f.ok) << file;
+        EXPECT_NE(read_bytes(kAssets / "voices/male" / file), read_bytes(kAssets / "voices/female" / file)) << file;
+        const double pm = median_pitch(m);
+        const double pf = median_pitch(f);
+        EXPECT_GT(pf, pm * 1.4) << file << ": male " << pm << " Hz, female " << pf << " Hz";
+        male.push_back(pm);
+        female.push_back(pf);
+    }
+    std::sort(male.begin(), male.end());
+    std::sort(female.begin(), female.end());
+    const double male_median = male[male.size() / 2];
+    const double female_median = female[female.size() / 2];
+    EXPECT_GT(male_median, 60.0);
+    EXPECT_GT(female_median, male_median * 1.5) << "male " << male_median << " Hz, female " << female_median << " Hz";
+}
+
+// The same country must not be spoken by two calls: a shifted or repeated row would make the
+// announcer name the wrong country.
+TEST(Generated_Assets, CountryCallsAreAllDifferent) {
+    for (const char* voice : kVoices) {
+        std::vector<std::vector<unsigned char>> seen;
+        for (int code = 0; code < kCountries; ++code) {
+            std::vector<unsigned char> bytes =
+                read_bytes(kAssets / "voices" / voice / ("country_" + two_digits(code) + ".wav"));
+            for (size_t i = 0; i < seen.size(); ++i) {
+                EXPECT_NE(bytes, seen[i]) << voice << " country " << code << " sounds like country " << i;
+            }
+            seen.push_back(std::move(bytes));
+        }
+    }
+}
+
+struct Png_Header {
+    bool ok = false;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    int bit_depth = 0;
+    int colour_type = 0;
+};
+
+Png_Header read_png_header(const std::vector<unsigned char>& bytes) {
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    Png_Header header;
+    if (bytes.size() < 33 || !std::equal(signature, signature + 8, bytes.begin()) ||
+        std::string(bytes.begin() + 12, bytes.begin() + 16) != "IHDR") {
+        return header;
+    }
+    header.width = be32(&bytes[16]);
+    header.height = be32(&bytes[20]);
+    header.bit_depth = bytes[24];
+    header.colour_type = bytes[25];
+    header.ok = true;
+    return header;
+}
+
+TEST(Generated_Assets, FlagsAreDistinctRgbaPicturesOfScoreboardSize) {
+    std::vector<std::vector<unsigned char>> flags;
+    for (int code = 0; code < kCountries; ++code) {
+        const fs::path path = kAssets / "flags" / ("flag_" + two_digits(code) + ".png");
+        std::vector<unsigned char> bytes = read_bytes(path);
+        const Png_Header header = read_png_header(bytes);
+        ASSERT_TRUE(header.ok) << path;
+        EXPECT_EQ(header.width, 96u) << path;
+        EXPECT_EQ(header.height, 64u) << path;
+        EXPECT_EQ(header.bit_depth, 8) << path;
+        EXPECT_EQ(header.colour_type, 6) << path << " is not RGBA";
+        for (size_t i = 0; i < flags.size(); ++i)
+            EXPECT_NE(bytes, flags[i]) << "flag " << code << " repeats flag " << i;
+        flags.push_back(std::move(bytes));
+    }
+}
+
+TEST(Generated_Assets, IconIsASquareRgbaPicture) {
+    const Png_Header header = read_png_header(read_bytes(kAssets / "icon.png"));
+    ASSERT_TRUE(header.ok);
+    EXPECT_EQ(header.width, 256u);
+    EXPECT_EQ(header.height, 256u);
+    EXPECT_EQ(header.colour_type, 6);
+}
+
+TEST(Generated_Assets, SoundEffectsHaveUsableLengthsAndLevels) {
+    for (const Sound_Limit& sound : kSounds) {
+        const fs::path path = kAssets / "sounds" / (std::string(sound.name) + ".wav");
+        SCOPED_TRACE(path.string());
+        const Clip clip = load_wav(path);
+        ASSERT_TRUE(clip.ok) << clip.error;
+        EXPECT_GE(clip.seconds(), sound.shortest);
+        EXPECT_LE(clip.seconds(), sound.longest);
+        EXPECT_GT(peak_db(clip), -12.0);
+    }
+    const std::vector<unsigned char> f0 = read_bytes(kAssets / "sounds/firecracker_0.wav");
+    const std::vector<unsigned char> f1 = read_bytes(kAssets / "sounds/firecracker_1.wav");
+    const std::vector<unsigned char> f2 = read_bytes(kAssets / "sounds/firecracker_2.wav");
+    EXPECT_NE(f0, f1);
+    EXPECT_NE(f1, f2);
+    EXPECT_NE(f0, f2);
+}
+
+// Played on repeat, the murmur must not dip or jump where the end meets the start.
+TEST(Generated_Assets, CrowdLoopHasNoAudibleSeam) {
+    const Clip clip = load_wav(kAssets / "sounds/crowd_loop.wav");
+    ASSERT_TRUE(clip.ok) << clip.error;
+    const size_t quarter = static_cast<size_t>(clip.rate / 4);
+    ASSERT_GT(clip.samples.size(), quarter * 8);
+    const double whole = rms_db(clip.samples, 0, clip.samples.size());
+    const double head = rms_db(clip.samples, 0, quarter);
+    const double tail = rms_db(clip.samples, clip.samples.size() - quarter, quarter);
+    EXPECT_NEAR(head, whole, 3.0);
+    EXPECT_NEAR(tail, whole, 3.0);
+    EXPECT_NEAR(head, tail, 3.0);
+    // The step from the last sample to the first is no bigger than steps inside the loop.
+    std::vector<float> steps;
+    for (size_t i = 1; i < clip.samples.size(); ++i) steps.push_back(std::fabs(clip.samples[i] - clip.samples[i - 1]));
+    std::sort(steps.begin(), steps.end());
+    const float seam = std::fabs(clip.samples.front() - clip.samples.back());
+    EXPECT_LE(seam, steps[steps.size() * 999 / 1000]);
+}
+
+// The generator refuses a call that cannot fit its wait instead of shipping one that overlaps.
+TEST(Voice_Generator, FailsTheBuildOnAClipTooLongForItsWait) {
+    const fs::path script = fs::path(DEUCE_SOURCE_ASSETS).parent_path() / "tools" / "make_voice.sh";
+    ASSERT_TRUE(fs::exists(script)) << script;
+    const fs::path work = fs::temp_directory_path() / ("deuce_voice_test_" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work);
+    {
+        std::ofstream countries(work / "countries.tsv");
+        countries << "# code\tname\tspoken\tflag\n"
+                  << "0\tLONGLAND\tThe United Federation of Extremely Long Country Names\tfill #FFFFFF\n";
+    }
+    const std::string command = "bash '" + script.string() + "' male en-us+m3 40 165 '" +
+                                (work / "countries.tsv").string() + "' '" + work.string() + "' '" +
+                                (work / "part.tsv").string() + "' 2>'" + (work / "err.txt").string() + "'";
+    const int status = std::system(command.c_str());
+    std::ifstream err_file(work / "err.txt");
+    const std::string err((std::istreambuf_iterator<char>(err_file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(status, 0);
+    EXPECT_NE(err.find("country_00.wav"), std::string::npos) << err;
+    EXPECT_NE(err.find("longer than"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(work / "voices/male/country_00.wav")) << "the overlong clip was left behind";
+    EXPECT_FALSE(fs::exists(work / "part.tsv")) << "a failed run must not leave a manifest part";
+    EXPECT_TRUE(fs::exists(work / "voices/male/others_14.wav")) << "the fixed calls should have been made first";
+    fs::remove_all(work);
+}
+
+}  // namespace
