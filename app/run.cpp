@@ -1,9 +1,16 @@
 #include "app/run.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "app/game_components.h"
+#include "platform/image.h"
 #include "platform/log.h"
+#include "platform/offscreen.h"
 #include "platform/window.h"
 
 namespace deuce {
@@ -21,14 +28,78 @@ int run_headless(Engine& engine, const Options& options) {
     return 0;
 }
 
+static int run_screenshot(Engine& engine, Offscreen_Target& target, const Options& options) {
+    const float frame_time = 1.0f / 60.0f;
+    // Frames up to the requested game time; only the last one is drawn (trails still record).
+    const long frames = std::max(1L, std::lround(static_cast<double>(options.screenshot_at) * 60.0));
+    target.set_drawing(false);
+    for (long frame = 0; frame < frames; ++frame) {
+        if (frame == frames - 1) target.set_drawing(true);
+        engine.frame(frame_time);
+        if (!engine.fatal_error().empty()) {
+            std::fprintf(stderr, "deuce: %s\n", engine.fatal_error().c_str());
+            return 1;
+        }
+    }
+    const Image shot = target.read_pixels();
+    if (!write_png(options.screenshot, shot)) {
+        std::fprintf(stderr, "deuce: cannot write the screenshot %s\n", options.screenshot.c_str());
+        return 1;
+    }
+    std::printf("SCREENSHOT %s %dx%d at %.2f s\n", options.screenshot.c_str(), shot.width, shot.height,
+                static_cast<double>(frames) / 60.0);
+    return 0;
+}
+
+static int run_render_bench(Engine& engine, Offscreen_Target& target, const Options& options) {
+    const float frame_time = 1.0f / 60.0f;
+    const long frames = options.frames > 0 ? options.frames : 600;
+    std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(frames));
+    using clock = std::chrono::steady_clock;
+    const clock::time_point begin = clock::now();
+    for (long frame = 0; frame < frames; ++frame) {
+        const clock::time_point start = clock::now();
+        engine.frame(frame_time);
+        // Rendering runs behind the calls; wait for it so each frame is timed whole.
+        target.finish();
+        ms.push_back(std::chrono::duration<double, std::milli>(clock::now() - start).count());
+        if (!engine.fatal_error().empty()) {
+            std::fprintf(stderr, "deuce: %s\n", engine.fatal_error().c_str());
+            return 1;
+        }
+    }
+    const double total = std::chrono::duration<double>(clock::now() - begin).count();
+    double sum = 0.0;
+    for (double m : ms) sum += m;
+    std::sort(ms.begin(), ms.end());
+    const std::size_t p99 = std::min(ms.size() - 1, static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(ms.size()))) - 1);
+    std::printf("RENDER frames=%ld fps=%.1f frame_ms_mean=%.3f frame_ms_p99=%.3f\n", frames,
+                static_cast<double>(frames) / total, sum / static_cast<double>(ms.size()), ms[p99]);
+    return 0;
+}
+
 int run_game(const Engine_Options& engine_options, const Options& options) {
     Engine engine(engine_options);
     register_game_components(engine.registry());
+    // Off-screen modes make their target before the scene loads, so the scene sees its size.
+    const bool offscreen = !options.screenshot.empty() || options.render_bench;
+    std::unique_ptr<Offscreen_Target> target;
+    if (offscreen) {
+        target = std::make_unique<Offscreen_Target>(options.width, options.height);
+        if (!target->ok()) {
+            std::fprintf(stderr, "deuce: %s\n", target->error().c_str());
+            return 1;
+        }
+        target->attach(engine);
+    }
     std::string error;
     if (!engine.load_scene_now(options.scene, error)) {
         std::fprintf(stderr, "deuce: %s\n", error.c_str());
         return 1;
     }
+    if (options.render_bench) return run_render_bench(engine, *target, options);
+    if (offscreen) return run_screenshot(engine, *target, options);
     if (options.headless) return run_headless(engine, options);
     Window_Options window;
     window.width = options.width;

@@ -1,8 +1,27 @@
 #include "app/game_components.h"
+#include "frontend/audio_manager.h"
+#include "frontend/ball_selection.h"
+#include "frontend/country_selection_tournament.h"
+#include "frontend/loading_bar.h"
+#include "frontend/main_menu_ui.h"
+#include "frontend/racket_selection.h"
+#include "frontend/stadium_selection.h"
+#include "frontend/store_script.h"
+#include "frontend/weather_system.h"
 #include "platform/registry.h"
 
 namespace deuce {
 
-void register_frontend_components(Registry& /*registry*/) {}
+void register_frontend_components(Registry& registry) {
+    registry.add<Main_Menu_UI>("Main_Menu_UI");
+    registry.add<Country_Selection_Tournament>("Country_Selection_Tournament");
+    registry.add<Store_Script>("Store_Script");
+    registry.add<Weather_System>("Weather_System");
+    registry.add<Stadium_Selection>("Stadium_Selection");
+    registry.add<Racket_Selection>("Racket_Selection");
+    registry.add<Ball_Selection>("Ball_Selection");
+    registry.add<Audio_Manager>("Audio_Manager");
+    registry.add<Loading_Bar>("Loading_Bar");
+}
 
 }  // namespace deuce

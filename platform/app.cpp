@@ -19,10 +19,20 @@ bool is_web_address(std::string_view url) {
         rest = url.substr(8);
     else
         return false;
-    if (rest.empty() || rest.front() == '/') return false;
     for (char c : url)
         if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
-    return true;
+    // The host: what comes before the path, query or fragment, after any user name, before any port.
+    std::string_view host = rest.substr(0, rest.find_first_of("/?#\\"));
+    const std::size_t at = host.rfind('@');
+    if (at != std::string_view::npos) host = host.substr(at + 1);
+    if (!host.empty() && host.front() == '[') {
+        const std::size_t close = host.find(']');
+        if (close == std::string_view::npos) return false;
+        host = host.substr(1, close - 1);
+    } else {
+        host = host.substr(0, host.find(':'));
+    }
+    return !host.empty();
 }
 
 bool App::open_url(std::string_view url) {
@@ -31,6 +41,7 @@ bool App::open_url(std::string_view url) {
         log_warning("app", "refused to open \"%s\": only http and https addresses are opened", address.c_str());
         return false;
     }
+    reap_children();
     opened_.push_back(address);
     if (headless_) {
         log_info("app", "headless: would open %s", address.c_str());
@@ -45,10 +56,20 @@ bool App::open_url(std::string_view url) {
         log_warning("app", "cannot start xdg-open for %s", address.c_str());
         return false;
     }
-    // xdg-open returns at once; reap it so no zombie is left.
-    int status = 0;
-    waitpid(pid, &status, WNOHANG);
+    // xdg-open may still be running; it is reaped on a later call or at exit so no zombie is left.
+    children_.push_back(static_cast<int>(pid));
     return true;
 }
+
+void App::reap_children() {
+    std::size_t kept = 0;
+    for (int pid : children_) {
+        int status = 0;
+        if (waitpid(static_cast<pid_t>(pid), &status, WNOHANG) == 0) children_[kept++] = pid;
+    }
+    children_.resize(kept);
+}
+
+App::~App() { reap_children(); }
 
 }  // namespace deuce

@@ -11,6 +11,9 @@ enum class Platform_Kind { Android, IPhone, Other };
 class App {
 public:
     explicit App(bool headless) : headless_(headless) {}
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
 
     Platform_Kind platform() const { return Platform_Kind::Other; }
     bool headless() const { return headless_; }
@@ -30,14 +33,18 @@ public:
     const std::vector<std::string>& opened_urls() const { return opened_; }
 
 private:
+    void reap_children();
+
     bool headless_;
     int target_frame_rate_ = 60;
     int sleep_timeout_ = 0;
     bool quit_ = false;
     std::vector<std::string> opened_;
+    std::vector<int> children_;  // browsers started and not yet reaped
 };
 
-// True for "http://host..." and "https://host..." with no control characters or spaces.
+// True for "http://host..." and "https://host..." with a non-empty host and no control characters
+// or spaces.
 bool is_web_address(std::string_view url);
 
 }  // namespace deuce

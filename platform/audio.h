@@ -3,6 +3,13 @@
 // Windowed runs mix through SDL2_mixer; headless runs use a silent backend with the same timing
 // (a source reports is_playing for its clip's length in game time).
 // A missing or unreadable clip is logged once by name and its sources play nothing.
+//
+// Timing is the same in both backends: is_playing counts the clip's length in game time, advanced by
+// update(dt) once a frame, so it stands still at time scale 0 (the mixer itself plays on while paused).
+// Clip lengths come from the files' headers: WAV (RIFF), and Ogg Vorbis or Opus (sample rate from the
+// first page, length from the last page's granule position). Other formats are unreadable.
+// The mixer's device opens on the first play of a windowed run; if it cannot, that is logged once
+// and the run goes on silently with the same timing.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,12 +20,14 @@ namespace deuce {
 
 template <class T>
 class Describer;
+class Assets;
 
 struct Clip;
 
 class Audio {
 public:
-    explicit Audio(bool silent);
+    // Clip paths are looked up in assets; without assets they are file paths.
+    explicit Audio(bool silent, const Assets* assets = nullptr);
     ~Audio();
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
@@ -31,8 +40,10 @@ public:
     const Clip* clip(std::string_view asset_path);
     // Seconds; 0 for null.
     static float clip_length(const Clip* clip);
-    // Advances the silent backend's timing by dt seconds of game time.
+    // Advances every source's timing by dt seconds of game time.
     void update(float dt);
+    // The mixer is open and sounding (false in headless runs and after the device failed).
+    bool mixing() const;
 
     struct Backend;
     Backend& backend() { return *backend_; }
@@ -40,6 +51,7 @@ public:
 private:
     bool silent_;
     float master_volume_ = 1.0f;
+    const Assets* assets_;
     std::unique_ptr<Backend> backend_;
 };
 
@@ -54,11 +66,14 @@ public:
     bool loop = false;
     bool play_on_awake = false;
 
-    // From the start (restarts a playing source).
+    // From the start (restarts a playing source). Nothing happens while the source is disabled or
+    // its object inactive, or when the clip is missing.
     void play();
     void stop();
     bool is_playing() const;
+    // Seconds; 0 without a readable clip. A changed clip_path is picked up here and at play().
     float clip_length() const;
+    void set_clip(std::string_view asset_path);
 
     struct State;
     State& state() { return *state_; }

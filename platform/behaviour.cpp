@@ -1,6 +1,5 @@
 #include "platform/behaviour.h"
 
-#include <cassert>
 #include <string>
 
 #include "platform/class_info.h"
@@ -17,8 +16,8 @@ void Behaviour::invoke(std::string_view operation, float delay) {
     const int op = class_info().operation_index(operation);
     if (op < 0) {
         const std::string name(operation);
+        // Logged, not asserted, so the same check holds (and can be tested) in every build.
         log_error("clock", "%s has no operation \"%s\" to schedule", std::string(class_name()).c_str(), name.c_str());
-        assert(!"delayed call of an unknown operation");
         return;
     }
     engine().clock().schedule(*this, op, delay);

@@ -33,7 +33,7 @@ protected:
     Clock& clock() const;
 
     // Schedules one of this class's operations by name (never cancelled).
-    // An unknown name is a bug: it is logged as an error and asserted in debug builds.
+    // An unknown name is a bug: it is logged as an error and nothing is scheduled.
     void invoke(std::string_view operation, float delay);
     void start_sequence(Sequence sequence);
     void stop_all_sequences();

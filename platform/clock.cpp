@@ -100,25 +100,32 @@ void Clock::schedule_destroy(Handle object, float delay) {
 }
 
 void Clock::suspend(std::coroutine_handle<Sequence::promise_type> h, float seconds) {
-    push(Entry{time_ + static_cast<double>(seconds), 0, running_owner_, -1, Kind::Resume, h});
+    Entry e{time_ + static_cast<double>(seconds), 0, h.promise().owner, -1, Kind::Resume, h};
+    if (seconds <= 0.0f && !in_pass_) {
+        // Waiting no time from an update (or before the first frame) still lasts until the next
+        // frame's pass: held back like entries made during a pass, and joined at begin_frame().
+        e.order = next_order_++;
+        incoming_.push_back(e);
+        return;
+    }
+    push(e);
 }
 
 void Clock::start(const Component& owner, Sequence sequence) {
     std::coroutine_handle<Sequence::promise_type> h = sequence.release();
     if (!h) return;
     h.promise().clock = this;
-    resume(h, owner.handle());
+    h.promise().owner = owner.handle();
+    resume(h);
 }
 
-void Clock::resume(std::coroutine_handle<Sequence::promise_type> h, Handle owner) {
-    // Sequences may start sequences: keep the outer one's identity.
+void Clock::resume(std::coroutine_handle<Sequence::promise_type> h) {
+    // Sequences may start sequences: the outer one stays on the running chain.
     std::coroutine_handle<Sequence::promise_type> outer = running_;
-    const Handle outer_owner = running_owner_;
+    h.promise().outer = outer ? &outer.promise() : nullptr;
     running_ = h;
-    running_owner_ = owner;
     h.resume();
     running_ = outer;
-    running_owner_ = outer_owner;
     if (h.done() || h.promise().stopped) h.destroy();
 }
 
@@ -130,8 +137,9 @@ void Clock::stop_all(const Component& owner) {
                 e.coroutine.destroy();
                 e.kind = Kind::Dead;
             }
-    // The running one (and any outer ones of the same owner) end at their next wait.
-    if (running_ && running_owner_ == who) running_.promise().stopped = true;
+    // The running ones (the innermost and every outer one of the same owner) end at their next wait.
+    for (Sequence::promise_type* p = running_ ? &running_.promise() : nullptr; p; p = p->outer)
+        if (p->owner == who) p->stopped = true;
 }
 
 void Clock::begin_frame(float real_dt) {
@@ -140,6 +148,15 @@ void Clock::begin_frame(float real_dt) {
     dt_ = real_dt * time_scale_;
     time_ += dt_;
     unscaled_time_ += real_dt;
+    join_incoming();
+}
+
+void Clock::join_incoming() {
+    for (const Entry& e : incoming_) {
+        queue_.push_back(e);
+        std::push_heap(queue_.begin(), queue_.end(), Later());
+    }
+    incoming_.clear();
 }
 
 void Clock::run_due() {
@@ -162,7 +179,7 @@ void Clock::run_due() {
             }
             case Kind::Resume:
                 if (scene_ && scene_->resolve(e.target))
-                    resume(e.coroutine, e.target);
+                    resume(e.coroutine);
                 else
                     e.coroutine.destroy();
                 break;
@@ -172,11 +189,7 @@ void Clock::run_due() {
         }
     }
     in_pass_ = false;
-    for (const Entry& e : incoming_) {
-        queue_.push_back(e);
-        std::push_heap(queue_.begin(), queue_.end(), Later());
-    }
-    incoming_.clear();
+    join_incoming();
 }
 
 void Clock::clear() {

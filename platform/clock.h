@@ -40,7 +40,8 @@ public:
     void start(const Component& owner, Sequence sequence);
     // Stops every sequence the owner started, the running one included.
     void stop_all(const Component& owner);
-    int pending_calls() const { return static_cast<int>(queue_.size()); }
+    // Calls, resumptions and delayed destroys not yet run (stopped sequences count until their time).
+    int pending_calls() const { return static_cast<int>(queue_.size() + incoming_.size()); }
 
     // --- engine side ---
     void attach(Scene* scene) { scene_ = scene; }
@@ -69,7 +70,8 @@ private:
         }
     };
     void push(Entry e);
-    void resume(std::coroutine_handle<Sequence::promise_type> h, Handle owner);
+    void join_incoming();
+    void resume(std::coroutine_handle<Sequence::promise_type> h);
 
     Scene* scene_ = nullptr;
     float dt_ = 0.0f;
@@ -82,9 +84,9 @@ private:
     std::vector<Entry> queue_;  // a binary heap; its capacity is kept between frames
     std::vector<Entry> incoming_;
     bool in_pass_ = false;
-    // The sequence now running and its owner, for a stop from inside it.
+    // The sequence now running; its promise links to the ones running beneath it, for a stop
+    // from inside.
     std::coroutine_handle<Sequence::promise_type> running_;
-    Handle running_owner_;
 };
 
 // Frames come from this pool; it is the clock's, living as long as the process.

@@ -2,12 +2,16 @@
 
 #include <fstream>
 
+#include "platform/analytics.h"
 #include "platform/audio.h"
+#include "platform/http.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
+#include "platform/render_assets.h"
 #include "platform/scene_loader.h"
+#include "platform/settings.h"
 #include "platform/ui_system.h"
 
 namespace deuce {
@@ -25,19 +29,29 @@ Engine::Engine(const Engine_Options& options)
       prefs_(std::make_unique<Prefs>()),
       input_(std::make_unique<Input>()),
       physics_(std::make_unique<Physics>()),
-      audio_(std::make_unique<Audio>(options.headless)),
-      ui_(std::make_unique<Ui_System>()) {
+      audio_(std::make_unique<Audio>(options.headless, &assets_)),
+      ui_(std::make_unique<Ui_System>()),
+      render_assets_(std::make_unique<Render_Assets>(assets_)) {
     register_engine_components(registry_);
     if (options.data_dir.empty())
         prefs_->open_in_memory();
     else
         prefs_->open(options.data_dir);
+    settings_ = std::make_unique<Settings>();
+    settings_->load(assets_, options.data_dir);
+    downloads_ = std::make_unique<Downloads>(download_limits(*settings_, "download.max_text_bytes"));
+    std::filesystem::path events;
+    if (!options.data_dir.empty()) events = options.data_dir / "events.jsonl";
+    analytics_ = std::make_unique<Local_Analytics>(events, *downloads_, settings_->address("analytics.endpoint"));
     read_build_list();
 }
 
 Engine::~Engine() {
     clock_.clear();
+    clock_.attach(nullptr);
     scene_.reset();
+    // What the scene's last callbacks scheduled goes too.
+    clock_.clear();
 }
 
 void Engine::read_build_list() {
@@ -63,10 +77,17 @@ bool Engine::load_scene_now(int index, std::string& error) {
                 std::to_string(scene_count() - 1) + ")";
         return false;
     }
+    return load_scene_file_now(file, index, error);
+}
+
+bool Engine::load_scene_file_now(const std::filesystem::path& file, int index, std::string& error) {
     // The old scene goes first: its pending calls and sequences are dropped with it.
     clock_.clear();
     clock_.attach(nullptr);
     scene_.reset();
+    // Calls and sequences made by the old scene's on_disable/on_destroy would otherwise reach
+    // whatever component of the new scene takes the same slot.
+    clock_.clear();
     scene_ = std::make_unique<Scene>(*this, index);
     clock_.attach(scene_.get());
     if (!scene_->load(file, error)) {
@@ -80,19 +101,22 @@ bool Engine::load_scene_now(int index, std::string& error) {
 }
 
 const Object_Template* Engine::load_template(std::string_view name) {
+    std::string error;
+    const Object_Template* t = load_template(name, error);
+    if (!t) log_error("scene", "%s", error.c_str());
+    return t;
+}
+
+const Object_Template* Engine::load_template(std::string_view name, std::string& error) {
     for (const std::unique_ptr<Template_Entry>& e : templates_)
         if (e->name == name) return e->t.get();
     const std::filesystem::path file = assets_.find("templates/" + std::string(name) + ".xml");
     if (file.empty()) {
-        log_error("scene", "no object template named '%s' in the resource folder", std::string(name).c_str());
+        error = "no object template named '" + std::string(name) + "' in the resource folder";
         return nullptr;
     }
-    std::string error;
     Template_Ptr parsed = parse_template(file, error);
-    if (!parsed) {
-        log_error("scene", "%s", error.c_str());
-        return nullptr;
-    }
+    if (!parsed) return nullptr;
     std::unique_ptr<Template_Entry> entry = std::make_unique<Template_Entry>();
     entry->name = std::string(name);
     entry->t = std::move(parsed);
@@ -103,12 +127,14 @@ const Object_Template* Engine::load_template(std::string_view name) {
 void Engine::frame(float real_dt) {
     clock_.begin_frame(real_dt);
     input_->begin_frame();
+    downloads_->poll();
     if (scene_) ui_->process_input(*scene_, *input_, screen_size_);
     physics_time_ += clock_.delta_time();
     while (physics_time_ >= Physics::fixed_step - 1e-6) {
         physics_->step(Physics::fixed_step);
         physics_time_ -= Physics::fixed_step;
     }
+    physics_->set_interpolation(static_cast<float>(physics_time_ / Physics::fixed_step));
     if (scene_) scene_->run_starts_and_updates();
     clock_.run_due();
     audio_->update(clock_.delta_time());

@@ -19,11 +19,15 @@
 
 namespace deuce {
 
+class Analytics;
 class Audio;
+class Downloads;
 class Input;
 class Physics;
 class Prefs;
 class Renderer;
+class Render_Assets;
+class Settings;
 class Ui_System;
 struct Object_Template;
 
@@ -52,6 +56,12 @@ public:
     Physics& physics() { return *physics_; }
     Audio& audio() { return *audio_; }
     Ui_System& ui() { return *ui_; }
+    // Outside services: their settings, background downloads (advanced once a frame), analytics.
+    Settings& settings() { return *settings_; }
+    Downloads& downloads() { return *downloads_; }
+    Analytics& analytics() { return *analytics_; }
+    // Shared materials, pictures and models, loaded once per run.
+    Render_Assets& render_assets() { return *render_assets_; }
     // Pixels of the window or off-screen target; headless runs pretend 1280x720.
     Vec2 screen_size() const { return screen_size_; }
     void set_screen_size(const Vec2& size) { screen_size_ = size; }
@@ -68,6 +78,8 @@ public:
     void load_scene(int index) { pending_scene_ = index; }
     // Replaces the scene now; false (and the error) when its file is bad. Used at start-up and by tests.
     bool load_scene_now(int index, std::string& error);
+    // The same for a scene file outside the build list, run under the given index (tests).
+    bool load_scene_file_now(const std::filesystem::path& file, int index, std::string& error);
     // The file of a build index, from assets/scenes/build.txt.
     std::filesystem::path scene_file(int index) const;
     int scene_count() const { return static_cast<int>(scene_files_.size()); }
@@ -78,8 +90,10 @@ public:
     void frame(float real_dt);
     std::uint64_t frames() const { return clock_.frame(); }
 
-    // Templates stay loaded for the whole run.
+    // Templates stay loaded for the whole run. A missing or bad one is logged and gives null.
     const Object_Template* load_template(std::string_view name);
+    // The same without the log line: the reason goes to error.
+    const Object_Template* load_template(std::string_view name, std::string& error);
 
 private:
     void read_build_list();
@@ -95,6 +109,10 @@ private:
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<Ui_System> ui_;
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<Downloads> downloads_;
+    std::unique_ptr<Analytics> analytics_;
+    std::unique_ptr<Render_Assets> render_assets_;
     Vec2 screen_size_{1280.0f, 720.0f};
     Renderer* renderer_ = nullptr;
     std::unique_ptr<Scene> scene_;

@@ -80,6 +80,12 @@ bool decode_image(const std::uint8_t* data, std::size_t size, Image& out, std::s
     return take(pixels, w, h, out, error);
 }
 
+bool peek_image_size(const std::uint8_t* data, std::size_t size, int& width, int& height) {
+    int channels = 0;
+    if (!data || size == 0 || size > 64u * 1024u * 1024u) return false;
+    return stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) != 0;
+}
+
 bool write_png(const std::filesystem::path& file, const Image& image) {
     if (image.empty()) return false;
     return stbi_write_png(file.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;

@@ -28,6 +28,9 @@ struct Image {
 bool load_png(const std::filesystem::path& file, Image& out, std::string& error);
 // Decodes PNG or JPEG bytes (downloads); false when they are not a picture.
 bool decode_image(const std::uint8_t* data, std::size_t size, Image& out, std::string& error);
+// The size a PNG or JPEG says it has, read from its header without decoding it (so a download that
+// claims to be huge can be refused before memory is spent on it). False when it is not a picture.
+bool peek_image_size(const std::uint8_t* data, std::size_t size, int& width, int& height);
 bool write_png(const std::filesystem::path& file, const Image& image);
 
 }  // namespace deuce

@@ -19,10 +19,9 @@ void Input::inject_pointer(Pointer_Event_Kind kind, const Vec2& position) { queu
 void Input::inject_key_release(int key) { key_queue_.push_back(key); }
 
 void Input::begin_frame() {
-    if (release_capture_next_frame_) {
-        captured_ = false;
-        release_capture_next_frame_ = false;
-    }
+    // The press the interface took ended last frame (or never began): the game hears nothing of it,
+    // and the next press is the game's again.
+    if (!held_) captured_ = false;
     went_down_ = false;
     came_up_ = false;
     for (const Pointer_Event& e : queue_) {
@@ -40,8 +39,6 @@ void Input::begin_frame() {
                 break;
         }
     }
-    // The press the interface took ends with this release: the game hears nothing of it.
-    if (captured_ && came_up_) release_capture_next_frame_ = true;
     queue_.clear();
     keys_released_.swap(key_queue_);
     key_queue_.clear();

@@ -35,7 +35,8 @@ public:
     bool raw_went_down() const { return went_down_; }
     bool raw_came_up() const { return came_up_; }
     bool raw_held() const { return held_; }
-    // The interface claims the current press; released when the pointer comes up.
+    // The interface claims the current press; released at the first frame that starts with the
+    // pointer up (so a tap that went down and up within one frame is released next frame too).
     void capture_for_interface() { captured_ = true; }
     bool captured_by_interface() const { return captured_; }
 
@@ -45,6 +46,9 @@ public:
     void inject_key_release(int key);
     // Applies the events queued since the last frame (called by the engine at the start of a frame).
     void begin_frame();
+    // The touch finger that holds the primary pointer, -1 while none; kept here for the SDL feed.
+    std::int64_t pointer_finger() const { return pointer_finger_; }
+    void set_pointer_finger(std::int64_t finger) { pointer_finger_ = finger; }
 
 private:
     std::vector<Pointer_Event> queue_;
@@ -55,7 +59,7 @@ private:
     bool came_up_ = false;
     bool held_ = false;
     bool captured_ = false;
-    bool release_capture_next_frame_ = false;
+    std::int64_t pointer_finger_ = -1;
 };
 
 }  // namespace deuce

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/component.h"
+#include "platform/log.h"
 #include "platform/scene.h"
 
 namespace deuce {
@@ -28,6 +29,12 @@ void Object::refresh_active(bool parent_active) {
 
 void Object::set_parent(Object* parent, bool keep_world) {
     if (parent == parent_) return;
+    // A node under itself would make the tree a loop (endless recursion in every world query).
+    for (const Object* at = parent; at; at = at->parent_)
+        if (at == this) {
+            log_error("scene", "cannot put '%s' under '%s', which is inside it", path().c_str(), parent->path().c_str());
+            return;
+        }
     const Vec3 world_pos = position();
     const Quat world_rot = rotation();
     if (parent_) {

@@ -36,6 +36,7 @@ public:
     Object* parent() const { return parent_; }
     const std::vector<Object*>& children() const { return children_; }
     // Keeps the world placement unless keep_world is false (then the local values stay).
+    // Putting a node under itself or one of its descendants is refused and logged.
     void set_parent(Object* parent, bool keep_world = true);
     Object* find_child(std::string_view name) const;
 

@@ -6,9 +6,37 @@
 //   Box_Collider, Sphere_Collider, Plane_Collider
 //                 a shape on the object; with is_trigger it is a trigger volume that reports enters
 //                 instead of colliding. bounciness and friction form its material.
-// A collider without a Rigid_Body on its object is static. Disabling a collider component, or
-// deactivating its object, takes it out of the world. Callbacks reach every component on the
-// object (Component::on_trigger_enter / on_collision_enter), disabled behaviours included.
+// A collider without a Rigid_Body on its object or above it is static. Disabling a collider
+// component, or deactivating its object, takes it out of the world. Callbacks reach every component on
+// the object (Component::on_trigger_enter / on_collision_enter), disabled behaviours included.
+//
+// Moving things by code: before each step, kinematic bodies, static colliders and trigger volumes
+// take their objects' current world placement; a dynamic body whose object was moved since the last
+// step jumps there and keeps its velocity. After each step dynamic bodies write their placement back.
+//
+// Bodies: the non-trigger colliders on a body's object and on its descendants (that carry no body of
+// their own) form its shape, placed as they stand when the body enters the world; later moves of
+// those child objects relative to the body are not followed. Planes are static only. Object scale
+// multiplies box sizes and sphere radii (the largest axis for spheres).
+//
+// Materials: a contact bounces with the larger bounciness of the two colliders and rubs with the
+// geometric mean of their frictions (sqrt(a * b)). A body's material is that of its first collider.
+// Bounces slower than 0.2 m/s do not bounce (Bullet's resting threshold).
+//
+// Trigger volumes are tested by hand each step against the sphere and box colliders of live bodies
+// (kinematic ones included). A sphere is swept from where it stood at the start of the step to where
+// it ends, in the volume's frame as the volume stands now, so a fast ball cannot pass a thin volume
+// unreported; a box body is tested where it stands after the step. A volume moved by code jumps (it
+// does not sweep over what lay between), so it should be thicker than it moves in one step. Plane volumes hold everything
+// behind the plane. A body never triggers volumes that sit on its own object or below it.
+// One enter per entry: a body that stays inside reports nothing more; after leaving, a new entry
+// reports again. A volume switched off forgets who was inside, so switching it on with a body inside
+// reports an enter at the next step. The enter reaches the volume's components with the body's object
+// and the body's components with the volume's object.
+//
+// Callbacks run inside step(), after Bullet has finished it, so behaviours may change anything;
+// changes to the world (bodies switched off or on, kinematic changes, impulses, moves) take effect
+// from the next step. An object deactivated or destroyed by an earlier callback hears nothing more.
 #include <memory>
 #include <string>
 
@@ -42,6 +70,8 @@ public:
     bool raycast(const Vec3& origin, const Vec3& direction, Raycast_Hit& hit) const;
     // Fraction of a step since the last one, for drawing bodies between steps.
     float interpolation() const;
+    // The engine sets it after its fixed steps each frame (0..1).
+    void set_interpolation(float fraction);
 
     struct World;
     World& world() { return *world_; }
@@ -66,6 +96,8 @@ public:
     void set_velocity(const Vec3& v);
     void set_drag(float d);
     void set_kinematic(bool k);
+    // A kinematic body is held still: its velocity reads 0, impulses and forces on it are ignored,
+    // and it leaves kinematic at rest.
     // Delta v = impulse / mass, at once.
     void add_impulse(const Vec3& impulse);
     // Delta v = force * step / mass, at the next step.
@@ -74,9 +106,11 @@ public:
     void teleport(const Vec3& position);
     // Where rendering should draw it (between the last two steps).
     Vec3 render_position() const;
+    Quat render_rotation() const;
 
     struct Impl;
     Impl& impl() { return *impl_; }
+    const Impl& impl() const { return *impl_; }
 
 protected:
     void on_create() override;
@@ -97,6 +131,7 @@ public:
 
     struct Impl;
     Impl& impl() { return *impl_; }
+    const Impl& impl() const { return *impl_; }
 
 protected:
     Collider();

@@ -42,5 +42,7 @@ private:
 void register_engine_components(Registry& registry);
 void register_physics_components(Registry& registry);
 void register_audio_components(Registry& registry);
+void register_ui_components(Registry& registry);
+void register_render_components(Registry& registry);
 
 }  // namespace deuce

@@ -17,10 +17,19 @@ Scene::Scene(Engine& engine, int index) : engine_(&engine), index_(index) {
 }
 
 Scene::~Scene() {
-    // Every component hears of its end while the whole scene is still intact.
+    // Every component hears of its end while the whole scene is still intact: disabled first, as
+    // when its object is destroyed. Components of a build that failed were never created.
     for (Object_Slot& slot : objects_)
         if (slot.object)
-            for (Component* c : slot.object->component_view_) c->on_destroy();
+            for (Component* c : slot.object->component_view_)
+                if (c->live_) {
+                    c->live_ = false;
+                    c->on_live_changed(false);
+                }
+    for (Object_Slot& slot : objects_)
+        if (slot.object)
+            for (Component* c : slot.object->component_view_)
+                if (c->created_) c->on_destroy();
 }
 
 Object* Scene::create_object(std::string name, Object* parent) {
@@ -176,7 +185,7 @@ void Scene::destroy_subtree(Object& object) {
             c->live_ = false;
             c->on_live_changed(false);
         }
-        c->on_destroy();
+        if (c->created_) c->on_destroy();
         engine_->clock().stop_all(*c);
         Component_Slot& slot = components_[c->handle_.slot];
         slot.component = nullptr;

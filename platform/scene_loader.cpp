@@ -68,6 +68,7 @@ public:
             return nullptr;
         }
         Object* object = scene_.create_object(name_attr.value(), parent);
+        if (!parent) tops_.push_back(object);
         if (!apply_object_attributes(*object, node, src, {"name"})) return nullptr;
         if (!build_contents(*object, node, src)) return nullptr;
         return object;
@@ -75,10 +76,11 @@ public:
 
     Object* build_instance_node(pugi::xml_node node, Object* parent, Source src) {
         const char* template_name = node.attribute("template").value();
-        const Object_Template* t = scene_.engine().load_template(template_name);
+        std::string why;
+        const Object_Template* t = scene_.engine().load_template(template_name, why);
         if (!t) {
             fail(src, node, parent ? parent->path() : std::string("(root)"),
-                 std::string("no object template named '") + template_name + "'");
+                 "instance of '" + std::string(template_name) + "': " + why);
             return nullptr;
         }
         Object* object = build_object(t->root, parent, Source{&t->file, &t->text});
@@ -99,6 +101,13 @@ public:
     }
 
     const std::string& error() const { return error_; }
+
+    // After a failure: what this build made leaves the scene (at the end of the frame), never
+    // having been created.
+    void discard() {
+        for (Object* o : tops_) scene_.destroy(*o);
+        tops_.clear();
+    }
 
 private:
     struct Pending {
@@ -223,6 +232,7 @@ private:
     Scene& scene_;
     Object* current_ = nullptr;
     std::vector<Pending> pending_;
+    std::vector<Object*> tops_;  // objects made at the top of the scene
     std::string error_;
 };
 
@@ -278,16 +288,19 @@ bool load_scene_file(Scene& scene, const std::filesystem::path& file, std::strin
         } else {
             error = file.string() + ":" + std::to_string(line_at(text, node.offset_debug())) +
                     ": only <object> and <instance> may sit at the top of a scene, not <" + std::string(kind) + ">";
+            builder.discard();
             return false;
         }
         if (!o) {
             error = builder.error();
+            builder.discard();
             return false;
         }
         roots.push_back(o);
     }
     if (!builder.assign_fields()) {
         error = builder.error();
+        builder.discard();
         return false;
     }
     for (Object* o : roots) scene.finish_creation(*o);
@@ -299,6 +312,7 @@ Object* build_instance(Scene& scene, const Object_Template& t, const Vec3& posit
     Object* o = builder.build_object(t.root, nullptr, Source{&t.file, &t.text});
     if (!o || !builder.assign_fields()) {
         error = builder.error();
+        builder.discard();
         return nullptr;
     }
     o->set_position(position);

@@ -13,6 +13,8 @@
 #include <coroutine>
 #include <cstddef>
 
+#include "platform/handle.h"
+
 namespace deuce {
 
 class Clock;
@@ -26,6 +28,9 @@ class Sequence {
 public:
     struct promise_type {
         Clock* clock = nullptr;
+        Handle owner;
+        // The sequence that was running when this one was resumed (sequences start sequences).
+        promise_type* outer = nullptr;
         bool stopped = false;
         Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -1,13 +1,82 @@
-// Placeholder until the widgets land: no canvases, nothing drawn, no taps taken.
 #include "platform/ui_system.h"
+
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/scene.h"
+#include "platform/ui/draw.h"
+#include "platform/ui/font.h"
+#include "platform/ui/hit_test.h"
+#include "platform/ui/ui_tree.h"
+#include "platform/ui_draw.h"
+#include "platform/widgets.h"
 
 namespace deuce {
 
-struct Ui_System::State {};
+struct Ui_System::State {
+    Ui_Tree tree;
+    Font_Library fonts;
+    Handle pressed;  // the button the pointer went down on
+};
 
 Ui_System::Ui_System() : state_(std::make_unique<State>()) {}
 Ui_System::~Ui_System() = default;
-void Ui_System::process_input(Scene&, Input&, const Vec2&) {}
-void Ui_System::build_draw_list(Scene&, const Vec2&, Ui_Draw_List&) {}
+
+const Image& Ui_System::font_atlas() const { return state_->fonts.atlas().image(); }
+
+void Ui_System::process_input(Scene& scene, Input& input, const Vec2& screen_size) {
+    State& s = *state_;
+    s.tree.build(scene, screen_size);
+    const Vec2 at = input.pointer_position();
+
+    // The handle may be stale or from an earlier scene: only a button that knows it is held counts.
+    Button* held = nullptr;
+    if (s.pressed.valid()) {
+        held = dynamic_cast<Button*>(scene.resolve(s.pressed));
+        if (held && !held->held()) held = nullptr;
+        if (!held) s.pressed = Handle{};
+    }
+
+    if (input.raw_went_down()) {
+        if (held) {
+            held->set_held(false);
+            held->set_over(false);
+            held = nullptr;
+        }
+        const Ui_Hit hit = hit_test(s.tree.nodes(), at);
+        if (hit.blocked) input.capture_for_interface();
+        if (hit.button) {
+            held = hit.button;
+            held->set_held(true);
+            held->set_over(true);
+            s.pressed = held->handle();
+        }
+    } else if (held && input.raw_held()) {
+        held->set_over(hit_test(s.tree.nodes(), at).button == held);
+    }
+
+    if (input.raw_came_up() && held) {
+        const bool click = hit_test(s.tree.nodes(), at).button == held && held->usable();
+        held->set_held(false);
+        held->set_over(false);
+        s.pressed = Handle{};
+        // Last: the listeners may change the tree that was just walked.
+        if (click) held->click();
+    }
+}
+
+void Ui_System::build_draw_list(Scene& scene, const Vec2& screen_size, Ui_Draw_List& out) {
+    State& s = *state_;
+    out.clear();
+    s.tree.build(scene, screen_size);
+    const Font_Atlas& atlas = s.fonts.atlas();
+    const std::uint32_t generation = atlas.generation();
+    const int height = atlas.image().height;
+    emit_quads(s.tree.nodes(), s.fonts, scene.engine().assets(), out);
+    // Quads made before the atlas grew or was emptied point at the wrong pixels: make them again.
+    if (atlas.generation() != generation || atlas.image().height != height) {
+        out.clear();
+        emit_quads(s.tree.nodes(), s.fonts, scene.engine().assets(), out);
+    }
+}
 
 }  // namespace deuce

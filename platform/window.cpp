@@ -3,45 +3,154 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
 
+#include "platform/app.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/sdl_input.h"
 
 namespace deuce {
 
-int run_window(Engine& engine, const Window_Options& options) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        log_error("window", "cannot open a window: %s", SDL_GetError());
-        return 1;
+namespace {
+
+// Mouse positions come in window units; the engine's screen is the drawable's pixels, which differ
+// on high-density displays. Touches are fractions of the window and need no change.
+SDL_Event to_drawable(const SDL_Event& e, float sx, float sy) {
+    SDL_Event out = e;
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            out.button.x = static_cast<Sint32>(static_cast<float>(e.button.x) * sx);
+            out.button.y = static_cast<Sint32>(static_cast<float>(e.button.y) * sy);
+            break;
+        case SDL_MOUSEMOTION:
+            out.motion.x = static_cast<Sint32>(static_cast<float>(e.motion.x) * sx);
+            out.motion.y = static_cast<Sint32>(static_cast<float>(e.motion.y) * sy);
+            break;
+        default:
+            break;
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    return out;
+}
+
+SDL_Window* open_window(const Window_Options& options, int samples) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window = SDL_CreateWindow("Deuce", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                          options.height, flags);
-    if (!window) {
-        log_error("window", "cannot open a window: %s", SDL_GetError());
-        SDL_Quit();
-        return 1;
+    return SDL_CreateWindow("Deuce", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                            flags);
+}
+
+int fail(const char* what, SDL_Window* window, SDL_GLContext context) {
+    log_error("window", "%s: %s", what, SDL_GetError());
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 1;
+}
+
+}  // namespace
+
+int run_window(Engine& engine, const Window_Options& options) {
+    // OpenGL ES through EGL on every platform SDL supports, desktop X11 and Wayland included.
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot open a window", nullptr, nullptr);
+
+    // Four samples where the driver has them, none where it has not.
+    SDL_Window* window = open_window(options, 4);
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (!context) {
+        if (window) SDL_DestroyWindow(window);
+        window = open_window(options, 0);
+        if (!window) return fail("cannot open a window", nullptr, nullptr);
+        context = SDL_GL_CreateContext(window);
+        if (!context) return fail("cannot create an OpenGL ES 3 context", window, nullptr);
     }
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
-        SDL_Event e;
-        bool closing = false;
-        while (SDL_PollEvent(&e))
-            if (e.type == SDL_QUIT) closing = true;
-        if (closing || engine.app().quit_requested()) break;
-        const Uint64 now = SDL_GetPerformanceCounter();
-        // A long stall (debugger, dragged window) must not become one giant physics leap.
-        const float dt = std::min(0.1f, static_cast<float>((now - last) / frequency));
-        last = now;
-        engine.frame(dt);
-        if (!engine.fatal_error().empty()) break;
-        SDL_Delay(1000 / std::max(1, engine.app().target_frame_rate()));
+    SDL_GL_MakeCurrent(window, context);
+    // Adaptive vsync first (a late frame tears instead of halving the rate), then plain vsync.
+    const bool vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+
+    int exit_status = 0;
+    {
+        Gl_Renderer renderer;
+        std::string error;
+        if (!renderer.create(Gl_Renderer_Options{}, error)) {
+            log_error("window", "%s", error.c_str());
+            SDL_GL_DeleteContext(context);
+            SDL_DestroyWindow(window);
+            SDL_Quit();
+            return 1;
+        }
+        engine.set_renderer(&renderer);
+
+        const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+        Uint64 last = SDL_GetPerformanceCounter();
+        int screen_saver = 1;  // SDL lets the screen sleep unless told otherwise
+        for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+            int window_w = 0, window_h = 0, drawable_w = 0, drawable_h = 0;
+            SDL_GetWindowSize(window, &window_w, &window_h);
+            SDL_GL_GetDrawableSize(window, &drawable_w, &drawable_h);
+            const float sx = window_w > 0 ? static_cast<float>(drawable_w) / static_cast<float>(window_w) : 1.0f;
+            const float sy = window_h > 0 ? static_cast<float>(drawable_h) / static_cast<float>(window_h) : 1.0f;
+            const Vec2 drawable(static_cast<float>(drawable_w), static_cast<float>(drawable_h));
+
+            SDL_Event e;
+            bool closing = false;
+            while (SDL_PollEvent(&e)) {
+                if (e.type == SDL_QUIT) closing = true;
+                const SDL_Event scaled = to_drawable(e, sx, sy);
+                feed_sdl_event(engine.input(), scaled, drawable);
+            }
+            if (closing || engine.app().quit_requested()) break;
+
+            const int wanted_saver = engine.app().sleep_timeout() < 0 ? 0 : 1;
+            if (wanted_saver != screen_saver) {
+                if (wanted_saver)
+                    SDL_EnableScreenSaver();
+                else
+                    SDL_DisableScreenSaver();
+                screen_saver = wanted_saver;
+            }
+
+            engine.set_screen_size(drawable);
+            renderer.set_target(0, drawable_w, drawable_h);
+            const Uint64 now = SDL_GetPerformanceCounter();
+            // A long stall (debugger, dragged window) must not become one giant physics leap.
+            const float dt = std::min(0.1f, static_cast<float>(static_cast<double>(now - last) / frequency));
+            last = now;
+            engine.frame(dt);
+            SDL_GL_SwapWindow(window);
+            if (!engine.fatal_error().empty()) {
+                exit_status = 1;
+                break;
+            }
+            // Without vsync (or with a target below the display's rate) keep to the target frame rate.
+            const int target = engine.app().target_frame_rate();
+            if (target > 0) {
+                const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+                const double budget = 1.0 / static_cast<double>(target);
+                if (spent < budget - 0.001 && (!vsync || target < 55))
+                    SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+            }
+        }
+        engine.set_renderer(nullptr);
     }
+    SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_Quit();
-    return engine.fatal_error().empty() ? 0 : 1;
+    return exit_status;
 }
 
 }  // namespace deuce

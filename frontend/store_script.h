@@ -1,0 +1,174 @@
+#pragma once
+// The store scene: six categories (country, voice, weather, stadium, racket, ball), each with one
+// item on show that the player steps through, previews, buys when it is not owned and chooses when
+// it is. Coins, ownership and choices live in the preference store; the weather, stadium, racket
+// and ball previews are drawn by the cosmetic appliers of the store scene.
+#include <string>
+
+#include "platform/behaviour.h"
+#include "platform/math.h"
+
+namespace deuce {
+
+template <class T>
+class Describer;
+class Ball_Selection;
+class Countries_List;
+class Image_Widget;
+class Object;
+class Racket_Selection;
+class Stadium_Selection;
+class Text;
+class Weather_System;
+struct Image;
+
+class Store_Script : public Behaviour {
+public:
+    static void describe(Describer<Store_Script>& d);
+
+    // Country.
+    Image_Widget* Im_Country = nullptr;
+    int Current_Country = 0;
+    int Selected_Country = 0;
+    int Price_Country = 0;
+    Object* Lock_Country = nullptr;
+    Object* Button_Country_Select = nullptr;
+    Object* Button_Country_Purchase = nullptr;
+    Text* T_Price_Country = nullptr;
+    // Voice.
+    Text* T_Voice = nullptr;
+    Text* T_Price_Voice = nullptr;
+    int Price_Voice = 0;
+    int Selected_Voice = 0;
+    int Current_Voice = 0;
+    Object* Button_Purchase_Voice = nullptr;
+    Object* Button_Select_Voice = nullptr;
+    Object* Lock_Voice = nullptr;
+    Image_Widget* Image_Voice = nullptr;
+    const Image* S_Male = nullptr;
+    const Image* S_Female = nullptr;
+    // Weather; WS is handed over by the store scene's weather applier when it is created.
+    Weather_System* WS = nullptr;
+    int Price_Weather = 0;
+    int Current_Weather = 0;
+    int Selected_Weather = 0;
+    Text* T_Weather = nullptr;
+    Text* T_Price_Weather = nullptr;
+    Object* Button_Select_Weather = nullptr;
+    Object* Button_Purchase_Weather = nullptr;
+    Object* Lock_Weather = nullptr;
+    // Stadium; SS is handed over by the stadium applier.
+    Stadium_Selection* SS = nullptr;
+    int Price_Stadium = 0;
+    int Current_Stadium = 0;
+    int Selected_Stadium = 0;
+    Text* T_Stadium = nullptr;
+    Text* T_Price_Stadium = nullptr;
+    Object* Button_Select_Stadium = nullptr;
+    Object* Button_Purchase_Stadium = nullptr;
+    Object* Lock_Stadium = nullptr;
+    // Racket.
+    Racket_Selection* RS = nullptr;
+    int Price_Racket = 0;
+    int Current_Racket = 0;
+    int Selected_Racket = 0;
+    Text* T_Price_Racket = nullptr;
+    Object* Button_Select_Racket = nullptr;
+    Object* Button_Purchase_Racket = nullptr;
+    Object* Lock_Racket = nullptr;
+    // Ball.
+    Ball_Selection* BS = nullptr;
+    int Price_Ball = 0;
+    int Current_Ball = 0;
+    int Selected_Ball = 0;
+    Text* T_Price_Ball = nullptr;
+    Object* Button_Select_Ball = nullptr;
+    Object* Button_Purchase_Ball = nullptr;
+    Object* Lock_Ball = nullptr;
+    // Pages and their tabs.
+    Object* Panel_Racket = nullptr;
+    Object* Panel_Team = nullptr;
+    Object* Panel_Ball = nullptr;
+    Image_Widget* Button_Racket = nullptr;
+    Image_Widget* Button_Team = nullptr;
+    Image_Widget* Button_Ball = nullptr;
+    Color Col_Enable{1.0f};
+    Color Col_Disable{0.6f, 0.6f, 0.6f, 1.0f};
+    // Coins; also raised by the store's rewarded video, which writes the key itself.
+    int Current_Money = 0;
+    Text* T_Current_Money = nullptr;
+    Object* Loading_Screen = nullptr;
+    bool ResetAll = false;
+
+    // Controls.
+    void OnNext_Country();
+    void OnPrevious_Country();
+    void OnSelect_Country();
+    void OnPurchase_Country();
+    void OnSwitch_Voice();
+    void OnSelect_Voice();
+    void OnPurchase_Voice();
+    void OnNext_Weather();
+    void OnPrevious_Weather();
+    void OnSelect_Weather();
+    void OnPurchase_Weather();
+    void OnNext_Stadium();
+    void OnPrevious_Stadium();
+    void OnSelect_Stadium();
+    void OnPurchase_Stadium();
+    void OnNext_Racket();
+    void OnPrevious_Racket();
+    void OnSelect_Racket();
+    void OnPurchase_Racket();
+    void OnNext_Ball();
+    void OnPrevious_Ball();
+    void OnSelect_Ball();
+    void OnPurchase_Ball();
+    void Set_Panel_Raket();
+    void Set_Panel_Team();
+    void Set_Panel_Ball();
+    void OnMainMenu();
+
+    // The six categories, in the order the store starts them.
+    enum class Category : int { Country = 0, Voice = 1, Weather = 2, Stadium = 3, Racket = 4, Ball = 5 };
+    // Number of items the store steps through (0 while the list that holds them is missing).
+    int item_count(Category c) const;
+    // Refresh of one category: name, preview and display state of the item on show.
+    void refresh(Category c);
+
+protected:
+    void start() override;
+    void update() override;
+
+private:
+    // The fields and keys of one category, so that one set of steps serves all six.
+    struct View {
+        const char* what;
+        const char* choice_key;
+        const char* owned_prefix;
+        int* current;
+        int* selected;
+        int price;
+        Object* lock;
+        Object* select_button;
+        Object* purchase_button;
+        Text* price_line;
+    };
+    View view(Category c);
+    void show_item(Category c);  // name line and preview of the item on show
+    void step(Category c, int delta);
+    void choose(Category c);
+    void purchase(Category c);
+    void show_page(Object* page, Image_Widget* tab);
+    void Reset_Now();
+    void Show_Menu_Now();
+    Countries_List* countries();
+
+    Countries_List* CL = nullptr;
+    int L = 0;
+    int shown_money_ = -1;  // the coin line is rewritten only when the coins change
+    bool shown_money_valid_ = false;
+    bool logged_range_[6] = {};
+};
+
+}  // namespace deuce

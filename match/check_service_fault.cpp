@@ -1,0 +1,59 @@
+#include "match/check_service_fault.h"
+
+#include "match/game_manager.h"
+#include "platform/class_info.h"
+#include "platform/object.h"
+#include "platform/physics.h"
+#include "platform/trail.h"
+
+namespace deuce {
+
+namespace {
+constexpr float faulted_ball_drag = 0.6f;  // the player's faulted serve slows down
+}
+
+void Check_Service_Fault::describe(Describer<Check_Service_Fault>& d) {
+    d.field("Fault_Count", &Check_Service_Fault::Fault_Count);
+    d.field("servicePlayer", &Check_Service_Fault::servicePlayer);
+    d.field("serviceSide", &Check_Service_Fault::serviceSide);
+    d.field("CorrspondanceCollider", &Check_Service_Fault::CorrspondanceCollider);
+}
+
+void Check_Service_Fault::start() { GM = main_camera_component<Game_Manager>(scene()); }
+
+void Check_Service_Fault::on_trigger_enter(Object& other) {
+    if (!other.has_tag("Ball")) return;
+    // The group can be switched on and judge a ball in the same frame, before this behaviour starts.
+    if (!GM) GM = main_camera_component<Game_Manager>(scene());
+    if (!GM) return;
+
+    const bool judges_ai = servicePlayer == Service_Player::AI;
+    const Service_Side server_side = judges_ai ? GM->serviceSide_AI : GM->serviceSide_Player;
+    playerName = judges_ai ? "Player" : "AI";
+    Object* group = object().parent();
+
+    if (serviceSide == server_side) {
+        Fault_Count = 0;
+        if (CorrspondanceCollider) CorrspondanceCollider->Fault_Count = 0;
+        if (group) group->set_active(false);
+        return;
+    }
+
+    if (Trail* trail = other.get<Trail>()) trail->set_enabled(false);
+    if (!judges_ai)
+        if (Rigid_Body* body = other.get<Rigid_Body>()) body->set_drag(faulted_ball_drag);
+
+    const int before = Fault_Count;
+    ++Fault_Count;
+    if (before == 0) {
+        GM->On_Fault();
+        if (group) group->set_active(false);
+    } else if (before == 1) {
+        GM->On_DoubleFault(playerName);
+        Fault_Count = 0;
+        if (CorrspondanceCollider) CorrspondanceCollider->Fault_Count = 0;
+        if (group) group->set_active(false);
+    }
+}
+
+}  // namespace deuce

@@ -1,0 +1,291 @@
+// The controller's start-up, state machine, opening sequence and replay hooks. Scoring and the end of
+// the match are in game_manager_scoring.cpp.
+#include "match/game_manager.h"
+
+#include "announcer/voice_system.h"
+#include "frontend/ui_manager.h"
+#include "match/countries_list.h"
+#include "match/notification_manager.h"
+#include "match/score_system.h"
+#include "match/service_manager.h"
+#include "platform/class_info.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/physics.h"
+#include "platform/prefs.h"
+#include "rally/input_script.h"
+#include "rally/replay_system.h"
+#include "services/video_ad_game.h"
+
+namespace deuce {
+
+Service_Player opening_server(float draw) { return draw > 1.8f ? Service_Player::Player : Service_Player::AI; }
+
+void Game_Manager::describe(Describer<Game_Manager>& d) {
+    d.field("GameStatus", &Game_Manager::GameStatus);
+    d.field("lastHit", &Game_Manager::lastHit);
+    d.field("Score_Player", &Game_Manager::Score_Player);
+    d.field("Score_AI", &Game_Manager::Score_AI);
+    d.field("serviceSide_Player", &Game_Manager::serviceSide_Player);
+    d.field("serviceSide_AI", &Game_Manager::serviceSide_AI);
+    d.field("ServicePlayer", &Game_Manager::ServicePlayer);
+    d.field("MatchResults", &Game_Manager::MatchResults);
+    d.field("Delay_Voice", &Game_Manager::Delay_Voice);
+    d.field("Delay_Notification", &Game_Manager::Delay_Notification);
+    d.field("Delay_Resume_Game", &Game_Manager::Delay_Resume_Game);
+    d.field("Delay_Welcome", &Game_Manager::Delay_Welcome);
+    d.field("Delay_Start_Game", &Game_Manager::Delay_Start_Game);
+    d.field("Delay_Start_Recording", &Game_Manager::Delay_Start_Recording);
+    d.field("Delay_Stop_Recording", &Game_Manager::Delay_Stop_Recording);
+    d.field("Delay_Prepare_Replay", &Game_Manager::Delay_Prepare_Replay);
+    d.field("Delay_Show_Replay", &Game_Manager::Delay_Show_Replay);
+    d.field("Delay_WinLose_UI", &Game_Manager::Delay_WinLose_UI);
+    d.field("Total_Games", &Game_Manager::Total_Games);
+    d.field("Games_Player", &Game_Manager::Games_Player);
+    d.field("Games_AI", &Game_Manager::Games_AI);
+    d.field("Country_Player", &Game_Manager::Country_Player);
+    d.field("Country_AI", &Game_Manager::Country_AI);
+    d.field("Match_Type", &Game_Manager::Match_Type);
+    d.field("IS", &Game_Manager::IS);
+    d.field("BC_Player", &Game_Manager::BC_Player);
+    d.field("BC_AI", &Game_Manager::BC_AI);
+    d.field("Score_Triggers", &Game_Manager::Score_Triggers);
+    d.field("Ball", &Game_Manager::Ball);
+    d.field("IsGameOver", &Game_Manager::IsGameOver);
+    d.field("InGame_UI", &Game_Manager::InGame_UI);
+    d.field("Player_Side", &Game_Manager::Player_Side);
+    d.field("CamParent_Start", &Game_Manager::CamParent_Start);
+    d.field("CamParent_Game", &Game_Manager::CamParent_Game);
+    d.field("isIntroFinished", &Game_Manager::isIntroFinished);
+
+    d.op("On_GameState_Change", &Game_Manager::On_GameState_Change);
+    d.op("Set_Game_Status_Intro", &Game_Manager::Set_Game_Status_Intro);
+    d.op("Set_Game_Status_Service_Player", &Game_Manager::Set_Game_Status_Service_Player);
+    d.op("Set_Game_Status_Service_AI", &Game_Manager::Set_Game_Status_Service_AI);
+    d.op("Set_Game_Status_Playing", &Game_Manager::Set_Game_Status_Playing);
+    d.op("Set_Game_Status_Scored", &Game_Manager::Set_Game_Status_Scored);
+    d.op("Set_Game_Status_Game_Complete", &Game_Manager::Set_Game_Status_Game_Complete);
+    d.op("Set_Game_Status_Match_Complete", &Game_Manager::Set_Game_Status_Match_Complete);
+    d.op("Set_Game_Status_Replay", &Game_Manager::Set_Game_Status_Replay);
+    d.op("Set_Game_Status_Show_Menu", &Game_Manager::Set_Game_Status_Show_Menu);
+    d.op("Finish_Intro", &Game_Manager::Finish_Intro);
+    d.op("Play_Welcome_Sound", &Game_Manager::Play_Welcome_Sound);
+    d.op("Enable_InGame_UI", &Game_Manager::Enable_InGame_UI);
+    d.op("Start_Recording_Replay_Data", &Game_Manager::Start_Recording_Replay_Data);
+    d.op("Stop_Recording_Replay_Data", &Game_Manager::Stop_Recording_Replay_Data);
+    d.op("Prepare_Replay_To_Show", &Game_Manager::Prepare_Replay_To_Show);
+    d.op("Play_Replay", &Game_Manager::Play_Replay);
+    d.op("On_Fault", &Game_Manager::On_Fault);
+    d.op("Show_Win_UI", &Game_Manager::Show_Win_UI);
+    d.op("Show_Lose_UI", &Game_Manager::Show_Lose_UI);
+    d.op("Check_For_Next_Service", &Game_Manager::Check_For_Next_Service);
+    d.op("Set_Same_Service", &Game_Manager::Set_Same_Service);
+}
+
+bool Game_Manager::find_partners() {
+    Object& camera = object();
+    CL = camera.get<Countries_List>();
+    NM = camera.get<Notification_Manager>();
+    RS = camera.get<Replay_System>();
+    SM = camera.get<Service_Manager>();
+    IS = camera.get<Input_Script>();
+    SS = camera.get<Score_System>();
+    VS = camera.get<Voice_System>();
+    VAG = camera.get<Video_Ad_Game>();
+    ball_body_ = Ball ? Ball->get<Rigid_Body>() : nullptr;
+
+    // A scene without one of these cannot run a match; say which, once, and stay idle.
+    struct Need {
+        const char* what;
+        bool present;
+    };
+    const Need needs[] = {
+        {"Countries_List on the main camera", CL != nullptr},
+        {"Notification_Manager on the main camera", NM != nullptr},
+        {"Replay_System on the main camera", RS != nullptr},
+        {"Service_Manager on the main camera", SM != nullptr},
+        {"Input_Script on the main camera", IS != nullptr},
+        {"Score_System on the main camera", SS != nullptr},
+        {"Voice_System on the main camera", VS != nullptr},
+        {"Video_Ad_Game on the main camera", VAG != nullptr},
+        {"UI_Manager on the main camera", camera.get<UI_Manager>() != nullptr},
+        {"BC_Player", BC_Player != nullptr},
+        {"BC_AI", BC_AI != nullptr},
+        {"Score_Triggers", Score_Triggers != nullptr},
+        {"Ball with a Rigid_Body", ball_body_ != nullptr},
+        {"InGame_UI", InGame_UI != nullptr},
+        {"Player_Side", Player_Side != nullptr},
+        {"CamParent_Start with a parent node", CamParent_Start != nullptr && CamParent_Start->parent() != nullptr},
+        {"CamParent_Game", CamParent_Game != nullptr},
+    };
+    bool ok = true;
+    for (const Need& n : needs) {
+        if (n.present) continue;
+        log_error("match", "Game_Manager on '%s' is missing %s; the match will not run", camera.path().c_str(),
+                  n.what);
+        ok = false;
+    }
+    return ok;
+}
+
+void Game_Manager::mount_camera(Object* mount) {
+    Object& camera = object();
+    camera.set_parent(mount, false);
+    camera.set_local_euler(Vec3(0.0f));
+    camera.set_local_position(Vec3(0.0f));
+}
+
+void Game_Manager::set_ball_drag(float drag) { ball_body_->set_drag(drag); }
+
+void Game_Manager::start() {
+    ready_ = find_partners();
+    if (!ready_) return;
+    mount_camera(CamParent_Start);
+
+    Prefs& prefs = engine().prefs();
+    Match_Type = prefs.read_int("Match_Type", 0);
+    Country_AI = Match_Type != 0 ? prefs.read_int("Country_AI_Tournament", 0) : prefs.read_int("Country_AI_Match", 0);
+    Country_Player = prefs.read_int("Country_Player", 0);
+
+    serviceSide_Player = Service_Side::Left;
+    serviceSide_AI = Service_Side::Left;
+    GameStatus = Game_State::Intro;
+    lastHit = Last_Hit::None;
+    Score_Player = Score_Value::Score_0;
+    Score_AI = Score_Value::Score_0;
+    MatchResults = Match_Results::None;
+    SS->Score_Player = "0";
+    SS->Score_AI = "0";
+
+    BC_AI->set_enabled(false);
+    BC_Player->set_enabled(false);
+    IS->set_enabled(false);
+    Ball->set_active(false);
+    InGame_UI->set_active(false);
+    Player_Side->set_active(true);
+
+    if (prefs.read_int("IsExtraTime", 0) == 1) {
+        // A continued match keeps the scene's opening server and takes the carried counts.
+        Total_Games = prefs.read_int("Total_Games", 3);
+        Games_Player = prefs.read_int("Game_Player", 0);
+        Games_AI = prefs.read_int("Game_AI", 0);
+        prefs.write_int("IsExtraTime", 0);
+        prefs.write_int("Game_Player", 0);
+        prefs.write_int("Game_AI", 0);
+        prefs.save();
+    } else {
+        ServicePlayer = opening_server(engine().random().range(0.0f, 3.0f));
+    }
+
+    GameStatus = Game_State::Intro;
+    On_GameState_Change();
+
+    prefs.write_int("IsVideoAsked", 0);
+    prefs.save();
+}
+
+void Game_Manager::On_GameState_Change() {
+    if (!ready_) return;
+    switch (GameStatus) {
+        case Game_State::Intro:
+            invoke("Play_Welcome_Sound", Delay_Welcome);
+            invoke("Finish_Intro", Delay_Welcome + Delay_Start_Game);
+            break;
+        case Game_State::Service_Player:
+            if (IsGameOver) break;
+            BC_AI->set_enabled(true);
+            BC_Player->set_enabled(true);
+            IS->set_enabled(true);
+            Ball->set_active(true);
+            SM->Set_Service();
+            VS->Play_Service_Sound(Country_Player);
+            set_ball_drag(0.0f);
+            break;
+        case Game_State::Service_AI:
+            if (IsGameOver) break;
+            // The opponent's racket comes on 4 s into its serve (Service_Manager).
+            BC_Player->set_enabled(true);
+            IS->set_enabled(true);
+            Ball->set_active(true);
+            SM->Set_Service();
+            VS->Play_Service_Sound(Country_AI);
+            set_ball_drag(0.0f);
+            break;
+        case Game_State::Playing:
+            SM->Set_Default_Targets();
+            Score_Triggers->set_active(true);
+            break;
+        case Game_State::Scored:
+        case Game_State::Game_Complete:
+        case Game_State::Match_Complete:
+        case Game_State::Replay:
+        case Game_State::Show_Menu:
+            break;
+    }
+}
+
+void Game_Manager::Set_Game_Status_Intro() {
+    GameStatus = Game_State::Intro;
+    On_GameState_Change();
+}
+void Game_Manager::Set_Game_Status_Service_Player() {
+    GameStatus = Game_State::Service_Player;
+    On_GameState_Change();
+}
+void Game_Manager::Set_Game_Status_Service_AI() {
+    GameStatus = Game_State::Service_AI;
+    On_GameState_Change();
+}
+void Game_Manager::Set_Game_Status_Playing() {
+    GameStatus = Game_State::Playing;
+    On_GameState_Change();
+}
+void Game_Manager::Set_Game_Status_Scored() {
+    GameStatus = Game_State::Scored;
+    On_GameState_Change();
+}
+void Game_Manager::Set_Game_Status_Game_Complete() {
+    GameStatus = Game_State::Game_Complete;
+    On_GameState_Change();
+}
+void Game_Manager::Set_Game_Status_Match_Complete() {
+    GameStatus = Game_State::Match_Complete;
+    On_GameState_Change();
+}
+void Game_Manager::Set_Game_Status_Replay() {
+    GameStatus = Game_State::Replay;
+    On_GameState_Change();
+}
+void Game_Manager::Set_Game_Status_Show_Menu() {
+    GameStatus = Game_State::Show_Menu;
+    On_GameState_Change();
+}
+
+void Game_Manager::schedule_service(float delay) {
+    invoke(ServicePlayer == Service_Player::AI ? "Set_Game_Status_Service_AI" : "Set_Game_Status_Service_Player",
+           delay);
+}
+
+void Game_Manager::Finish_Intro() {
+    if (!ready_ || isIntroFinished) return;
+    isIntroFinished = true;
+    schedule_service(0.5f);
+    Enable_InGame_UI();
+    invoke("Start_Recording_Replay_Data", Delay_Start_Recording);
+}
+
+void Game_Manager::Play_Welcome_Sound() { VS->Play_Voice_Welcome(); }
+
+void Game_Manager::Enable_InGame_UI() {
+    mount_camera(CamParent_Game);
+    InGame_UI->set_active(true);
+    Player_Side->set_active(false);
+}
+
+void Game_Manager::Start_Recording_Replay_Data() { RS->Start_Recording_Replay(); }
+void Game_Manager::Stop_Recording_Replay_Data() { RS->Stop_Recording_Replay(); }
+void Game_Manager::Prepare_Replay_To_Show() { RS->Prepare_Replay(); }
+void Game_Manager::Play_Replay() { RS->Play_Replay(); }
+
+}  // namespace deuce

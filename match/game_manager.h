@@ -1,0 +1,138 @@
+#pragma once
+// The match controller: who serves, the score of the game, the games won, the rally's state and the
+// end of the match. It does no per-frame work: everything happens in calls from the court's volumes,
+// the strike volumes and the replay, in its own delayed calls (scheduled by operation name, never
+// cancelled) or once at start-up.
+#include <string_view>
+
+#include "match/main_camera.h"
+#include "match/match_types.h"
+#include "platform/behaviour.h"
+
+namespace deuce {
+
+template <class T>
+class Describer;
+class Box_Collider;
+class Countries_List;
+class Input_Script;
+class Notification_Manager;
+class Object;
+class Replay_System;
+class Rigid_Body;
+class Score_System;
+class Service_Manager;
+class Video_Ad_Game;
+class Voice_System;
+
+// The opening server for a draw from [0, 3]: the player above 1.8 (40 % of matches), else the opponent.
+Service_Player opening_server(float draw);
+
+// Side names between the judges and the controller: exactly "Player" is the human, anything else the
+// opponent.
+inline bool is_player_side(std::string_view side) { return side == "Player"; }
+
+class Game_Manager : public Behaviour {
+public:
+    static void describe(Describer<Game_Manager>& d);
+
+    Game_State GameStatus = Game_State::Intro;
+    Last_Hit lastHit = Last_Hit::None;
+    Score_Value Score_Player = Score_Value::Score_0;
+    Score_Value Score_AI = Score_Value::Score_0;
+    Service_Side serviceSide_Player = Service_Side::Left;  // side of the player's last serve
+    Service_Side serviceSide_AI = Service_Side::Left;      // side of the opponent's last serve
+    Service_Player ServicePlayer = Service_Player::Player;  // the scene value opens an extra time
+    Match_Results MatchResults = Match_Results::None;
+    // Seconds of game time, all authored in the scene.
+    float Delay_Voice = 0.0f;
+    float Delay_Notification = 0.0f;
+    float Delay_Resume_Game = 0.0f;
+    float Delay_Welcome = 0.0f;
+    float Delay_Start_Game = 0.0f;
+    float Delay_Start_Recording = 0.0f;
+    float Delay_Stop_Recording = 0.0f;
+    float Delay_Prepare_Replay = 0.0f;
+    float Delay_Show_Replay = 0.0f;
+    float Delay_WinLose_UI = 0.0f;
+    int Total_Games = 0;  // games a side must win
+    int Games_Player = 0;
+    int Games_AI = 0;
+    int Country_Player = 0;
+    int Country_AI = 0;
+    int Match_Type = 0;  // 0 single match, 1 tournament match
+    Input_Script* IS = nullptr;  // found on the main camera at start-up
+    Box_Collider* BC_Player = nullptr;  // the player's strike volume
+    Box_Collider* BC_AI = nullptr;      // the opponent's strike volume
+    Object* Score_Triggers = nullptr;   // the group of point volumes
+    Object* Ball = nullptr;
+    bool IsGameOver = false;
+    Object* InGame_UI = nullptr;
+    Object* Player_Side = nullptr;
+    Object* CamParent_Start = nullptr;
+    Object* CamParent_Game = nullptr;
+    bool isIntroFinished = false;
+
+    // --- the state machine ---
+    // Runs the entry actions of the state now in GameStatus.
+    void On_GameState_Change();
+    void Set_Game_Status_Intro();
+    void Set_Game_Status_Service_Player();
+    void Set_Game_Status_Service_AI();
+    void Set_Game_Status_Playing();
+    void Set_Game_Status_Scored();
+    void Set_Game_Status_Game_Complete();
+    void Set_Game_Status_Match_Complete();
+    void Set_Game_Status_Replay();
+    void Set_Game_Status_Show_Menu();
+    // Ends the intro; a second call does nothing.
+    void Finish_Intro();
+
+    // --- scoring ---
+    // One point to the side named by Player_Type.
+    void On_Scored(std::string_view Player_Type, bool isDoubleFault = false);
+    // The first fault of a serve.
+    void On_Fault();
+    // The second fault: the receiver, Player_Name, wins the point.
+    void On_DoubleFault(std::string_view Player_Name);
+    // The next serve, or the end of the match once it is over.
+    void Set_Next_Service(bool fromReplay = false);
+    void Show_Win_UI();
+    void Show_Lose_UI();
+
+protected:
+    void start() override;
+
+private:
+    // Delayed calls.
+    void Play_Welcome_Sound();
+    void Enable_InGame_UI();
+    void Start_Recording_Replay_Data();
+    void Stop_Recording_Replay_Data();
+    void Prepare_Replay_To_Show();
+    void Play_Replay();
+    void Check_For_Next_Service();
+    void Set_Same_Service();
+
+    void On_Game_Complete(std::string_view Player);
+    void On_Match_Complete(std::string_view Player);
+
+    // Start-up: partners and references; false (each gap logged) leaves the controller idle.
+    bool find_partners();
+    void mount_camera(Object* mount);
+    void set_ball_drag(float drag);
+    const char* country_name(int code) const;
+    void schedule_service(float delay);
+
+    Voice_System* VS = nullptr;
+    Score_System* SS = nullptr;
+    Service_Manager* SM = nullptr;
+    Replay_System* RS = nullptr;
+    Notification_Manager* NM = nullptr;
+    Countries_List* CL = nullptr;
+    Video_Ad_Game* VAG = nullptr;
+    Rigid_Body* ball_body_ = nullptr;
+    bool ready_ = false;
+};
+
+}  // namespace deuce

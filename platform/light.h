@@ -1,0 +1,30 @@
+#pragma once
+// A light. Only directional lights are drawn (the first live one of a scene): it shines along its
+// object's +z with colour x intensity and, with shadows on, casts real shadows within
+// shadow_distance metres of the camera.
+#include "platform/component.h"
+#include "platform/math.h"
+
+namespace deuce {
+
+template <class T>
+class Describer;
+
+enum class Light_Kind { Directional = 0 };
+
+class Light : public Component {
+public:
+    static void describe(Describer<Light>& d);
+
+    Light_Kind kind = Light_Kind::Directional;
+    Color color{1.0f};
+    float intensity = 1.0f;
+    bool shadows = true;
+    float shadow_strength = 0.8f;  // 0: no darkening, 1: only ambient light in the shadow
+    float shadow_distance = 40.0f;  // metres in front of the camera that shadows cover
+
+    // Direction the light travels in (world, unit length).
+    Vec3 direction() const;
+};
+
+}  // namespace deuce

@@ -1,0 +1,511 @@
+#include "platform/render/gl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_inverse.hpp>
+
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/light.h"
+#include "platform/log.h"
+#include "platform/material.h"
+#include "platform/mesh_renderer.h"
+#include "platform/object.h"
+#include "platform/particles.h"
+#include "platform/physics.h"
+#include "platform/render/effects_pass.h"
+#include "platform/render/mesh_cache.h"
+#include "platform/render/shader.h"
+#include "platform/render/shadow_map.h"
+#include "platform/render/texture_cache.h"
+#include "platform/render/ui_pass.h"
+#include "platform/render_assets.h"
+#include "platform/render_settings.h"
+#include "platform/scene.h"
+#include "platform/trail.h"
+#include "platform/ui_system.h"
+
+namespace deuce {
+
+namespace {
+
+const Color default_ambient(0.4f, 0.4f, 0.45f, 1.0f);
+
+struct Frustum {
+    Vec4 planes[6];
+    // Gribb and Hartmann: the planes straight from the clip matrix (normals point inward).
+    explicit Frustum(const Mat4& m) {
+        const Mat4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (Vec4& p : planes) p /= glm::length(Vec3(p));
+    }
+    bool sees(const Vec3& centre, float radius) const {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
+        return true;
+    }
+};
+
+}  // namespace
+
+struct Gl_Renderer::Gl_State {
+    Shader_Program depth;
+    Shader_Program sky[2];  // gradient, panorama
+    Mesh_Cache meshes;
+    Texture_Cache textures;
+    Shadow_Map shadow_map;
+    Ui_Pass ui;
+    Effects_Pass effects;
+    GLint depth_model_light = -1;
+    struct Sky_Uniforms {
+        GLint inverse = -1, zenith = -1, horizon = -1, ground = -1, texture = -1, uv = -1;
+    } sky_uniforms[2];
+};
+
+// Switches of the lit program's variants (bits of the variant number).
+enum : int { variant_textured = 1, variant_lit = 2, variant_shadowed = 4, variant_fogged = 8, variant_count = 16 };
+
+struct Gl_Renderer::Lit_Variant {
+    Shader_Program program;
+    bool ok = false;
+    GLint model = -1, normal_matrix = -1, view_projection = -1, light_matrix = -1, uv_transform = -1,
+          normal_bias = -1, texture = -1, shadow_map = -1, color = -1, light_direction = -1, light_color = -1,
+          ambient = -1, shadow = -1, camera_position = -1, fog_color = -1, fog = -1;
+    unsigned pass = 0;  // the camera pass whose shared values are set
+    const Material* material = nullptr;
+};
+
+// What every variant needs from the camera pass, set once per variant per pass.
+struct Gl_Renderer::Pass_Values {
+    Mat4 view_projection{1.0f};
+    Vec3 eye{0.0f};
+    Color ambient{0.0f};
+    Vec3 to_light{0.0f, 1.0f, 0.0f};
+    Vec3 light_color{0.0f};
+    Color fog_color{0.0f};
+    Vec2 fog{0.0f};
+    Mat4 light_matrix{1.0f};
+    float normal_bias = 0.0f;
+    Vec2 shadow{0.0f};  // strength, half a texel
+    bool shadows = false;
+    bool fogged = false;
+    GLuint bound_texture = 0;
+    int cull = -1;
+};
+
+Gl_Renderer::Gl_Renderer() : gl_(std::make_unique<Gl_State>()), pass_(std::make_unique<Pass_Values>()) {
+    for (int i = 0; i < variant_count; ++i) variants_.push_back(std::make_unique<Lit_Variant>());
+    items_.reserve(2048);
+    opaque_.reserve(2048);
+    transparent_.reserve(512);
+    cameras_.reserve(8);
+    trails_.reserve(16);
+    trail_heads_.reserve(16);
+    particles_.reserve(16);
+}
+
+Gl_Renderer::~Gl_Renderer() {
+}
+
+bool Gl_Renderer::create(const Gl_Renderer_Options& options, std::string& error) {
+    Gl_State& g = *gl_;
+    if (!g.depth.build("shadow depth", depth_vertex_source, depth_fragment_source, error)) return false;
+    if (!g.sky[0].build("sky", "#version 300 es\n#define TEXTURED 0\n", sky_vertex_source, sky_fragment_source, error))
+        return false;
+    if (!g.sky[1].build("sky", "#version 300 es\n#define TEXTURED 1\n", sky_vertex_source, sky_fragment_source, error))
+        return false;
+    if (!g.ui.create(error)) return false;
+    if (!g.effects.create(error)) return false;
+    // The variant every plain surface uses is built now, so a broken driver fails here.
+    Lit_Variant* plain = use_variant(variant_lit);
+    if (!plain) {
+        error = "the lit shader does not build";
+        return false;
+    }
+    g.depth_model_light = g.depth.uniform("u_model_light");
+    for (int i = 0; i < 2; ++i) {
+        Gl_State::Sky_Uniforms& su = g.sky_uniforms[i];
+        su.inverse = g.sky[i].uniform("u_view_projection");
+        su.zenith = g.sky[i].uniform("u_zenith");
+        su.horizon = g.sky[i].uniform("u_horizon");
+        su.ground = g.sky[i].uniform("u_ground");
+        su.texture = g.sky[i].uniform("u_texture");
+        su.uv = g.sky[i].uniform("u_uv_transform");
+    }
+    g.meshes.create_builtin();
+    g.textures.create_builtin();
+    shadows_ready_ = options.shadow_map_size > 0 && g.shadow_map.create(options.shadow_map_size);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
+    if (glGetError() != GL_NO_ERROR) {
+        error = "OpenGL reported an error while setting up the renderer";
+        return false;
+    }
+    return true;
+}
+
+void Gl_Renderer::set_target(GLuint framebuffer, int width, int height) {
+    target_ = framebuffer;
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+}
+
+void Gl_Renderer::gather(Object& object, const Vec3& body_offset) {
+    if (!object.active()) return;
+    Vec3 offset = body_offset;
+    // Bodies are drawn between their last two physics steps; children move with them.
+    if (Rigid_Body* body = object.get<Rigid_Body>())
+        if (body->live()) offset = body->render_position() - object.position();
+    bool have_matrix = false;
+    Mat4 world(1.0f);
+    for (Component* c : object.components()) {
+        if (!c->live()) continue;
+        if (Mesh_Renderer* r = dynamic_cast<Mesh_Renderer*>(c)) {
+            const Gpu_Mesh* mesh = gl_->meshes.get(r->shape(), r->model(), r->thickness);
+            if (!mesh || mesh->index_count == 0) continue;
+            if (!have_matrix) {
+                world = glm::translate(Mat4(1.0f), offset) * object.world_matrix();
+                have_matrix = true;
+            }
+            const Vec3 scale(glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2])));
+            const float radius = mesh->radius * std::max(scale.x, std::max(scale.y, scale.z));
+            items_.push_back(Draw_Item{world, &r->drawn_material(), mesh, Vec3(world * Vec4(mesh->centre, 1.0f)), radius,
+                                       r->cast_shadows, r->receive_shadows, 0, 0.0f});
+        } else if (const Camera* cam = dynamic_cast<const Camera*>(c)) {
+            if (!cam->orthographic) cameras_.push_back(cam);
+        } else if (const Light* light = dynamic_cast<const Light*>(c)) {
+            if (!light_ && light->kind == Light_Kind::Directional) light_ = light;
+        } else if (Trail* trail = dynamic_cast<Trail*>(c)) {
+            const Vec3 head = object.position() + offset;
+            trail->record(head, now_);
+            trails_.push_back(trail);
+            trail_heads_.push_back(head);
+        } else if (const Particle_System* ps = dynamic_cast<const Particle_System*>(c)) {
+            particles_.push_back(ps);
+        } else if (const Render_Settings* s = dynamic_cast<const Render_Settings*>(c)) {
+            if (!settings_) settings_ = s;
+        }
+    }
+    for (Object* child : object.children()) gather(*child, offset);
+}
+
+void Gl_Renderer::render(Scene& scene) {
+    Engine& engine = scene.engine();
+    scene_ = &scene;
+    now_ = engine.clock().time();
+    items_.clear();
+    cameras_.clear();
+    trails_.clear();
+    trail_heads_.clear();
+    particles_.clear();
+    light_ = nullptr;
+    settings_ = nullptr;
+    shadow_pass_done_ = false;
+    draw_calls_ = 0;
+    for (Object* root : scene.roots()) gather(*root, Vec3(0.0f));
+    if (!drawing_) return;
+
+    std::stable_sort(cameras_.begin(), cameras_.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
+    glViewport(0, 0, width_, height_);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (cameras_.empty()) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (std::size_t i = 0; i < cameras_.size(); ++i) draw_camera(*cameras_[i], i == 0);
+
+    const Vec2 screen(static_cast<float>(width_), static_cast<float>(height_));
+    ui_list_.clear();
+    engine.ui().build_draw_list(scene, screen, ui_list_);
+    gl_->ui.draw(ui_list_.quads(), screen, gl_->textures);
+    if (overlay_) gl_->ui.draw(overlay_->quads(), screen, gl_->textures);
+    gl_->textures.end_frame();
+}
+
+void Gl_Renderer::draw_shadow_map(const Camera& camera) {
+    Gl_State& g = *gl_;
+    const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
+    const float distance = std::min(light_->shadow_distance, camera.far_plane);
+    g.shadow_map.fit(camera.object().position(), camera.object().rotation(), camera.field_of_view, aspect,
+                     camera.near_plane, std::max(distance, camera.near_plane + 0.1f), light_->direction());
+    const Mat4& light_vp = g.shadow_map.light_view_projection();
+    const Frustum frustum(light_vp);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_map.framebuffer());
+    glViewport(0, 0, g.shadow_map.size(), g.shadow_map.size());
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Both faces: thin planes and open shapes cast too; the offset keeps surfaces off their own shadow.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    g.depth.use();
+    for (const Draw_Item& item : items_) {
+        if (!item.cast_shadows || item.material->transparent || !frustum.sees(item.centre, item.radius)) continue;
+        const Mat4 m = light_vp * item.model;
+        glUniformMatrix4fv(g.depth_model_light, 1, GL_FALSE, &m[0][0]);
+        glBindVertexArray(item.mesh->vao);
+        glDrawElements(GL_TRIANGLES, item.mesh->index_count, GL_UNSIGNED_INT, nullptr);
+        ++draw_calls_;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
+    glViewport(0, 0, width_, height_);
+    shadow_pass_done_ = true;
+}
+
+Gl_Renderer::Lit_Variant* Gl_Renderer::use_variant(int variant) {
+    Lit_Variant& v = *variants_[static_cast<std::size_t>(variant)];
+    if (!v.ok && v.program.id() == 0) {
+        std::string header = "#version 300 es\n";
+        header += (variant & variant_textured) ? "#define TEXTURED 1\n" : "#define TEXTURED 0\n";
+        header += (variant & variant_lit) ? "#define LIT 1\n" : "#define LIT 0\n";
+        header += (variant & variant_shadowed) ? "#define SHADOWED 1\n" : "#define SHADOWED 0\n";
+        header += (variant & variant_fogged) ? "#define FOGGED 1\n" : "#define FOGGED 0\n";
+        std::string error;
+        if (!v.program.build("lit", header, lit_vertex_source, lit_fragment_source, error)) {
+            // Our own bug: say so once; the surfaces of this variant stay undrawn.
+            log_error("render", "%s", error.c_str());
+            return nullptr;
+        }
+        const Shader_Program& p = v.program;
+        v.model = p.uniform("u_model");
+        v.normal_matrix = p.uniform("u_normal_matrix");
+        v.view_projection = p.uniform("u_view_projection");
+        v.light_matrix = p.uniform("u_light_matrix");
+        v.uv_transform = p.uniform("u_uv_transform");
+        v.normal_bias = p.uniform("u_normal_bias");
+        v.texture = p.uniform("u_texture");
+        v.shadow_map = p.uniform("u_shadow_map");
+        v.color = p.uniform("u_color");
+        v.light_direction = p.uniform("u_light_direction");
+        v.light_color = p.uniform("u_light_color");
+        v.ambient = p.uniform("u_ambient");
+        v.shadow = p.uniform("u_shadow");
+        v.camera_position = p.uniform("u_camera_position");
+        v.fog_color = p.uniform("u_fog_color");
+        v.fog = p.uniform("u_fog");
+        v.ok = true;
+    }
+    if (!v.ok) return nullptr;
+    v.program.use();
+    if (v.pass != pass_number_) {
+        // First use in this camera pass: the values every draw shares.
+        const Pass_Values& pv = *pass_;
+        v.pass = pass_number_;
+        v.material = nullptr;
+        glUniformMatrix4fv(v.view_projection, 1, GL_FALSE, &pv.view_projection[0][0]);
+        glUniform3f(v.camera_position, pv.eye.x, pv.eye.y, pv.eye.z);
+        glUniform3f(v.ambient, pv.ambient.r, pv.ambient.g, pv.ambient.b);
+        glUniform3f(v.light_direction, pv.to_light.x, pv.to_light.y, pv.to_light.z);
+        glUniform3f(v.light_color, pv.light_color.x, pv.light_color.y, pv.light_color.z);
+        glUniform3f(v.fog_color, pv.fog_color.r, pv.fog_color.g, pv.fog_color.b);
+        glUniform2f(v.fog, pv.fog.x, pv.fog.y);
+        glUniformMatrix4fv(v.light_matrix, 1, GL_FALSE, &pv.light_matrix[0][0]);
+        glUniform1f(v.normal_bias, pv.normal_bias);
+        glUniform2f(v.shadow, pv.shadow.x, pv.shadow.y);
+        glUniform1i(v.texture, 0);
+        glUniform1i(v.shadow_map, 1);
+    }
+    return &v;
+}
+
+void Gl_Renderer::draw_camera(const Camera& camera, bool first) {
+    Gl_State& g = *gl_;
+    const Vec2 screen(static_cast<float>(width_), static_cast<float>(height_));
+    const Mat4 view = camera.view_matrix();
+    const Mat4 projection = camera.projection_matrix(screen);
+    const Mat4 view_projection = projection * view;
+    const Vec3 eye = camera.object().position();
+    const Vec3 forward = camera.object().forward();
+
+    const bool shadows = shadows_ready_ && light_ && light_->shadows && light_->intensity > 0.0f;
+    if (shadows && !shadow_pass_done_) draw_shadow_map(camera);
+
+    if (first) {
+        const Color& bg = camera.background;
+        glClearColor(bg.r, bg.g, bg.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+
+    // What every lit program shares in this pass.
+    Pass_Values& pv = *pass_;
+    ++pass_number_;
+    pv.view_projection = view_projection;
+    pv.eye = eye;
+    pv.ambient = settings_ ? settings_->ambient : default_ambient;
+    pv.to_light = light_ ? -light_->direction() : Vec3(0.0f, 1.0f, 0.0f);
+    pv.light_color = light_ ? Vec3(light_->color) * light_->intensity : Vec3(0.0f);
+    pv.fogged = settings_ && settings_->fog && settings_->fog_end > settings_->fog_start;
+    if (pv.fogged) {
+        pv.fog_color = settings_->fog_color;
+        pv.fog = Vec2(settings_->fog_start, 1.0f / (settings_->fog_end - settings_->fog_start));
+    }
+    pv.shadows = shadows;
+    pv.light_matrix = shadows ? g.shadow_map.light_matrix() : Mat4(1.0f);
+    pv.normal_bias = shadows ? g.shadow_map.texel_world() * 1.5f : 0.0f;
+    pv.shadow = shadows ? Vec2(light_->shadow_strength, 0.5f / static_cast<float>(g.shadow_map.size())) : Vec2(0.0f);
+
+    // Visible items: opaque ones by program and then near to far (the depth test then skips
+    // hidden pixels before they are shaded), transparent ones far to near.
+    const Frustum frustum(view_projection);
+    opaque_.clear();
+    transparent_.clear();
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        Draw_Item& item = items_[i];
+        if (!frustum.sees(item.centre, item.radius)) continue;
+        const Material& m = *item.material;
+        int variant = m.texture ? variant_textured : 0;
+        if (!m.unlit) {
+            variant |= variant_lit;
+            if (shadows && item.receive_shadows) variant |= variant_shadowed;
+        }
+        if (pv.fogged) variant |= variant_fogged;
+        item.variant = variant;
+        item.sort_depth = glm::dot(item.centre - eye, forward);
+        if (m.transparent) {
+            transparent_.push_back(i);
+        } else {
+            // Big surfaces (grounds, stands) go after the small things standing on them, so
+            // the depth test spares the pixels those cover.
+            item.sort_depth += item.radius;
+            opaque_.push_back(i);
+        }
+    }
+    std::sort(opaque_.begin(), opaque_.end(), [this](std::size_t a, std::size_t b) {
+        const Draw_Item& x = items_[a];
+        const Draw_Item& y = items_[b];
+        if (x.variant != y.variant) return x.variant < y.variant;
+        return x.sort_depth < y.sort_depth;
+    });
+    std::sort(transparent_.begin(), transparent_.end(),
+              [this](std::size_t a, std::size_t b) { return items_[a].sort_depth > items_[b].sort_depth; });
+
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? g.shadow_map.texture() : 0);
+    glActiveTexture(GL_TEXTURE0);
+    pv.bound_texture = 0;
+    pv.cull = -1;
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    draw_items(opaque_);
+
+    if (settings_ && settings_->sky) draw_sky(view, projection);
+
+    if (!transparent_.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        draw_items(transparent_);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
+    if (!trails_.empty() || !particles_.empty()) {
+        g.effects.draw(trails_, trail_heads_, particles_, now_, view_projection, eye, camera.object().right(),
+                       camera.object().up());
+        draw_calls_ += static_cast<int>(trails_.size() + particles_.size());
+    }
+    glBindVertexArray(0);
+}
+
+void Gl_Renderer::draw_items(const std::vector<std::size_t>& order) {
+    Gl_State& g = *gl_;
+    Pass_Values& pv = *pass_;
+    GLuint bound_vao = 0;
+    int current = -1;
+    Lit_Variant* v = nullptr;
+    for (std::size_t index : order) {
+        const Draw_Item& item = items_[index];
+        if (item.variant != current) {
+            current = item.variant;
+            v = use_variant(current);
+        }
+        if (!v) continue;
+        const Material& m = *item.material;
+        if (v->material != &m) {
+            v->material = &m;
+            glUniform4f(v->color, m.color.r, m.color.g, m.color.b, m.color.a);
+            if (current & variant_textured) {
+                glUniform4f(v->uv_transform, m.texture_scale.x, m.texture_scale.y, m.texture_offset.x,
+                            m.texture_offset.y);
+                const GLuint texture = g.textures.get(m.texture, true);
+                if (texture != pv.bound_texture) {
+                    glBindTexture(GL_TEXTURE_2D, texture);
+                    pv.bound_texture = texture;
+                }
+            }
+        }
+        const int cull = m.double_sided ? 0 : 1;
+        if (cull != pv.cull) {
+            if (cull)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
+            pv.cull = cull;
+        }
+        glUniformMatrix4fv(v->model, 1, GL_FALSE, &item.model[0][0]);
+        if (current & variant_lit) {
+            const glm::mat3 normal_matrix = glm::inverseTranspose(glm::mat3(item.model));
+            glUniformMatrix3fv(v->normal_matrix, 1, GL_FALSE, &normal_matrix[0][0]);
+        }
+        if (item.mesh->vao != bound_vao) {
+            glBindVertexArray(item.mesh->vao);
+            bound_vao = item.mesh->vao;
+        }
+        glDrawElements(GL_TRIANGLES, item.mesh->index_count, GL_UNSIGNED_INT, nullptr);
+        ++draw_calls_;
+    }
+    glEnable(GL_CULL_FACE);
+    pv.cull = 1;
+}
+
+void Gl_Renderer::draw_sky(const Mat4& view, const Mat4& projection) {
+    Gl_State& g = *gl_;
+    const Material& sky = *settings_->sky;
+    Mat4 rotation_only = view;
+    rotation_only[3] = Vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    const Mat4 sky_view_projection = projection * rotation_only;
+    const int kind = sky.texture ? 1 : 0;
+    const Gl_State::Sky_Uniforms& su = g.sky_uniforms[kind];
+    g.sky[kind].use();
+    glUniformMatrix4fv(su.inverse, 1, GL_FALSE, &sky_view_projection[0][0]);
+    glUniform4f(su.zenith, sky.color.r, sky.color.g, sky.color.b, 1.0f);
+    glUniform4f(su.horizon, sky.horizon_color.r, sky.horizon_color.g, sky.horizon_color.b, 1.0f);
+    glUniform4f(su.ground, sky.ground_color.r, sky.ground_color.g, sky.ground_color.b, 1.0f);
+    glUniform4f(su.uv, sky.texture_scale.x, sky.texture_scale.y, sky.texture_offset.x, sky.texture_offset.y);
+    if (kind == 1) {
+        glUniform1i(su.texture, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, g.textures.get(sky.texture, false));
+    }
+    pass_->bound_texture = 0;
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    // Seen from inside: both faces.
+    const Gpu_Mesh* dome = g.meshes.get(Mesh_Shape::Sphere, nullptr, 0.0f);
+    glBindVertexArray(dome->vao);
+    glDrawElements(GL_TRIANGLES, dome->index_count, GL_UNSIGNED_INT, nullptr);
+    ++draw_calls_;
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+}
+
+}  // namespace deuce

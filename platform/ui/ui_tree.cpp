@@ -1,0 +1,133 @@
+#include "platform/ui/ui_tree.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/object.h"
+#include "platform/scene.h"
+
+namespace deuce {
+
+namespace {
+
+Ui_Rect to_screen(const Vec2& origin, const Vec2& scale, const Ui_Rect& local) {
+    const Vec2 a = origin + scale * local.min;
+    const Vec2 b = origin + scale * local.max;
+    return Ui_Rect{glm::min(a, b), glm::max(a, b)};
+}
+
+// Groups, buttons and graphics of the object itself, on top of what it inherits.
+void apply_components(Ui_Node& n, Object& object) {
+    for (Component* c : object.components()) {
+        if (!c->live()) continue;
+        if (const Canvas_Group* g = dynamic_cast<const Canvas_Group*>(c)) {
+            n.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+            n.group_interactable = n.group_interactable && g->interactable;
+            n.hittable = n.hittable && g->blocks_raycasts;
+        }
+    }
+    n.hittable = n.hittable && n.alpha > 0.0f;
+    for (Component* c : object.components()) {
+        if (!c->live()) continue;
+        if (Button* b = dynamic_cast<Button*>(c)) {
+            b->set_group_allows(n.group_interactable && n.alpha > 0.0f);
+            const Color look = !b->usable() ? b->disabled_color : (b->pressed() ? b->pressed_color : b->normal_color);
+            n.tint *= look;
+            n.button = b;
+            n.is_target = true;
+        } else if (const Graphic* g = dynamic_cast<const Graphic*>(c)) {
+            if (g->raycast_target) n.is_target = true;
+        }
+    }
+}
+
+}  // namespace
+
+float Canvas::scale_factor(const Vec2& screen_size) const {
+    if (reference_resolution.x <= 0.0f || reference_resolution.y <= 0.0f || screen_size.x <= 0.0f || screen_size.y <= 0.0f)
+        return 1.0f;
+    const float log_w = std::log2(screen_size.x / reference_resolution.x);
+    const float log_h = std::log2(screen_size.y / reference_resolution.y);
+    const float m = std::clamp(match_width_or_height, 0.0f, 1.0f);
+    return std::exp2(log_w + (log_h - log_w) * m);
+}
+
+Ui_Tree::Ui_Tree() {
+    canvases_.reserve(16);
+    nodes_.reserve(1024);
+}
+
+void Ui_Tree::build(Scene& scene, const Vec2& screen_size) {
+    canvases_.clear();
+    nodes_.clear();
+    if (!(screen_size.x > 0.0f && screen_size.y > 0.0f)) return;
+    for (Object* root : scene.roots()) find_canvases(*root);
+    // Stable by sort order: ties keep scene order (a handful of canvases, so insertion sort).
+    for (std::size_t i = 1; i < canvases_.size(); ++i) {
+        Canvas* c = canvases_[i];
+        std::size_t j = i;
+        while (j > 0 && canvases_[j - 1]->sort_order > c->sort_order) {
+            canvases_[j] = canvases_[j - 1];
+            --j;
+        }
+        canvases_[j] = c;
+    }
+    for (Canvas* c : canvases_) add_canvas(*c, screen_size);
+}
+
+void Ui_Tree::find_canvases(Object& object) {
+    if (!object.active() || object.pending_destroy()) return;
+    if (Canvas* c = object.get<Canvas>(); c && c->live()) canvases_.push_back(c);
+    for (Object* child : object.children()) find_canvases(*child);
+}
+
+void Ui_Tree::add_canvas(Canvas& canvas, const Vec2& screen_size) {
+    const float f = canvas.scale_factor(screen_size);
+    Ui_Node n;
+    n.object = &canvas.object();
+    n.origin = Vec2(0.0f);
+    n.scale = Vec2(f);
+    n.local = Ui_Rect{Vec2(0.0f), screen_size / f};
+    n.screen = Ui_Rect{Vec2(0.0f), screen_size};
+    apply_components(n, *n.object);
+    if (Widget* w = n.object->get<Widget>()) w->set_screen_rect(n.screen);
+    nodes_.push_back(n);
+    add_children(*n.object, static_cast<int>(nodes_.size()) - 1);
+}
+
+void Ui_Tree::add_children(Object& object, int parent) {
+    for (Object* child : object.children()) add_node(*child, parent);
+}
+
+void Ui_Tree::add_node(Object& object, int parent) {
+    if (!object.active() || object.pending_destroy()) return;
+    // A canvas inside a canvas is laid out on its own, from the whole screen.
+    if (Canvas* c = object.get<Canvas>(); c && c->live()) return;
+
+    const Ui_Node p = nodes_[static_cast<std::size_t>(parent)];
+    Ui_Node n = p;
+    n.object = &object;
+    n.is_target = false;
+    Widget* w = object.get<Widget>();
+    Vec2 size = p.local.size();
+    Vec2 pivot(0.5f);
+    Vec2 pivot_at = p.local.center();
+    if (w) {
+        const Vec2 a_min = p.local.min + w->anchor_min * p.local.size();
+        const Vec2 a_max = p.local.min + w->anchor_max * p.local.size();
+        size = (a_max - a_min) + w->size_delta;
+        pivot = w->pivot;
+        pivot_at = a_min + (a_max - a_min) * w->pivot + w->anchored_position;
+    }
+    const Vec3& s = object.local_scale();
+    n.origin = p.origin + p.scale * pivot_at;
+    n.scale = p.scale * Vec2(s.x, s.y);
+    n.local = Ui_Rect{-pivot * size, (Vec2(1.0f) - pivot) * size};
+    n.screen = to_screen(n.origin, n.scale, n.local);
+    apply_components(n, object);
+    if (w) w->set_screen_rect(n.screen);
+    nodes_.push_back(n);
+    add_children(object, static_cast<int>(nodes_.size()) - 1);
+}
+
+}  // namespace deuce

@@ -1,0 +1,253 @@
+#include "services/cross_promo.h"
+
+#include <cmath>
+#include <pugixml.hpp>
+#include <utility>
+
+#include "platform/app.h"
+#include "platform/class_info.h"
+#include "platform/engine.h"
+#include "platform/http.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/random.h"
+#include "platform/scene.h"
+#include "platform/settings.h"
+#include "platform/widgets.h"
+
+namespace deuce {
+namespace {
+
+const char* const k_tag = "promo";
+
+// A download that a sequence waits for; the Download is declared after the result so it is
+// cancelled before the result it writes to goes away.
+struct Fetch {
+    bool done = false;
+    Download_Result result;
+};
+
+std::string trimmed(const std::string& s) {
+    const char* const space = " \t\r\n";
+    const std::size_t first = s.find_first_not_of(space);
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(space) - first + 1);
+}
+
+// Feed text as it may go into the log: one line, not too long.
+std::string printable(const std::string& s) {
+    std::string out = s.substr(0, 200);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return s.size() > out.size() ? out + "..." : out;
+}
+
+// All the text inside the element, in document order.
+void append_text(const pugi::xml_node& node, std::string& out) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            out += child.value();
+        else if (child.type() == pugi::node_element)
+            append_text(child, out);
+    }
+}
+
+std::string inner_text(const pugi::xml_node& node) {
+    std::string out;
+    append_text(node, out);
+    return out;
+}
+
+// A decimal integer in the 16-bit signed range, with optional surrounding white space and sign
+// ("02" is 2).
+bool parse_short(const char* text, int& out) {
+    const std::string s = trimmed(text);
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    if (i == s.size()) return false;
+    long value = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        value = value * 10 + (s[i] - '0');
+        if (value > 32768) return false;
+    }
+    if (negative) value = -value;
+    if (value < -32768 || value > 32767) return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+// pugixml takes some documents that are not well-formed (several roots, text beside the root).
+bool single_root(const pugi::xml_document& doc) {
+    int elements = 0;
+    for (pugi::xml_node child = doc.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element) ++elements;
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) return false;
+    }
+    return elements == 1;
+}
+
+}  // namespace
+
+void CrossPromo::describe(Describer<CrossPromo>& d) {
+    d.field("crossPromoXMLUrlIOS", &CrossPromo::crossPromoXMLUrlIOS);
+    d.field("crossPromoXMLUrlWeb", &CrossPromo::crossPromoXMLUrlWeb);
+    d.field("crossPromoXMLUrlAndroid", &CrossPromo::crossPromoXMLUrlAndroid);
+    d.op("goPromoGame", &CrossPromo::goPromoGame);
+}
+
+void CrossPromo::start() { start_sequence(Feed_Sequence()); }
+
+void CrossPromo::on_destroy() {
+    // The picture goes with this behaviour; the image element must not keep pointing at it.
+    if (Object* o = scene().find("PromoImage")) {
+        if (Raw_Image* raw = o->get<Raw_Image>(); raw && raw->texture == &picture_) raw->texture = nullptr;
+    }
+}
+
+void CrossPromo::Set_Opacity(float alpha) {
+    if (Canvas_Group* group = object().get<Canvas_Group>()) group->alpha = alpha;
+}
+
+Sequence CrossPromo::Feed_Sequence() {
+    Set_Opacity(0.0f);
+    Settings& settings = engine().settings();
+    std::string field = crossPromoXMLUrlWeb;
+    const char* key = "promo.feed_web";
+    switch (engine().app().platform()) {
+        case Platform_Kind::Android:
+            field = crossPromoXMLUrlAndroid;
+            key = "promo.feed_android";
+            break;
+        case Platform_Kind::IPhone:
+            field = crossPromoXMLUrlIOS;
+            key = "promo.feed_ios";
+            break;
+        case Platform_Kind::Other:
+            break;
+    }
+    feed_address_ = field.empty() ? settings.address(key) : settings.resolve(field);
+    if (feed_address_.empty()) {
+        log_info(k_tag, "no feed address is set; the panel stays hidden");
+        co_return;
+    }
+
+    Fetch fetch;
+    Download download;
+    download.start(engine().downloads(), feed_address_, download_limits(settings, "download.max_text_bytes"),
+                   [&fetch](Download_Result& result) {
+                       fetch.result = std::move(result);
+                       fetch.done = true;
+                   });
+    while (!fetch.done) co_await wait(0.0f);
+    if (!fetch.result.ok()) {
+        log_warning(k_tag, "ERROR: %s", fetch.result.error.c_str());
+        co_return;
+    }
+
+    pugi::xml_document doc;
+    const std::string& body = fetch.result.body;
+    const pugi::xml_parse_result parsed = doc.load_buffer(body.data(), body.size());
+    if (!parsed) {
+        log_warning(k_tag, "the feed is not a well-formed XML document (%s at byte %lld); nothing is shown",
+                    parsed.description(), static_cast<long long>(parsed.offset));
+        co_return;
+    }
+    if (!single_root(doc)) {
+        log_warning(k_tag, "the feed is not a well-formed XML document (not one root element); nothing is shown");
+        co_return;
+    }
+    const pugi::xpath_node_set games = doc.select_nodes("games/game");
+    ProcessGames(games);
+}
+
+void CrossPromo::ProcessGames(const pugi::xpath_node_set& nodes) {
+    const int n = static_cast<int>(std::floor(engine().random().range(1.0f, 3.99f)));
+    for (const pugi::xpath_node& entry : nodes) {
+        const pugi::xml_node game = entry.node();
+        int id = 0;
+        const pugi::xml_attribute id_attribute = game.attribute("id");
+        if (!id_attribute || !parse_short(id_attribute.value(), id)) {
+            log_warning(k_tag, "a game without a usable id ends the feed");
+            return;
+        }
+        if (id != n) continue;
+        const char* const names[] = {"promoText", "thumbURL", "Link"};
+        std::string* const targets[] = {&promoText, &thumbURL, &link};
+        for (int i = 0; i < 3; ++i) {
+            const pugi::xml_node child = game.child(names[i]);
+            if (!child) {
+                log_warning(k_tag, "game %d has no %s; the feed ends there", id, names[i]);
+                return;
+            }
+            *targets[i] = inner_text(child);
+        }
+        if (Object* o = scene().find("PromoText")) {
+            if (Text* text = o->get<Text>()) text->text = promoText;
+        }
+        start_sequence(setThumb());
+    }
+}
+
+Sequence CrossPromo::setThumb() {
+    // Read now: a later game with the same number may replace thumbURL while this one waits.
+    const std::string address = resolve_address(feed_address_, trimmed(thumbURL));
+    const std::string scheme = address_scheme(address);
+    // A feed from the web may not reach into this machine's files.
+    const bool allowed =
+        scheme == "http" || scheme == "https" || (scheme == "file" && address_scheme(feed_address_) == "file");
+    if (!allowed) {
+        log_warning(k_tag, "picture address refused: \"%s\"; the panel stays hidden", printable(thumbURL).c_str());
+        co_return;
+    }
+    Settings& settings = engine().settings();
+    Fetch fetch;
+    Download download;
+    download.start(engine().downloads(), address, download_limits(settings, "download.max_picture_bytes"),
+                   [&fetch](Download_Result& result) {
+                       fetch.result = std::move(result);
+                       fetch.done = true;
+                   });
+    while (!fetch.done) co_await wait(0.0f);
+    if (!fetch.result.ok()) {
+        log_warning(k_tag, "no picture: %s", fetch.result.error.c_str());
+        co_return;
+    }
+    const std::uint8_t* bytes = reinterpret_cast<const std::uint8_t*>(fetch.result.body.data());
+    const std::size_t size = fetch.result.body.size();
+    const int max_side = settings.integer("download.max_picture_side", 2048);
+    int width = 0;
+    int height = 0;
+    Image decoded;
+    std::string error;
+    if (!peek_image_size(bytes, size, width, height)) {
+        log_warning(k_tag, "the picture at %s is not a PNG or JPEG; the panel stays hidden",
+                    printable(address).c_str());
+        co_return;
+    }
+    if (width > max_side || height > max_side) {
+        log_warning(k_tag, "the picture at %s is %dx%d, more than %d on a side; the panel stays hidden",
+                    printable(address).c_str(), width, height, max_side);
+        co_return;
+    }
+    if (!decode_image(bytes, size, decoded, error)) {
+        log_warning(k_tag, "the picture at %s does not decode (%s); the panel stays hidden", printable(address).c_str(),
+                    error.c_str());
+        co_return;
+    }
+    // The renderer uploads again only when the version moves on.
+    decoded.version = picture_.version + 1;
+    picture_ = std::move(decoded);
+    if (Object* o = scene().find("PromoImage")) {
+        if (Raw_Image* raw = o->get<Raw_Image>()) raw->texture = &picture_;
+    }
+    Set_Opacity(1.0f);
+}
+
+void CrossPromo::goPromoGame() {
+    if (link.empty()) return;
+    engine().app().open_url(trimmed(link));
+}
+
+}  // namespace deuce

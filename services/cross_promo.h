@@ -1,0 +1,50 @@
+#pragma once
+// The promotion panel: downloads the feed of this platform, shows one of its games picked at random
+// and, once that game's picture has arrived, fades the panel in. A tap opens the game's page.
+//
+// The panel stays fully transparent until a picture has been decoded: a failed feed, a document that
+// is not well-formed, no game with the drawn number, or a picture that cannot be had all leave it so.
+#include <string>
+
+#include "platform/behaviour.h"
+#include "platform/image.h"
+
+namespace pugi {
+class xpath_node_set;
+}
+
+namespace deuce {
+
+template <class T>
+class Describer;
+
+class CrossPromo : public Behaviour {
+public:
+    static void describe(Describer<CrossPromo>& d);
+
+    // Feed addresses; empty takes the promo.feed_* setting. A plain path names a file in the assets.
+    std::string crossPromoXMLUrlIOS;
+    std::string crossPromoXMLUrlWeb;
+    std::string crossPromoXMLUrlAndroid;
+
+    // The panel's tap: opens link when it is an http or https address; nothing while it is empty.
+    void goPromoGame();
+
+protected:
+    void start() override;
+    void on_destroy() override;
+
+private:
+    Sequence Feed_Sequence();
+    void ProcessGames(const pugi::xpath_node_set& nodes);
+    Sequence setThumb();
+    void Set_Opacity(float alpha);
+
+    std::string promoText;
+    std::string thumbURL;
+    std::string link;           // empty until a game is chosen
+    std::string feed_address_;  // pictures are read relative to it
+    Image picture_;             // what "PromoImage" shows
+};
+
+}  // namespace deuce

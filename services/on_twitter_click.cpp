@@ -1,0 +1,3 @@
+#include "services/on_twitter_click.h"
+
+// Nothing to build: the behaviour carries no fields and no operations.

@@ -1,0 +1,22 @@
+#pragma once
+// On a control: a tap opens the maker's channel page (the links.channel_page setting) in the system
+// browser. Nothing happens while that setting is empty.
+#include "platform/behaviour.h"
+
+namespace deuce {
+
+template <class T>
+class Describer;
+
+class On_Youtube_Click : public Behaviour {
+public:
+    static void describe(Describer<On_Youtube_Click>& d);
+
+protected:
+    void awake() override;
+
+private:
+    void Open_Channel();
+};
+
+}  // namespace deuce

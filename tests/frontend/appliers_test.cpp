@@ -1,0 +1,170 @@
+// The cosmetic appliers: which weather, stadium, rackets and ball a match dresses itself with for
+// each kind of match, what they change on screen, and a stored index outside its list.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "frontend/ball_selection.h"
+#include "frontend/racket_selection.h"
+#include "frontend/stadium_selection.h"
+#include "frontend/weather_system.h"
+#include "platform/light.h"
+#include "platform/material.h"
+#include "platform/mesh_renderer.h"
+#include "platform/prefs.h"
+#include "platform/render_settings.h"
+#include "support/frontend_fixture.h"
+#include "support/log_capture.h"
+
+namespace deuce {
+namespace {
+
+enum class Kind { Single, Tournament_Fresh, Tournament_Extra_Time };
+
+// What one match load applied.
+struct Applied {
+    int weather = -1;
+    int stadium = -1;
+    int player_racket = -1;
+    int ai_racket = -1;
+    int ball = -1;
+    int previous_weather = -1;  // the keys after the load (-1: absent)
+    int previous_stadium = -1;
+};
+
+constexpr int selected_weather = 2;
+constexpr int selected_stadium = 1;
+constexpr int selected_racket = 3;
+constexpr int selected_ball = 4;
+constexpr int kept_weather = 7;
+constexpr int kept_stadium = 3;
+
+Applied load_match(Kind kind, std::uint64_t seed) {
+    Frontend_Fixture f(seed);
+    Prefs& p = f.prefs();
+    p.write_int("Selected_Weather", selected_weather);
+    p.write_int("Selected_Stadium", selected_stadium);
+    p.write_int("Selected_Racket", selected_racket);
+    p.write_int("Selected_Ball", selected_ball);
+    if (kind != Kind::Single) {
+        p.write_int("Match_Type", 1);
+        p.write_int("IsExtraTime", kind == Kind::Tournament_Extra_Time ? 1 : 0);
+        if (kind == Kind::Tournament_Extra_Time) {
+            p.write_int("Previous_Weather", kept_weather);
+            p.write_int("Previous_Stadium", kept_stadium);
+        }
+    }
+    Applied a;
+    if (!f.load_file("frontend_appliers.xml")) return a;
+    f.step();
+    a.weather = f.get<Weather_System>("Cosmetics")->WeatherNumber;
+    a.stadium = f.get<Stadium_Selection>("Cosmetics")->Current_Stadium;
+    a.player_racket = f.get<Racket_Selection>("Racket_Player")->Current_Racket;
+    a.ai_racket = f.get<Racket_Selection>("Racket_AI")->Current_Racket;
+    a.ball = f.get<Ball_Selection>("Ball")->Current_Ball;
+    a.previous_weather = p.has_key("Previous_Weather") ? p.read_int("Previous_Weather", -1) : -1;
+    a.previous_stadium = p.has_key("Previous_Stadium") ? p.read_int("Previous_Stadium", -1) : -1;
+    return a;
+}
+
+TEST(Appliers, ASingleMatchWearsTheStoresChoicesAndRemembersNoDraw) {
+    const Applied a = load_match(Kind::Single, 1);
+    EXPECT_EQ(a.weather, selected_weather);
+    EXPECT_EQ(a.stadium, selected_stadium);
+    EXPECT_EQ(a.player_racket, selected_racket);
+    EXPECT_EQ(a.ball, selected_ball);
+    EXPECT_EQ(a.previous_weather, -1);
+    EXPECT_EQ(a.previous_stadium, -1);
+}
+
+TEST(Appliers, AFreshTournamentMatchDrawsWeatherStadiumAndBallAndRemembersTheFirstTwo) {
+    std::set<int> weathers, stadiums, balls;
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+        const Applied a = load_match(Kind::Tournament_Fresh, seed);
+        EXPECT_EQ(a.previous_weather, a.weather);
+        EXPECT_EQ(a.previous_stadium, a.stadium);
+        EXPECT_EQ(a.player_racket, selected_racket);
+        weathers.insert(a.weather);
+        stadiums.insert(a.stadium);
+        balls.insert(a.ball);
+    }
+    // Draws, not the store's choices.
+    EXPECT_GT(weathers.size(), 2u);
+    EXPECT_GT(stadiums.size(), 1u);
+    EXPECT_GT(balls.size(), 1u);
+}
+
+TEST(Appliers, ATournamentMatchInExtraTimeKeepsItsWeatherAndStadiumButDrawsTheBall) {
+    std::set<int> balls;
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+        const Applied a = load_match(Kind::Tournament_Extra_Time, seed);
+        EXPECT_EQ(a.weather, kept_weather);
+        EXPECT_EQ(a.stadium, kept_stadium);
+        EXPECT_EQ(a.player_racket, selected_racket);
+        balls.insert(a.ball);
+    }
+    EXPECT_GT(balls.size(), 1u);
+}
+
+TEST(Appliers, TheOpponentsRacketIsDrawnInEveryKindOfMatch) {
+    for (Kind kind : {Kind::Single, Kind::Tournament_Fresh, Kind::Tournament_Extra_Time}) {
+        std::set<int> rackets;
+        for (std::uint64_t seed = 1; seed <= 12; ++seed) rackets.insert(load_match(kind, seed).ai_racket);
+        EXPECT_GT(rackets.size(), 1u) << "kind " << static_cast<int>(kind);
+    }
+}
+
+TEST(Appliers, WhatEachApplierChangesOnScreen) {
+    Frontend_Fixture f;
+    f.prefs().write_int("Selected_Weather", 5);
+    f.prefs().write_int("Selected_Stadium", 2);
+    f.prefs().write_int("Selected_Racket", 1);
+    f.prefs().write_int("Selected_Ball", 3);
+    ASSERT_TRUE(f.load_file("frontend_appliers.xml"));
+    // The stadium is dressed at creation, before anything starts.
+    Stadium_Selection* stadium = f.get<Stadium_Selection>("Cosmetics");
+    ASSERT_TRUE(stadium);
+    EXPECT_EQ(f.get<Mesh_Renderer>("Ground")->shared_material().texture, stadium->Tex_Ground[2]);
+    EXPECT_EQ(f.get<Mesh_Renderer>("Stands")->shared_material().texture, stadium->Tex_Stadium[2]);
+    EXPECT_FALSE(f.get<Mesh_Renderer>("Ground")->has_own_material()) << "every court object shares the change";
+    f.step();
+    Weather_System* weather = f.get<Weather_System>("Cosmetics");
+    Render_Settings* settings = find_render_settings(f.scene());
+    Light* sun = f.get<Light>("Sun");
+    ASSERT_TRUE(weather && settings && sun);
+    EXPECT_EQ(settings->sky, weather->Mat_Sky[5]);
+    EXPECT_EQ(settings->ambient, weather->Col_Weather[5]);
+    EXPECT_EQ(sun->color, weather->Col_Weather[5]);
+    EXPECT_FLOAT_EQ(sun->intensity, 0.5f);
+    Racket_Selection* player = f.get<Racket_Selection>("Racket_Player");
+    ASSERT_TRUE(player);
+    EXPECT_TRUE(f.get<Mesh_Renderer>("Racket_Player")->has_own_material()) << "only this racket changes";
+    EXPECT_EQ(f.get<Mesh_Renderer>("Racket_Player")->material().texture, player->Tex_Racket[1]);
+    Ball_Selection* ball = f.get<Ball_Selection>("Ball");
+    ASSERT_TRUE(ball);
+    EXPECT_EQ(f.get<Mesh_Renderer>("Ball")->material().texture, ball->Tex_Balls[3]);
+}
+
+TEST(Appliers, StoredIndexesOutsideTheirListsApplyItemZeroAndLogOnceEach) {
+    Frontend_Fixture f;
+    f.prefs().write_int("Selected_Weather", 12);
+    f.prefs().write_int("Selected_Stadium", -1);
+    f.prefs().write_int("Selected_Racket", 4);
+    f.prefs().write_int("Selected_Ball", 40);
+    Log_Capture log("frontend");
+    ASSERT_TRUE(f.load_file("frontend_appliers.xml"));
+    f.step();
+    EXPECT_EQ(f.get<Weather_System>("Cosmetics")->WeatherNumber, 0);
+    EXPECT_EQ(f.get<Stadium_Selection>("Cosmetics")->Current_Stadium, 0);
+    EXPECT_EQ(f.get<Racket_Selection>("Racket_Player")->Current_Racket, 0);
+    EXPECT_EQ(f.get<Ball_Selection>("Ball")->Current_Ball, 0);
+    EXPECT_EQ(log.entries().size(), 4u);
+    // Applying again (as the store does) does not log again.
+    f.get<Ball_Selection>("Ball")->Current_Ball = 7;
+    f.get<Ball_Selection>("Ball")->Set_Ball();
+    EXPECT_EQ(log.entries().size(), 4u);
+}
+
+}  // namespace
+}  // namespace deuce

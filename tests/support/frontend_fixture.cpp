@@ -1,0 +1,95 @@
+#include "support/frontend_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include "app/game_components.h"
+#include "platform/input.h"
+#include "platform/prefs.h"
+#include "platform/widgets.h"
+
+namespace deuce {
+
+namespace {
+constexpr float frame_time = 1.0f / 60.0f;
+}
+
+Engine_Options Frontend_Fixture::options(std::uint64_t seed, const std::filesystem::path& data_dir) {
+    Engine_Options o;
+    o.headless = true;
+    o.seed = seed;
+    o.data_dir = data_dir;
+    return o;
+}
+
+Frontend_Fixture::Frontend_Fixture(std::uint64_t seed, const std::filesystem::path& data_dir)
+    : engine_(options(seed, data_dir)) {
+    register_game_components(engine_.registry());
+}
+
+Prefs& Frontend_Fixture::prefs() { return engine_.prefs(); }
+
+bool Frontend_Fixture::load(int index) {
+    std::string error;
+    if (engine_.load_scene_now(index, error)) return true;
+    ADD_FAILURE() << "cannot load scene " << index << ": " << error;
+    return false;
+}
+
+bool Frontend_Fixture::load_file(const std::filesystem::path& file, int index) {
+    const std::filesystem::path path = file.is_absolute() ? file : std::filesystem::path(DEUCE_TEST_DATA) / "scenes" / file;
+    std::string error;
+    if (engine_.load_scene_file_now(path, index, error)) return true;
+    ADD_FAILURE() << "cannot load " << path << ": " << error;
+    return false;
+}
+
+bool Frontend_Fixture::open(int index) {
+    if (!load(index)) return false;
+    step();
+    return true;
+}
+
+void Frontend_Fixture::step(int frames) {
+    for (int i = 0; i < frames; ++i) engine_.frame(frame_time);
+}
+
+void Frontend_Fixture::run_for(double seconds) {
+    const double end = now() + seconds - 1e-6;
+    while (now() < end) step();
+}
+
+double Frontend_Fixture::now() { return engine_.clock().time(); }
+
+Object* Frontend_Fixture::object(std::string_view path) {
+    Object* o = engine_.scene().find_path(path);
+    if (!o) report_missing(path, "object");
+    return o;
+}
+
+void Frontend_Fixture::report_missing(std::string_view path, const char* what) {
+    ADD_FAILURE() << "no " << what << " at '" << path << "' in scene " << engine_.scene_index();
+}
+
+Vec2 Frontend_Fixture::centre_of(std::string_view path) {
+    const Object* o = engine_.scene().find_path(path);
+    const Widget* w = o ? o->get<Widget>() : nullptr;
+    return w ? w->screen_rect().center() : Vec2(-1.0f);
+}
+
+bool Frontend_Fixture::tap(std::string_view path) {
+    Object* o = engine_.scene().find_path(path);
+    const Widget* w = o ? o->get<Widget>() : nullptr;
+    if (!w || !o->active() || w->screen_rect().size().x <= 0.0f) {
+        ADD_FAILURE() << "no live, laid-out widget at '" << path << "' to tap";
+        return false;
+    }
+    const Vec2 at = w->screen_rect().center();
+    engine_.input().inject_pointer(Pointer_Event_Kind::Down, at);
+    step();
+    engine_.input().inject_pointer(Pointer_Event_Kind::Up, at);
+    step();
+    step();
+    return true;
+}
+
+}  // namespace deuce
