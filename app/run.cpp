@@ -86,7 +86,9 @@ int run_game(const Engine_Options& engine_options, const Options& options) {
     const bool offscreen = !options.screenshot.empty() || options.render_bench;
     std::unique_ptr<Offscreen_Target> target;
     if (offscreen) {
-        target = std::make_unique<Offscreen_Target>(options.width, options.height);
+        // A screenshot is one frame: it can afford smooth edges on any driver.
+        const int samples = options.render_bench ? -1 : 4;
+        target = std::make_unique<Offscreen_Target>(options.width, options.height, samples);
         if (!target->ok()) {
             std::fprintf(stderr, "deuce: %s\n", target->error().c_str());
             return 1;

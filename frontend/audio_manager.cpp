@@ -15,9 +15,10 @@ void Audio_Manager::describe(Describer<Audio_Manager>& d) {
     d.custom("Audio_ON", "picture", [](Audio_Manager& a, std::string_view text, Load_Context& ctx, std::string& error) {
         return assign_texture(a.Audio_ON, text, ctx, error);
     });
-    d.custom("Audio_OFF", "picture", [](Audio_Manager& a, std::string_view text, Load_Context& ctx, std::string& error) {
-        return assign_texture(a.Audio_OFF, text, ctx, error);
-    });
+    d.custom("Audio_OFF", "picture",
+             [](Audio_Manager& a, std::string_view text, Load_Context& ctx, std::string& error) {
+                 return assign_texture(a.Audio_OFF, text, ctx, error);
+             });
     d.op("OnAudio", &Audio_Manager::OnAudio);
 }
 

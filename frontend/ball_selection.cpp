@@ -13,9 +13,10 @@
 namespace deuce {
 
 void Ball_Selection::describe(Describer<Ball_Selection>& d) {
-    d.custom("Tex_Balls", "picture list", [](Ball_Selection& b, std::string_view text, Load_Context& ctx, std::string& error) {
-        return assign_texture_list(b.Tex_Balls, text, ctx, error);
-    });
+    d.custom("Tex_Balls", "picture list",
+             [](Ball_Selection& b, std::string_view text, Load_Context& ctx, std::string& error) {
+                 return assign_texture_list(b.Tex_Balls, text, ctx, error);
+             });
     d.field("Current_Ball", &Ball_Selection::Current_Ball);
     d.field("sceneType", &Ball_Selection::sceneType);
     d.op("Set_Ball", &Ball_Selection::Set_Ball);
@@ -35,7 +36,8 @@ void Ball_Selection::Set_Ball() {
     Current_Ball = item_in_range(Current_Ball, static_cast<int>(Tex_Balls.size()), "ball", logged_range_);
     Mesh_Renderer* renderer = object().get<Mesh_Renderer>();
     if (!renderer) {
-        log_error("frontend", "Ball_Selection on '%s': the object has no Mesh_Renderer to paint", object().name().c_str());
+        log_error("frontend", "Ball_Selection on '%s': the object has no Mesh_Renderer to paint",
+                  object().name().c_str());
         return;
     }
     renderer->material().texture = Tex_Balls[static_cast<std::size_t>(Current_Ball)];

@@ -94,8 +94,8 @@ void Main_Menu_UI::start() {
     // The switch and the difficulty line show what play will start: the stored match type and
     // the stored difficulty (the scene's until one was chosen), with that difficulty's rewards.
     Set_Match_Type();
-    const int level = prefs.has_key("Match_Difficulty") ? prefs.read_int("Match_Difficulty", 0)
-                                                        : static_cast<int>(DifficultyType);
+    const int level =
+        prefs.has_key("Match_Difficulty") ? prefs.read_int("Match_Difficulty", 0) : static_cast<int>(DifficultyType);
     arrow_to(level < 0 || level > 2 ? 0 : level);
 }
 
@@ -169,17 +169,29 @@ void Main_Menu_UI::Set_Match_Type() {
 void Main_Menu_UI::Difficulty_Next() {
     // From the difficulty on show, not from the last one played.
     switch (DifficultyType) {
-        case Difficulty_Type::Easy: arrow_to(1); break;
-        case Difficulty_Type::Medium: arrow_to(2); break;
-        default: arrow_to(0); break;
+        case Difficulty_Type::Easy:
+            arrow_to(1);
+            break;
+        case Difficulty_Type::Medium:
+            arrow_to(2);
+            break;
+        default:
+            arrow_to(0);
+            break;
     }
 }
 
 void Main_Menu_UI::Difficulty_Previous() {
     switch (DifficultyType) {
-        case Difficulty_Type::Easy: arrow_to(2); break;
-        case Difficulty_Type::Medium: arrow_to(0); break;
-        default: arrow_to(1); break;
+        case Difficulty_Type::Easy:
+            arrow_to(2);
+            break;
+        case Difficulty_Type::Medium:
+            arrow_to(0);
+            break;
+        default:
+            arrow_to(1);
+            break;
     }
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "frontend/item_index.h"
-#include "match/main_camera.h"
 #include "frontend/store_script.h"
+#include "match/main_camera.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
 #include "platform/material.h"

@@ -25,9 +25,9 @@ constexpr float loading_delay = 0.2f;  // seconds of game time under the loading
 constexpr int menu_scene = 1;
 constexpr int voice_count = 2;
 // The order in which the store starts its categories.
-constexpr Store_Script::Category all_categories[] = {
-    Store_Script::Category::Country, Store_Script::Category::Voice,  Store_Script::Category::Weather,
-    Store_Script::Category::Stadium, Store_Script::Category::Racket, Store_Script::Category::Ball};
+constexpr Store_Script::Category all_categories[] = {Store_Script::Category::Country, Store_Script::Category::Voice,
+                                                     Store_Script::Category::Weather, Store_Script::Category::Stadium,
+                                                     Store_Script::Category::Racket,  Store_Script::Category::Ball};
 
 std::string owned_key(const char* prefix, int index) { return prefix + std::to_string(index); }
 
@@ -143,31 +143,73 @@ void Store_Script::describe(Describer<Store_Script>& d) {
 Store_Script::View Store_Script::view(Category c) {
     switch (c) {
         case Category::Country:
-            return View{"country",     "Country_Player",       "IsPurchase_Country_",   &Current_Country,
-                        &Selected_Country, Price_Country,      Lock_Country,            Button_Country_Select,
-                        Button_Country_Purchase, T_Price_Country};
+            return View{.what = "country",
+                        .choice_key = "Country_Player",
+                        .owned_prefix = "IsPurchase_Country_",
+                        .current = &Current_Country,
+                        .selected = &Selected_Country,
+                        .price = Price_Country,
+                        .lock = Lock_Country,
+                        .select_button = Button_Country_Select,
+                        .purchase_button = Button_Country_Purchase,
+                        .price_line = T_Price_Country};
         case Category::Voice:
-            return View{"voice",        "Voice_Type",        "IsPurchase_Voice_", &Current_Voice, &Selected_Voice,
-                        Price_Voice,    Lock_Voice,          Button_Select_Voice, Button_Purchase_Voice,
-                        T_Price_Voice};
+            return View{.what = "voice",
+                        .choice_key = "Voice_Type",
+                        .owned_prefix = "IsPurchase_Voice_",
+                        .current = &Current_Voice,
+                        .selected = &Selected_Voice,
+                        .price = Price_Voice,
+                        .lock = Lock_Voice,
+                        .select_button = Button_Select_Voice,
+                        .purchase_button = Button_Purchase_Voice,
+                        .price_line = T_Price_Voice};
         case Category::Weather:
-            return View{"weather",     "Selected_Weather",    "IsPurchase_Weather_",   &Current_Weather,
-                        &Selected_Weather, Price_Weather,     Lock_Weather,            Button_Select_Weather,
-                        Button_Purchase_Weather, T_Price_Weather};
+            return View{.what = "weather",
+                        .choice_key = "Selected_Weather",
+                        .owned_prefix = "IsPurchase_Weather_",
+                        .current = &Current_Weather,
+                        .selected = &Selected_Weather,
+                        .price = Price_Weather,
+                        .lock = Lock_Weather,
+                        .select_button = Button_Select_Weather,
+                        .purchase_button = Button_Purchase_Weather,
+                        .price_line = T_Price_Weather};
         case Category::Stadium:
-            return View{"stadium",     "Selected_Stadium",    "IsPurchase_Stadium_",   &Current_Stadium,
-                        &Selected_Stadium, Price_Stadium,     Lock_Stadium,            Button_Select_Stadium,
-                        Button_Purchase_Stadium, T_Price_Stadium};
+            return View{.what = "stadium",
+                        .choice_key = "Selected_Stadium",
+                        .owned_prefix = "IsPurchase_Stadium_",
+                        .current = &Current_Stadium,
+                        .selected = &Selected_Stadium,
+                        .price = Price_Stadium,
+                        .lock = Lock_Stadium,
+                        .select_button = Button_Select_Stadium,
+                        .purchase_button = Button_Purchase_Stadium,
+                        .price_line = T_Price_Stadium};
         case Category::Racket:
-            return View{"racket",     "Selected_Racket",    "IsPurchase_Racket_",   &Current_Racket,
-                        &Selected_Racket, Price_Racket,     Lock_Racket,            Button_Select_Racket,
-                        Button_Purchase_Racket, T_Price_Racket};
+            return View{.what = "racket",
+                        .choice_key = "Selected_Racket",
+                        .owned_prefix = "IsPurchase_Racket_",
+                        .current = &Current_Racket,
+                        .selected = &Selected_Racket,
+                        .price = Price_Racket,
+                        .lock = Lock_Racket,
+                        .select_button = Button_Select_Racket,
+                        .purchase_button = Button_Purchase_Racket,
+                        .price_line = T_Price_Racket};
         case Category::Ball:
             break;
     }
-    return View{"ball",       "Selected_Ball",    "IsPurchase_Ball_",   &Current_Ball,  &Selected_Ball,
-                Price_Ball,   Lock_Ball,          Button_Select_Ball,   Button_Purchase_Ball,
-                T_Price_Ball};
+    return View{.what = "ball",
+                .choice_key = "Selected_Ball",
+                .owned_prefix = "IsPurchase_Ball_",
+                .current = &Current_Ball,
+                .selected = &Selected_Ball,
+                .price = Price_Ball,
+                .lock = Lock_Ball,
+                .select_button = Button_Select_Ball,
+                .purchase_button = Button_Purchase_Ball,
+                .price_line = T_Price_Ball};
 }
 
 Countries_List* Store_Script::countries() {

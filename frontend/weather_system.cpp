@@ -1,8 +1,8 @@
 #include "frontend/weather_system.h"
 
 #include "frontend/item_index.h"
-#include "match/main_camera.h"
 #include "frontend/store_script.h"
+#include "match/main_camera.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
 #include "platform/light.h"
@@ -28,9 +28,10 @@ void Weather_System::describe(Describer<Weather_System>& d) {
         }
         return true;
     });
-    d.custom("Mat_Sky", "material list", [](Weather_System& w, std::string_view text, Load_Context& ctx, std::string& error) {
-        return assign_material_list(w.Mat_Sky, text, ctx, error);
-    });
+    d.custom("Mat_Sky", "material list",
+             [](Weather_System& w, std::string_view text, Load_Context& ctx, std::string& error) {
+                 return assign_material_list(w.Mat_Sky, text, ctx, error);
+             });
     d.field("Directional_Light", &Weather_System::Directional_Light);
     d.field("WeatherNumber", &Weather_System::WeatherNumber);
     d.field("isStore", &Weather_System::isStore);

@@ -21,8 +21,8 @@ class Weather_System : public Behaviour {
 public:
     static void describe(Describer<Weather_System>& d);
 
-    std::vector<Color> Col_Weather;   // light colour of each weather
-    std::vector<Material*> Mat_Sky;   // sky of each weather; its length is the number of weathers
+    std::vector<Color> Col_Weather;  // light colour of each weather
+    std::vector<Material*> Mat_Sky;  // sky of each weather; its length is the number of weathers
     Light* Directional_Light = nullptr;
     int WeatherNumber = 0;
     Is_Store isStore = Is_Store::No;

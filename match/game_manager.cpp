@@ -212,10 +212,15 @@ void Game_Manager::On_GameState_Change() {
             VS->Play_Service_Sound(Country_AI);
             set_ball_drag(0.0f);
             break;
-        case Game_State::Playing:
+        case Game_State::Playing: {
             SM->Set_Default_Targets();
             Score_Triggers->set_active(true);
+            // The receiver's return ends the serve: a serve that landed in neither box must not
+            // be judged by a later shot of the rally.
+            const Last_Hit receiver = ServicePlayer == Service_Player::Player ? Last_Hit::AI : Last_Hit::Player;
+            if (lastHit == receiver) SM->Stop_Judging();
             break;
+        }
         case Game_State::Scored:
         case Game_State::Game_Complete:
         case Game_State::Match_Complete:

@@ -94,6 +94,8 @@ void Game_Manager::On_Scored(std::string_view Player_Type, bool isDoubleFault) {
     BC_AI->set_enabled(false);
     BC_Player->set_enabled(false);
     Score_Triggers->set_active(false);
+    // No serve is in progress between points: a dead ball rolling into a box is no fault.
+    SM->Stop_Judging();
     GameStatus = Game_State::Scored;
     lastHit = Last_Hit::None;
     On_GameState_Change();

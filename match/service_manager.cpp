@@ -50,6 +50,7 @@ void Service_Manager::describe(Describer<Service_Manager>& d) {
     d.op("Enable_Rigidbody", &Service_Manager::Enable_Rigidbody);
     d.op("Hit_Ball_AI", &Service_Manager::Hit_Ball_AI);
     d.op("Set_Default_Targets", &Service_Manager::Set_Default_Targets);
+    d.op("Stop_Judging", &Service_Manager::Stop_Judging);
 }
 
 void Service_Manager::start() {
@@ -165,6 +166,11 @@ void Service_Manager::Hit_Ball_AI() {
     // on early in the repeat: each set-up gets its full 4 s.
     if (clock().time() + 1e-4 < ai_setup_time_ + ai_strike_delay) return;
     GM->BC_AI->set_enabled(true);
+}
+
+void Service_Manager::Stop_Judging() {
+    Fault_Detector_Player->set_active(false);
+    Fault_Detector_AI->set_active(false);
 }
 
 void Service_Manager::Set_Default_Targets() {

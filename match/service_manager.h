@@ -48,6 +48,8 @@ public:
     // The opponent's serve again from its last side, with its fault volumes armed (after a fault).
     void Repeat_AI_Service();
     void Set_Default_Targets();
+    // The serve is over (returned, or the point ended): neither fault group judges any more balls.
+    void Stop_Judging();
 
 protected:
     void start() override;

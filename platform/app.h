@@ -27,6 +27,11 @@ public:
     void quit() { quit_ = true; }
     bool quit_requested() const { return quit_; }
 
+    // The window lost the focus or the app went to the background (the window loop reports it; tests
+    // may too). A count, so that every behaviour that pauses on it can tell a new loss from an old one.
+    void note_focus_lost() { ++focus_losses_; }
+    int focus_losses() const { return focus_losses_; }
+
     // Opens an http or https address in the system browser, passed as one argument with no shell.
     // Anything else is refused and logged. Headless runs only record the address.
     bool open_url(std::string_view url);
@@ -39,6 +44,7 @@ private:
     int target_frame_rate_ = 60;
     int sleep_timeout_ = 0;
     bool quit_ = false;
+    int focus_losses_ = 0;
     std::vector<std::string> opened_;
     std::vector<int> children_;  // browsers started and not yet reaped
 };

@@ -12,6 +12,7 @@ void Light::describe(Describer<Light>& d) {
     d.field("shadows", &Light::shadows);
     d.field("shadow_strength", &Light::shadow_strength);
     d.field("shadow_distance", &Light::shadow_distance);
+    d.field("shadow_resolution", &Light::shadow_resolution);
 }
 
 Vec3 Light::direction() const { return glm::normalize(object().forward()); }

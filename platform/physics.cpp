@@ -52,12 +52,6 @@ void Dynamics_World::solveConstraints(btContactSolverInfo& info) {
     btDiscreteDynamicsWorld::solveConstraints(info);
 }
 
-bool Dynamics_World::is_predictive(const btPersistentManifold* manifold) const {
-    for (int i = 0; i < m_predictiveManifolds.size(); ++i)
-        if (m_predictiveManifolds[i] == manifold) return true;
-    return false;
-}
-
 static btVector3 to_bt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
 static Vec3 from_bt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
 static btTransform to_bt(const Pose& p) {
@@ -427,7 +421,6 @@ void Physics::World::find_contacts() {
     const int count = dispatcher.getNumManifolds();
     for (int i = 0; i < count; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        if (dynamics.is_predictive(m)) continue;
         const physics::Link* a = static_cast<const physics::Link*>(m->getBody0()->getUserPointer());
         const physics::Link* b = static_cast<const physics::Link*>(m->getBody1()->getUserPointer());
         if (!a || !b || a->object == b->object) continue;

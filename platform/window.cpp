@@ -3,11 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "platform/app.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/render/frame_buffer.h"
+#include "platform/render/gl.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/sdl_input.h"
 
@@ -35,7 +38,7 @@ SDL_Event to_drawable(const SDL_Event& e, float sx, float sy) {
     return out;
 }
 
-SDL_Window* open_window(const Window_Options& options, int samples) {
+SDL_Window* open_window(const Window_Options& options) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -45,8 +48,9 @@ SDL_Window* open_window(const Window_Options& options, int samples) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    // Multisampling happens in a frame buffer of our own (see run_window), so the window's
+    // surface needs none and any driver can give it.
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     return SDL_CreateWindow("Deuce", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height,
@@ -68,16 +72,10 @@ int run_window(Engine& engine, const Window_Options& options) {
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot open a window", nullptr, nullptr);
 
-    // Four samples where the driver has them, none where it has not.
-    SDL_Window* window = open_window(options, 4);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context) {
-        if (window) SDL_DestroyWindow(window);
-        window = open_window(options, 0);
-        if (!window) return fail("cannot open a window", nullptr, nullptr);
-        context = SDL_GL_CreateContext(window);
-        if (!context) return fail("cannot create an OpenGL ES 3 context", window, nullptr);
-    }
+    SDL_Window* window = open_window(options);
+    if (!window) return fail("cannot open a window", nullptr, nullptr);
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) return fail("cannot create an OpenGL ES 3 context", window, nullptr);
     SDL_GL_MakeCurrent(window, context);
     // Adaptive vsync first (a late frame tears instead of halving the rate), then plain vsync.
     const bool vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
@@ -94,6 +92,10 @@ int run_window(Engine& engine, const Window_Options& options) {
             return 1;
         }
         engine.set_renderer(&renderer);
+        // Four samples where the driver has them cheaply: frames are drawn into a multisampled
+        // buffer and resolved into the window's. Software rasterisers draw straight into it.
+        int samples = preferred_samples();
+        Frame_Buffer multisampled;
 
         const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
         Uint64 last = SDL_GetPerformanceCounter();
@@ -110,6 +112,10 @@ int run_window(Engine& engine, const Window_Options& options) {
             bool closing = false;
             while (SDL_PollEvent(&e)) {
                 if (e.type == SDL_QUIT) closing = true;
+                // A phone call, the home button or another window: the game pauses itself.
+                if ((e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ||
+                    e.type == SDL_APP_WILLENTERBACKGROUND)
+                    engine.app().note_focus_lost();
                 const SDL_Event scaled = to_drawable(e, sx, sy);
                 feed_sdl_event(engine.input(), scaled, drawable);
             }
@@ -125,12 +131,20 @@ int run_window(Engine& engine, const Window_Options& options) {
             }
 
             engine.set_screen_size(drawable);
-            renderer.set_target(0, drawable_w, drawable_h);
+            if (samples > 0 && (multisampled.width() != drawable_w || multisampled.height() != drawable_h) &&
+                drawable_w > 0 && drawable_h > 0) {
+                if (!multisampled.create(drawable_w, drawable_h, samples)) {
+                    log_warning("window", "no multisampled frame buffer: drawing without");
+                    samples = 0;
+                }
+            }
+            renderer.set_target(multisampled.id(), drawable_w, drawable_h);
             const Uint64 now = SDL_GetPerformanceCounter();
             // A long stall (debugger, dragged window) must not become one giant physics leap.
             const float dt = std::min(0.1f, static_cast<float>(static_cast<double>(now - last) / frequency));
             last = now;
             engine.frame(dt);
+            if (multisampled.id()) multisampled.blit_to(0);
             SDL_GL_SwapWindow(window);
             if (!engine.fatal_error().empty()) {
                 exit_status = 1;
@@ -146,6 +160,7 @@ int run_window(Engine& engine, const Window_Options& options) {
             }
         }
         engine.set_renderer(nullptr);
+        if (!engine.fatal_error().empty()) std::fprintf(stderr, "deuce: %s\n", engine.fatal_error().c_str());
     }
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);

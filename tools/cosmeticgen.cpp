@@ -10,8 +10,8 @@
 namespace {
 
 using paint::Colour;
-using paint::Picture;
 using paint::kPi;
+using paint::Picture;
 
 // Sizes keep every scene load quick: all ten skies load with a match or the store.
 constexpr int kSkyWidth = 768;
@@ -105,7 +105,8 @@ Picture draw_sky(const Weather& w, int seed) {
             if (w.stars > 0.0 && elevation > 4.0) {
                 const double h = paint::hash01(x, y, seed + 7);
                 if (h < w.stars * 0.0045) {
-                    const double bright = (0.45 + 0.55 * paint::hash01(x, y, seed + 9)) * paint::smoothstep(4.0, 25.0, elevation);
+                    const double bright =
+                        (0.45 + 0.55 * paint::hash01(x, y, seed + 9)) * paint::smoothstep(4.0, 25.0, elevation);
                     c = paint::mix(c, Colour{0.95f, 0.96f, 1.0f, 1.0f}, bright);
                 }
             }
@@ -236,7 +237,8 @@ Picture draw_court(const Stadium& s, double width_m, double length_m, int seed) 
             double cover = 0.0;
             for (int sy = 0; sy < 2; ++sy)
                 for (int sx = 0; sx < 2; ++sx)
-                    cover += line_distance(x + (sx - 0.5) * pixel * 0.5, z + (sy - 0.5) * pixel * 0.5) <= 0.0 ? 0.25 : 0.0;
+                    cover +=
+                        line_distance(x + (sx - 0.5) * pixel * 0.5, z + (sy - 0.5) * pixel * 0.5) <= 0.0 ? 0.25 : 0.0;
             // Lines narrower than a pixel would flicker: keep them at least a little visible.
             const double near = paint::coverage(line_distance(x, z), pixel * 1.5) * 0.6;
             cover = std::max(cover, near);
@@ -259,12 +261,36 @@ Colour from_hsv(double hue, double sat, double val) {
     const double t = val * (1.0 - sat * (1.0 - f));
     double r = val, g = t, b = p;
     switch (sector) {
-        case 0: r = val; g = t; b = p; break;
-        case 1: r = q; g = val; b = p; break;
-        case 2: r = p; g = val; b = t; break;
-        case 3: r = p; g = q; b = val; break;
-        case 4: r = t; g = p; b = val; break;
-        default: r = val; g = p; b = q; break;
+        case 0:
+            r = val;
+            g = t;
+            b = p;
+            break;
+        case 1:
+            r = q;
+            g = val;
+            b = p;
+            break;
+        case 2:
+            r = p;
+            g = val;
+            b = t;
+            break;
+        case 3:
+            r = p;
+            g = q;
+            b = val;
+            break;
+        case 4:
+            r = t;
+            g = p;
+            b = val;
+            break;
+        default:
+            r = val;
+            g = p;
+            b = q;
+            break;
     }
     return Colour{static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f};
 }
@@ -276,8 +302,8 @@ Picture draw_stands(const Stadium& s, int seed) {
     Picture stands(kStandsWidth, kStandsHeight);
     const double row_h = static_cast<double>(kStandsHeight) / kRows;
     const double seat_w = static_cast<double>(kStandsWidth) / kSeats;
-    const Colour skins[4] = {{0.96f, 0.8f, 0.66f, 1.0f}, {0.84f, 0.64f, 0.48f, 1.0f}, {0.6f, 0.42f, 0.3f, 1.0f},
-                             {0.38f, 0.26f, 0.2f, 1.0f}};
+    const Colour skins[4] = {
+        {0.96f, 0.8f, 0.66f, 1.0f}, {0.84f, 0.64f, 0.48f, 1.0f}, {0.6f, 0.42f, 0.3f, 1.0f}, {0.38f, 0.26f, 0.2f, 1.0f}};
     for (int y = 0; y < kStandsHeight; ++y) {
         const int row = static_cast<int>(y / row_h);
         const double ry = (y + 0.5 - row * row_h) / row_h;  // 0 top of the row .. 1 bottom
@@ -379,7 +405,8 @@ Picture draw_ball(const paint::Row& row, int seed) {
             for (const Dir& p : curve) best = std::max(best, dot(d, p));
             const double angle = std::acos(std::clamp(best, -1.0, 1.0));
             const double n = paint::fractal_noise(x / 8.0, y / 8.0, seed, 3, kBallWidth / 8);
-            Colour c = paint::scaled(felt, 1.0 + fuzz * 0.18 * (n - 0.5) + fuzz * 0.06 * (paint::hash01(x, y, seed) - 0.5));
+            Colour c =
+                paint::scaled(felt, 1.0 + fuzz * 0.18 * (n - 0.5) + fuzz * 0.06 * (paint::hash01(x, y, seed) - 0.5));
             // The groove either side of the seam is a little darker.
             c = paint::scaled(c, 1.0 - 0.12 * paint::smoothstep(seam_half * 2.5, seam_half, angle));
             const double pixel = 2.0 * kPi / kBallWidth;

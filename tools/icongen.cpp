@@ -4,9 +4,9 @@
 // writes OUT_DIR/ui/NAME.png, each SIZE x SIZE. Glyphs meant to be tinted by the scene are white;
 // the lock, coin, trophy and portraits carry their own colours.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include "paint.h"
-
 #include <functional>
+
+#include "paint.h"
 
 namespace {
 
@@ -82,11 +82,26 @@ std::vector<Layer> lock() {
     const Colour body = hex(0xF2C230);
     const Colour dark = hex(0x6B4E10);
     return {
-        {[](P p) { return ring(box(p, {0.5, 0.36}, 0.2, 0.2, 0.2), 0.055); }, dark},
-        {[](P p) { return ring(box(p, {0.5, 0.36}, 0.2, 0.2, 0.2), 0.035); }, hex(0xC9CCD2)},
-        {[](P p) { return box(p, {0.5, 0.66}, 0.3, 0.22, 0.06); }, dark},
-        {[](P p) { return box(p, {0.5, 0.66}, 0.28, 0.2, 0.05); }, body},
-        {[](P p) { return std::min(circle(p, {0.5, 0.62}, 0.06), box(p, {0.5, 0.72}, 0.025, 0.08)); }, dark},
+        {[](P p) {
+             return ring(box(p, {0.5, 0.36}, 0.2, 0.2, 0.2), 0.055);
+         },
+         dark},
+        {[](P p) {
+             return ring(box(p, {0.5, 0.36}, 0.2, 0.2, 0.2), 0.035);
+         },
+         hex(0xC9CCD2)},
+        {[](P p) {
+             return box(p, {0.5, 0.66}, 0.3, 0.22, 0.06);
+         },
+         dark},
+        {[](P p) {
+             return box(p, {0.5, 0.66}, 0.28, 0.2, 0.05);
+         },
+         body},
+        {[](P p) {
+             return std::min(circle(p, {0.5, 0.62}, 0.06), box(p, {0.5, 0.72}, 0.025, 0.08));
+         },
+         dark},
     };
 }
 
@@ -98,8 +113,14 @@ double speaker(P p) {
 std::vector<Layer> sound_on() {
     return {
         {speaker, kWhite},
-        {[](P p) { return std::max(ring(circle(p, {0.48, 0.5}, 0.16), 0.04), 0.56 - p.x); }, kWhite},
-        {[](P p) { return std::max(ring(circle(p, {0.48, 0.5}, 0.32), 0.045), 0.6 - p.x); }, kWhite},
+        {[](P p) {
+             return std::max(ring(circle(p, {0.48, 0.5}, 0.16), 0.04), 0.56 - p.x);
+         },
+         kWhite},
+        {[](P p) {
+             return std::max(ring(circle(p, {0.48, 0.5}, 0.32), 0.045), 0.6 - p.x);
+         },
+         kWhite},
     };
 }
 
@@ -107,7 +128,8 @@ std::vector<Layer> sound_off() {
     return {
         {speaker, kWhite},
         {[](P p) {
-             return std::min(segment(p, {0.6, 0.36}, {0.86, 0.64}, 0.045), segment(p, {0.6, 0.64}, {0.86, 0.36}, 0.045));
+             return std::min(segment(p, {0.6, 0.36}, {0.86, 0.64}, 0.045),
+                             segment(p, {0.6, 0.64}, {0.86, 0.36}, 0.045));
          },
          kWhite},
     };
@@ -119,11 +141,13 @@ std::vector<Layer> portrait(bool female) {
     const Colour hair = female ? hex(0x5A2C1A) : hex(0x2A2A2A);
     const Colour skin = hex(0xF0C8A0);
     std::vector<Layer> layers = {
-        {[](P p) { return circle(p, {0.5, 0.5}, 0.48); }, badge},
+        {[](P p) {
+             return circle(p, {0.5, 0.5}, 0.48);
+         },
+         badge},
     };
     if (female) layers.push_back({[](P p) { return box(p, {0.5, 0.5}, 0.21, 0.2, 0.16); }, hair});
-    layers.push_back({[](P p) { return std::max(circle(p, {0.5, 1.02}, 0.36), circle(p, {0.5, 0.5}, 0.48)); },
-                      kWhite});
+    layers.push_back({[](P p) { return std::max(circle(p, {0.5, 1.02}, 0.36), circle(p, {0.5, 0.5}, 0.48)); }, kWhite});
     layers.push_back({[](P p) { return circle(p, {0.5, 0.42}, 0.16); }, skin});
     if (female) {
         layers.push_back({[](P p) { return std::max(circle(p, {0.5, 0.38}, 0.18), p.y - 0.33); }, hair});
@@ -141,13 +165,17 @@ std::vector<Layer> arrow(bool right) {
     const double tip = right ? 0.68 : 0.32;
     const double back = right ? 0.38 : 0.62;
     return {
-        {[tip, back](P p) { return std::min(segment(p, {back, 0.22}, {tip, 0.5}, 0.075), segment(p, {tip, 0.5}, {back, 0.78}, 0.075)); },
+        {[tip, back](P p) {
+             return std::min(segment(p, {back, 0.22}, {tip, 0.5}, 0.075), segment(p, {tip, 0.5}, {back, 0.78}, 0.075));
+         },
          kWhite},
     };
 }
 
 std::vector<Layer> pause() {
-    return {{[](P p) { return std::min(box(p, {0.36, 0.5}, 0.08, 0.28, 0.03), box(p, {0.64, 0.5}, 0.08, 0.28, 0.03)); },
+    return {{[](P p) {
+                 return std::min(box(p, {0.36, 0.5}, 0.08, 0.28, 0.03), box(p, {0.64, 0.5}, 0.08, 0.28, 0.03));
+             },
              kWhite}};
 }
 
@@ -157,27 +185,53 @@ std::vector<Layer> play() {
 
 std::vector<Layer> home() {
     return {
-        {[](P p) { return polygon(p, {{0.5, 0.14}, {0.88, 0.48}, {0.12, 0.48}}) - 0.01; }, kWhite},
-        {[](P p) { return std::max(box(p, {0.5, 0.64}, 0.26, 0.22), -box(p, {0.5, 0.74}, 0.07, 0.12)); }, kWhite},
+        {[](P p) {
+             return polygon(p, {{0.5, 0.14}, {0.88, 0.48}, {0.12, 0.48}}) - 0.01;
+         },
+         kWhite},
+        {[](P p) {
+             return std::max(box(p, {0.5, 0.64}, 0.26, 0.22), -box(p, {0.5, 0.74}, 0.07, 0.12));
+         },
+         kWhite},
     };
 }
 
 std::vector<Layer> restart() {
     return {
         // A ring open at the top right, ending in an arrow head.
-        {[](P p) { return std::max(ring(circle(p, {0.5, 0.54}, 0.28), 0.065), -box(p, {0.78, 0.26}, 0.28, 0.28)); },
+        {[](P p) {
+             return std::max(ring(circle(p, {0.5, 0.54}, 0.28), 0.065), -box(p, {0.78, 0.26}, 0.28, 0.28));
+         },
          kWhite},
-        {[](P p) { return polygon(p, {{0.5, 0.08}, {0.7, 0.26}, {0.5, 0.44}}); }, kWhite},
+        {[](P p) {
+             return polygon(p, {{0.5, 0.08}, {0.7, 0.26}, {0.5, 0.44}});
+         },
+         kWhite},
     };
 }
 
 std::vector<Layer> cart() {
     return {
-        {[](P p) { return polygon(p, {{0.24, 0.3}, {0.86, 0.3}, {0.78, 0.6}, {0.32, 0.6}}); }, kWhite},
-        {[](P p) { return segment(p, {0.1, 0.2}, {0.22, 0.2}, 0.04); }, kWhite},
-        {[](P p) { return segment(p, {0.22, 0.2}, {0.34, 0.7}, 0.04); }, kWhite},
-        {[](P p) { return segment(p, {0.34, 0.7}, {0.8, 0.7}, 0.04); }, kWhite},
-        {[](P p) { return std::min(circle(p, {0.38, 0.84}, 0.07), circle(p, {0.74, 0.84}, 0.07)); }, kWhite},
+        {[](P p) {
+             return polygon(p, {{0.24, 0.3}, {0.86, 0.3}, {0.78, 0.6}, {0.32, 0.6}});
+         },
+         kWhite},
+        {[](P p) {
+             return segment(p, {0.1, 0.2}, {0.22, 0.2}, 0.04);
+         },
+         kWhite},
+        {[](P p) {
+             return segment(p, {0.22, 0.2}, {0.34, 0.7}, 0.04);
+         },
+         kWhite},
+        {[](P p) {
+             return segment(p, {0.34, 0.7}, {0.8, 0.7}, 0.04);
+         },
+         kWhite},
+        {[](P p) {
+             return std::min(circle(p, {0.38, 0.84}, 0.07), circle(p, {0.74, 0.84}, 0.07));
+         },
+         kWhite},
     };
 }
 
@@ -185,12 +239,27 @@ std::vector<Layer> coin() {
     const Colour gold = hex(0xF5C33B);
     const Colour rim = hex(0xB8860B);
     return {
-        {[](P p) { return circle(p, {0.5, 0.5}, 0.46); }, rim},
-        {[](P p) { return circle(p, {0.5, 0.5}, 0.4); }, gold},
-        {[](P p) { return ring(circle(p, {0.5, 0.5}, 0.32), 0.02); }, rim},
+        {[](P p) {
+             return circle(p, {0.5, 0.5}, 0.46);
+         },
+         rim},
+        {[](P p) {
+             return circle(p, {0.5, 0.5}, 0.4);
+         },
+         gold},
+        {[](P p) {
+             return ring(circle(p, {0.5, 0.5}, 0.32), 0.02);
+         },
+         rim},
         // A tennis ball's seams on the face.
-        {[](P p) { return std::max(ring(circle(p, {0.14, 0.5}, 0.26), 0.025), circle(p, {0.5, 0.5}, 0.3)); }, rim},
-        {[](P p) { return std::max(ring(circle(p, {0.86, 0.5}, 0.26), 0.025), circle(p, {0.5, 0.5}, 0.3)); }, rim},
+        {[](P p) {
+             return std::max(ring(circle(p, {0.14, 0.5}, 0.26), 0.025), circle(p, {0.5, 0.5}, 0.3));
+         },
+         rim},
+        {[](P p) {
+             return std::max(ring(circle(p, {0.86, 0.5}, 0.26), 0.025), circle(p, {0.5, 0.5}, 0.3));
+         },
+         rim},
     };
 }
 
@@ -198,13 +267,34 @@ std::vector<Layer> trophy() {
     const Colour gold = hex(0xF5C33B);
     const Colour dark = hex(0xB8860B);
     return {
-        {[](P p) { return ring(circle(p, {0.22, 0.34}, 0.12), 0.03); }, dark},
-        {[](P p) { return ring(circle(p, {0.78, 0.34}, 0.12), 0.03); }, dark},
-        {[](P p) { return std::max(circle(p, {0.5, 0.2}, 0.34), 0.2 - p.y); }, gold},
-        {[](P p) { return box(p, {0.5, 0.64}, 0.05, 0.12); }, dark},
-        {[](P p) { return box(p, {0.5, 0.8}, 0.2, 0.06, 0.02); }, gold},
-        {[](P p) { return box(p, {0.5, 0.9}, 0.26, 0.05, 0.02); }, dark},
-        {[](P p) { return box(p, {0.5, 0.17}, 0.34, 0.03); }, dark},
+        {[](P p) {
+             return ring(circle(p, {0.22, 0.34}, 0.12), 0.03);
+         },
+         dark},
+        {[](P p) {
+             return ring(circle(p, {0.78, 0.34}, 0.12), 0.03);
+         },
+         dark},
+        {[](P p) {
+             return std::max(circle(p, {0.5, 0.2}, 0.34), 0.2 - p.y);
+         },
+         gold},
+        {[](P p) {
+             return box(p, {0.5, 0.64}, 0.05, 0.12);
+         },
+         dark},
+        {[](P p) {
+             return box(p, {0.5, 0.8}, 0.2, 0.06, 0.02);
+         },
+         gold},
+        {[](P p) {
+             return box(p, {0.5, 0.9}, 0.26, 0.05, 0.02);
+         },
+         dark},
+        {[](P p) {
+             return box(p, {0.5, 0.17}, 0.34, 0.03);
+         },
+         dark},
     };
 }
 

@@ -2,6 +2,8 @@
 // Header only: each generator is one translation unit that defines STB_IMAGE_WRITE_IMPLEMENTATION.
 #pragma once
 
+#include <stb_image_write.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -12,8 +14,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <stb_image_write.h>
 
 namespace paint {
 
@@ -100,7 +100,8 @@ inline void write_png(const std::filesystem::path& path, const Picture& picture)
 
 // "#RRGGBB"; throws with `where` in the message.
 inline Colour parse_colour(const std::string& text, const std::string& where) {
-    if (text.size() != 7 || text[0] != '#') throw std::runtime_error(where + ": '" + text + "' is not a #RRGGBB colour");
+    if (text.size() != 7 || text[0] != '#')
+        throw std::runtime_error(where + ": '" + text + "' is not a #RRGGBB colour");
     Colour c;
     float* channels[3] = {&c.r, &c.g, &c.b};
     for (int i = 0; i < 3; ++i) {

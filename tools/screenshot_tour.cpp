@@ -122,8 +122,8 @@ int run(int argc, char** argv) {
             tour.shot("ladder");
         tour.load(3) && tour.tap("Canvas_Store/Panel_Racket/Card_Ball/Arrow_Next") && tour.shot("store_gear") &&
             tour.tap("Canvas_Store/Tabs/Tab_Team") && tour.shot("store_team") &&
-            tour.tap("Canvas_Store/Tabs/Tab_Court") &&
-            tour.tap("Canvas_Store/Panel_Ball/Card_Weather/Arrow_Next") && tour.shot("store_court");
+            tour.tap("Canvas_Store/Tabs/Tab_Court") && tour.tap("Canvas_Store/Panel_Ball/Card_Weather/Arrow_Next") &&
+            tour.shot("store_court");
         status = tour.ok() ? 0 : 1;
     }
     std::error_code ec;

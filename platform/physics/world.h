@@ -37,8 +37,12 @@ class Dynamics_World : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void solveConstraints(btContactSolverInfo& info) override;
-    // Speculative contacts of continuous bodies are not touches yet.
-    bool is_predictive(const btPersistentManifold* manifold) const;
+
+protected:
+    // Continuous bodies are stopped at their time of impact (integrateTransforms); Bullet's extra
+    // speculative contacts would never be solved here (only touching contacts are), and they
+    // reallocate their list at every hit.
+    void createPredictiveContacts(btScalar) override {}
 };
 
 enum class Role : unsigned char {

@@ -140,7 +140,11 @@ bool Gl_Renderer::create(const Gl_Renderer_Options& options, std::string& error)
     }
     g.meshes.create_builtin();
     g.textures.create_builtin();
-    shadows_ready_ = options.shadow_map_size > 0 && g.shadow_map.create(options.shadow_map_size);
+    // A first map proves the driver can draw depth textures; lights then choose their size.
+    GLint max_texture = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture);
+    max_shadow_map_size_ = std::min(options.max_shadow_map_size, static_cast<int>(max_texture));
+    shadows_ready_ = max_shadow_map_size_ >= 256 && g.shadow_map.create(std::min(2048, max_shadow_map_size_));
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
     if (glGetError() != GL_NO_ERROR) {
         error = "OpenGL reported an error while setting up the renderer";
@@ -155,12 +159,25 @@ void Gl_Renderer::set_target(GLuint framebuffer, int width, int height) {
     height_ = std::max(1, height);
 }
 
-void Gl_Renderer::gather(Object& object, const Vec3& body_offset) {
+void Gl_Renderer::gather(Object& object, const Mat4* body_motion) {
     if (!object.active()) return;
-    Vec3 offset = body_offset;
-    // Bodies are drawn between their last two physics steps; children move with them.
-    if (Rigid_Body* body = object.get<Rigid_Body>())
-        if (body->live()) offset = body->render_position() - object.position();
+    // Bodies are drawn between their last two physics steps; children move with them. The motion
+    // takes the object's placement now to where it is drawn.
+    Mat4 motion(1.0f);
+    if (Rigid_Body* body = object.get<Rigid_Body>()) {
+        if (body->live()) {
+            const Vec3 drawn_position = body->render_position();
+            const Quat drawn_rotation = body->render_rotation();
+            const Vec3 position = object.position();
+            const Quat rotation = object.rotation();
+            if (drawn_position != position || drawn_rotation != rotation) {
+                motion = glm::translate(Mat4(1.0f), drawn_position) * glm::mat4_cast(drawn_rotation * glm::inverse(rotation)) *
+                         glm::translate(Mat4(1.0f), -position);
+                if (body_motion) motion = motion * *body_motion;
+                body_motion = &motion;
+            }
+        }
+    }
     bool have_matrix = false;
     Mat4 world(1.0f);
     for (Component* c : object.components()) {
@@ -169,7 +186,7 @@ void Gl_Renderer::gather(Object& object, const Vec3& body_offset) {
             const Gpu_Mesh* mesh = gl_->meshes.get(r->shape(), r->model(), r->thickness);
             if (!mesh || mesh->index_count == 0) continue;
             if (!have_matrix) {
-                world = glm::translate(Mat4(1.0f), offset) * object.world_matrix();
+                world = body_motion ? *body_motion * object.world_matrix() : object.world_matrix();
                 have_matrix = true;
             }
             const Vec3 scale(glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2])));
@@ -181,7 +198,8 @@ void Gl_Renderer::gather(Object& object, const Vec3& body_offset) {
         } else if (const Light* light = dynamic_cast<const Light*>(c)) {
             if (!light_ && light->kind == Light_Kind::Directional) light_ = light;
         } else if (Trail* trail = dynamic_cast<Trail*>(c)) {
-            const Vec3 head = object.position() + offset;
+            const Vec3 here = object.position();
+            const Vec3 head = body_motion ? Vec3(*body_motion * Vec4(here, 1.0f)) : here;
             trail->record(head, now_);
             trails_.push_back(trail);
             trail_heads_.push_back(head);
@@ -191,7 +209,7 @@ void Gl_Renderer::gather(Object& object, const Vec3& body_offset) {
             if (!settings_) settings_ = s;
         }
     }
-    for (Object* child : object.children()) gather(*child, offset);
+    for (Object* child : object.children()) gather(*child, body_motion);
 }
 
 void Gl_Renderer::render(Scene& scene) {
@@ -207,11 +225,13 @@ void Gl_Renderer::render(Scene& scene) {
     settings_ = nullptr;
     shadow_pass_done_ = false;
     draw_calls_ = 0;
-    for (Object* root : scene.roots()) gather(*root, Vec3(0.0f));
+    for (Object* root : scene.roots()) gather(*root, nullptr);
     if (!drawing_) return;
 
-    std::stable_sort(cameras_.begin(), cameras_.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // By depth, ties in scene order; an insertion sort, as std::stable_sort would allocate.
+    for (std::size_t i = 1; i < cameras_.size(); ++i)
+        for (std::size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j)
+            std::swap(cameras_[j], cameras_[j - 1]);
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
     glViewport(0, 0, width_, height_);
     glDepthMask(GL_TRUE);
@@ -232,6 +252,12 @@ void Gl_Renderer::render(Scene& scene) {
 
 void Gl_Renderer::draw_shadow_map(const Camera& camera) {
     Gl_State& g = *gl_;
+    const int wanted = std::clamp(light_->shadow_resolution, 256, max_shadow_map_size_);
+    if (wanted != g.shadow_map.size() && !g.shadow_map.create(wanted)) {
+        log_error("render", "no %d x %d shadow map: shadows are off", wanted, wanted);
+        shadows_ready_ = false;
+        return;
+    }
     const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
     const float distance = std::min(light_->shadow_distance, camera.far_plane);
     g.shadow_map.fit(camera.object().position(), camera.object().rotation(), camera.field_of_view, aspect,
@@ -329,8 +355,9 @@ void Gl_Renderer::draw_camera(const Camera& camera, bool first) {
     const Vec3 eye = camera.object().position();
     const Vec3 forward = camera.object().forward();
 
-    const bool shadows = shadows_ready_ && light_ && light_->shadows && light_->intensity > 0.0f;
-    if (shadows && !shadow_pass_done_) draw_shadow_map(camera);
+    if (shadows_ready_ && light_ && light_->shadows && light_->intensity > 0.0f && !shadow_pass_done_)
+        draw_shadow_map(camera);
+    const bool shadows = shadows_ready_ && shadow_pass_done_;
 
     if (first) {
         const Color& bg = camera.background;

@@ -26,7 +26,8 @@ struct Gpu_Mesh;
 struct Material;
 
 struct Gl_Renderer_Options {
-    int shadow_map_size = 2048;
+    // The largest shadow map a light may ask for; 0: no shadows at all.
+    int max_shadow_map_size = 4096;
 };
 
 class Gl_Renderer : public Renderer {
@@ -61,7 +62,7 @@ private:
     struct Lit_Variant;
     struct Pass_Values;
 
-    void gather(Object& object, const Vec3& body_offset);
+    void gather(Object& object, const Mat4* body_motion);
     void draw_shadow_map(const Camera& camera);
     void draw_camera(const Camera& camera, bool first);
     void draw_items(const std::vector<std::size_t>& order);
@@ -78,6 +79,7 @@ private:
     int height_ = 1;
     bool drawing_ = true;
     bool shadows_ready_ = false;
+    int max_shadow_map_size_ = 0;
     const Ui_Draw_List* overlay_ = nullptr;
     int draw_calls_ = 0;
 

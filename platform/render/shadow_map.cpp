@@ -4,12 +4,17 @@
 
 namespace deuce {
 
-Shadow_Map::~Shadow_Map() {
+Shadow_Map::~Shadow_Map() { release(); }
+
+void Shadow_Map::release() {
     if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
     if (texture_) glDeleteTextures(1, &texture_);
+    framebuffer_ = texture_ = 0;
+    size_ = 0;
 }
 
 bool Shadow_Map::create(int size) {
+    release();
     size_ = size;
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
@@ -28,6 +33,7 @@ bool Shadow_Map::create(int size) {
     glReadBuffer(GL_NONE);
     const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) release();
     return ok;
 }
 

@@ -16,6 +16,7 @@ public:
 
     // False when the driver cannot render to a depth texture (shadows then stay off).
     bool create(int size);
+    void release();
     int size() const { return size_; }
     GLuint texture() const { return texture_; }
     GLuint framebuffer() const { return framebuffer_; }

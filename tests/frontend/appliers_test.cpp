@@ -40,8 +40,10 @@ constexpr int selected_ball = 4;
 constexpr int kept_weather = 7;
 constexpr int kept_stadium = 3;
 
-Applied load_match(Kind kind, std::uint64_t seed) {
-    Frontend_Fixture f(seed);
+// Loads the appliers' scene in f with the random generator at `seed`; one engine serves many loads,
+// so its pictures are read once.
+Applied load_match(Frontend_Fixture& f, Kind kind, std::uint64_t seed) {
+    f.engine().random().reseed(seed);
     Prefs& p = f.prefs();
     p.write_int("Selected_Weather", selected_weather);
     p.write_int("Selected_Stadium", selected_stadium);
@@ -69,7 +71,8 @@ Applied load_match(Kind kind, std::uint64_t seed) {
 }
 
 TEST(Appliers, ASingleMatchWearsTheStoresChoicesAndRemembersNoDraw) {
-    const Applied a = load_match(Kind::Single, 1);
+    Frontend_Fixture f;
+    const Applied a = load_match(f, Kind::Single, 1);
     EXPECT_EQ(a.weather, selected_weather);
     EXPECT_EQ(a.stadium, selected_stadium);
     EXPECT_EQ(a.player_racket, selected_racket);
@@ -79,9 +82,10 @@ TEST(Appliers, ASingleMatchWearsTheStoresChoicesAndRemembersNoDraw) {
 }
 
 TEST(Appliers, AFreshTournamentMatchDrawsWeatherStadiumAndBallAndRemembersTheFirstTwo) {
+    Frontend_Fixture f;
     std::set<int> weathers, stadiums, balls;
     for (std::uint64_t seed = 1; seed <= 12; ++seed) {
-        const Applied a = load_match(Kind::Tournament_Fresh, seed);
+        const Applied a = load_match(f, Kind::Tournament_Fresh, seed);
         EXPECT_EQ(a.previous_weather, a.weather);
         EXPECT_EQ(a.previous_stadium, a.stadium);
         EXPECT_EQ(a.player_racket, selected_racket);
@@ -96,9 +100,10 @@ TEST(Appliers, AFreshTournamentMatchDrawsWeatherStadiumAndBallAndRemembersTheFir
 }
 
 TEST(Appliers, ATournamentMatchInExtraTimeKeepsItsWeatherAndStadiumButDrawsTheBall) {
+    Frontend_Fixture f;
     std::set<int> balls;
     for (std::uint64_t seed = 1; seed <= 12; ++seed) {
-        const Applied a = load_match(Kind::Tournament_Extra_Time, seed);
+        const Applied a = load_match(f, Kind::Tournament_Extra_Time, seed);
         EXPECT_EQ(a.weather, kept_weather);
         EXPECT_EQ(a.stadium, kept_stadium);
         EXPECT_EQ(a.player_racket, selected_racket);
@@ -108,9 +113,10 @@ TEST(Appliers, ATournamentMatchInExtraTimeKeepsItsWeatherAndStadiumButDrawsTheBa
 }
 
 TEST(Appliers, TheOpponentsRacketIsDrawnInEveryKindOfMatch) {
+    Frontend_Fixture f;
     for (Kind kind : {Kind::Single, Kind::Tournament_Fresh, Kind::Tournament_Extra_Time}) {
         std::set<int> rackets;
-        for (std::uint64_t seed = 1; seed <= 12; ++seed) rackets.insert(load_match(kind, seed).ai_racket);
+        for (std::uint64_t seed = 1; seed <= 12; ++seed) rackets.insert(load_match(f, kind, seed).ai_racket);
         EXPECT_GT(rackets.size(), 1u) << "kind " << static_cast<int>(kind);
     }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frontend/country_selection_tournament.h"
+#include "frontend/loading_bar.h"
 #include "frontend/main_menu_ui.h"
 #include "platform/prefs.h"
 #include "platform/widgets.h"
@@ -40,11 +41,11 @@ struct Opponent_Case {
 
 TEST(Main_Menu_Rules, NextSingleMatchOpponentSkipsThePlayersCountryAndWraps) {
     const Opponent_Case cases[] = {
-        {1, 0, 2},   // the player's own country comes next: skipped
+        {1, 0, 2},                          // the player's own country comes next: skipped
         {5, 3, 4},   {5, 4, 6}, {5, 6, 7},  // the sequence after 3 for a player of country 5
-        {5, 19, 0},  // after 19 comes 0
-        {19, 18, 0},  // 19 is the player's: skipped straight to 0
-        {0, 0, 1},   // fresh installation: no previous opponent stored (0), player 0
+        {5, 19, 0},                         // after 19 comes 0
+        {19, 18, 0},                        // 19 is the player's: skipped straight to 0
+        {0, 0, 1},                          // fresh installation: no previous opponent stored (0), player 0
         {1, 0, 2},
     };
     for (const Opponent_Case& c : cases) {
@@ -143,7 +144,8 @@ TEST_F(Main_Menu, FreshPlayStartsLadderRungZeroAsATournamentMatchWithThatTilesRe
     EXPECT_EQ(f.prefs().read_int("Country_AI_Tournament", -1), 0);
     // The match scene reads the type the menu showed, not its own default of 0.
     EXPECT_EQ(f.prefs().read_int("Match_Type", -1), 1);
-    Country_Selection_Tournament* tile = f.get<Country_Selection_Tournament>(setup + "Panel_Select_Tournament/Grid/Tile_00");
+    Country_Selection_Tournament* tile =
+        f.get<Country_Selection_Tournament>(setup + "Panel_Select_Tournament/Grid/Tile_00");
     ASSERT_TRUE(tile);
     EXPECT_EQ(f.prefs().read_int("Reward_Win_Tournament", -1), tile->Reward_Win);
     EXPECT_EQ(f.prefs().read_int("Reward_Lose_Tournament", -1), tile->Reward_Lose);
@@ -231,6 +233,22 @@ TEST_F(Main_Menu, StoreLoadsSceneThreeUnderTheLoadingScreen) {
     EXPECT_EQ(f.engine().scene_index(), 1);
     f.run_for(0.15);
     EXPECT_EQ(f.engine().scene_index(), 3);
+}
+
+TEST_F(Main_Menu, TheLoadingBarFillsOverTheDelayBeforeTheLoad) {
+    ASSERT_TRUE(f.open(1));
+    Widget* fill = f.get<Widget>("Canvas_Loading/Loading_Screen/Bar/Fill");
+    ASSERT_TRUE(fill);
+    ASSERT_TRUE(f.tap("Canvas_Menu/Panel_Main_Menu/Button_Store"));
+    const float early = fill->anchor_max.x;
+    f.run_for(0.1);
+    const float half = fill->anchor_max.x;
+    EXPECT_LT(early, half);
+    EXPECT_NEAR(half, 0.1f / 0.2f + early, 0.1f);
+    f.run_for(0.05);
+    ASSERT_EQ(f.engine().scene_index(), 1);
+    EXPECT_GT(fill->anchor_max.x, 0.7f);
+    EXPECT_LE(fill->anchor_max.x, 1.0f);
 }
 
 TEST_F(Main_Menu, ExitQuitsTheApplication) {

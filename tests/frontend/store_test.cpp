@@ -35,12 +35,18 @@ struct Category {
 
 const std::vector<Category>& categories() {
     static const std::vector<Category> all = {
-        {"country", "Tab_Team", "Panel_Team/Card_Country", "Country_Player", "IsPurchase_Country_", 20, &Store_Script::Price_Country},
-        {"voice", "Tab_Team", "Panel_Team/Card_Voice", "Voice_Type", "IsPurchase_Voice_", 2, &Store_Script::Price_Voice},
-        {"weather", "Tab_Court", "Panel_Ball/Card_Weather", "Selected_Weather", "IsPurchase_Weather_", 10, &Store_Script::Price_Weather},
-        {"stadium", "Tab_Court", "Panel_Ball/Card_Stadium", "Selected_Stadium", "IsPurchase_Stadium_", 4, &Store_Script::Price_Stadium},
-        {"racket", "Tab_Gear", "Panel_Racket/Card_Racket", "Selected_Racket", "IsPurchase_Racket_", 4, &Store_Script::Price_Racket},
-        {"ball", "Tab_Gear", "Panel_Racket/Card_Ball", "Selected_Ball", "IsPurchase_Ball_", 5, &Store_Script::Price_Ball},
+        {"country", "Tab_Team", "Panel_Team/Card_Country", "Country_Player", "IsPurchase_Country_", 20,
+         &Store_Script::Price_Country},
+        {"voice", "Tab_Team", "Panel_Team/Card_Voice", "Voice_Type", "IsPurchase_Voice_", 2,
+         &Store_Script::Price_Voice},
+        {"weather", "Tab_Court", "Panel_Ball/Card_Weather", "Selected_Weather", "IsPurchase_Weather_", 10,
+         &Store_Script::Price_Weather},
+        {"stadium", "Tab_Court", "Panel_Ball/Card_Stadium", "Selected_Stadium", "IsPurchase_Stadium_", 4,
+         &Store_Script::Price_Stadium},
+        {"racket", "Tab_Gear", "Panel_Racket/Card_Racket", "Selected_Racket", "IsPurchase_Racket_", 4,
+         &Store_Script::Price_Racket},
+        {"ball", "Tab_Gear", "Panel_Racket/Card_Ball", "Selected_Ball", "IsPurchase_Ball_", 5,
+         &Store_Script::Price_Ball},
     };
     return all;
 }
@@ -71,7 +77,8 @@ protected:
         if (!buy && !choose && !lock && price == "Selected") return Shown::Chosen;
         if (!buy && choose && !lock && price.empty()) return Shown::Owned;
         if (buy && !choose && lock && price == "$" + std::to_string(store()->*c.price)) return Shown::For_Sale;
-        ADD_FAILURE() << c.name << ": buy " << buy << ", choose " << choose << ", lock " << lock << ", price '" << price << "'";
+        ADD_FAILURE() << c.name << ": buy " << buy << ", choose " << choose << ", lock " << lock << ", price '" << price
+                      << "'";
         return Shown::Inconsistent;
     }
     void next(const Category& c) { EXPECT_TRUE(f.tap(root + c.card + "/Arrow_Next")); }
@@ -96,7 +103,8 @@ TEST_F(Store, EveryCategoryShowsChosenOwnedOrForSale) {
 
 TEST_F(Store, OpeningTheStoreOwnsItemZeroOfEveryCategory) {
     ASSERT_TRUE(f.open(3));
-    for (const Category& c : categories()) EXPECT_EQ(f.prefs().read_int(std::string(c.owned_prefix) + "0", 0), 1) << c.name;
+    for (const Category& c : categories())
+        EXPECT_EQ(f.prefs().read_int(std::string(c.owned_prefix) + "0", 0), 1) << c.name;
 }
 
 TEST_F(Store, BuyingWithExactlyThePriceLeavesNoCoinsAndTheItemOwned) {
@@ -254,7 +262,8 @@ TEST_F(Store, PagesShowOneAtATimeWithTheirTabTinted) {
         ASSERT_TRUE(f.tap(root + "Tabs/" + p.tab));
         for (const Page& q : pages) {
             EXPECT_EQ(active(root + q.panel), q.panel == p.panel);
-            EXPECT_EQ(f.get<Image_Widget>(root + "Tabs/" + q.tab)->color, q.panel == p.panel ? s->Col_Enable : s->Col_Disable);
+            EXPECT_EQ(f.get<Image_Widget>(root + "Tabs/" + q.tab)->color,
+                      q.panel == p.panel ? s->Col_Enable : s->Col_Disable);
         }
     }
 }

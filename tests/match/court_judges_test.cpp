@@ -98,6 +98,41 @@ TEST(FaultVolumes, EachBoxJudgesItsServersSides) {
     }
 }
 
+TEST(FaultVolumes, OnlyTheServeIsJudged) {
+    Match_Fixture f;
+    ASSERT_TRUE(f.load_with_server(Service_Player::Player));
+    ASSERT_TRUE(f.wait_for_serve());
+    ASSERT_EQ(f.gm().serviceSide_Player, Service_Side::Right);
+    const Vec3 wrong_box = f.object("Fault_Detector_Player/Box_Left").position();
+    const Ball_Throw into_wrong_box{"", Vec3(wrong_box.x, 1.0f, wrong_box.z), Vec3(0.0f, -6.0f, 0.0f)};
+
+    // The serve lands long, in neither box; the opponent returns it and the player's next shot
+    // lands in the box that was wrong for the serve: the rally goes on.
+    f.strike(Last_Hit::Player);
+    f.throw_ball(Ball_Throw{"", Vec3(-2.0f, 1.0f, 9.0f), Vec3(0.0f, -6.0f, 0.0f)});
+    f.run_for(0.3);
+    EXPECT_TRUE(f.object("Fault_Detector_Player").active());
+    f.strike(Last_Hit::AI);
+    EXPECT_FALSE(f.object("Fault_Detector_Player").active());
+    f.strike(Last_Hit::Player);
+    const int banners = f.banner().log.count("Show_Notification");
+    f.throw_ball(into_wrong_box);
+    f.run_for(0.5);
+    EXPECT_EQ(f.banner().log.count("Show_Notification"), banners);
+    EXPECT_EQ(f.gm().GameStatus, Game_State::Playing);
+
+    // After the point a dead ball rolling into a box calls nothing either.
+    ASSERT_TRUE(f.throw_for_point(point_volume_cases()[5].ball));
+    ASSERT_TRUE(f.wait_for_serve());
+    f.strike(Last_Hit::Player);
+    ASSERT_TRUE(f.throw_for_point(point_volume_cases()[8].ball));  // dead in the net, far side
+    EXPECT_FALSE(f.object("Fault_Detector_Player").active());
+    const int after_point = f.banner().log.count("Show_Notification");
+    f.throw_ball(into_wrong_box);
+    f.run_for(1.0);
+    EXPECT_EQ(f.banner().log.count("Show_Notification"), after_point);
+}
+
 // An axis-aligned box volume of the scene in world terms.
 struct Box {
     Vec3 min;

@@ -20,6 +20,12 @@ namespace {
 
 constexpr double frame = 1.0 / 60.0;
 
+bool any_contains(const std::vector<std::string>& lines, const char* what) {
+    for (const std::string& line : lines)
+        if (line.find(what) != std::string::npos) return true;
+    return false;
+}
+
 TEST(GameManagerStart, FreshStoreStartsASingleMatchFromTheSceneValues) {
     Match_Fixture f;
     ASSERT_TRUE(f.load());
@@ -128,6 +134,37 @@ TEST(GameManagerStart, OpeningServerIsTheSeededDraw) {
     }
     EXPECT_GT(player_opens, 0);
     EXPECT_LT(player_opens, 12);
+}
+
+TEST(GameManagerStart, SceneDelaysLetTheReplayTakeOverAtTheRightTime) {
+    Match_Fixture f;
+    ASSERT_TRUE(f.load());
+    const Game_Manager& gm = f.gm();
+    // Recording runs before the first point can be checked (first serve 0.5 s after the intro, its
+    // point's check 3 s after that point), and stops before a game-winning point's check.
+    EXPECT_LT(gm.Delay_Start_Recording, 0.5f + 3.0f);
+    EXPECT_LT(gm.Delay_Stop_Recording, 3.0f);
+}
+
+TEST(GameManagerStart, MissingPartnersAreNamedAndTheControllerStaysIdle) {
+    Match_Fixture f;
+    std::string error;
+    ASSERT_TRUE(f.engine().load_scene_file_now(std::string(DEUCE_TEST_DATA) + "/scenes/match_without_partners.xml", 2,
+                                               error))
+        << error;
+    f.run_for(2.0);
+    Game_Manager* gm = main_camera_component<Game_Manager>(f.engine().scene());
+    ASSERT_NE(gm, nullptr);
+    gm->On_Scored("Player");
+    gm->On_Fault();
+    gm->Set_Next_Service(true);
+    f.run_for(5.0);
+    const std::vector<std::string> errors = f.logs.errors();
+    EXPECT_TRUE(any_contains(errors, "Service_Manager on the main camera"));
+    EXPECT_TRUE(any_contains(errors, "Ball with a Rigid_Body"));
+    EXPECT_TRUE(any_contains(errors, "the match will not run"));
+    EXPECT_EQ(gm->Score_Player, Score_Value::Score_0);
+    EXPECT_FALSE(gm->isIntroFinished);
 }
 
 TEST(GameManagerIntro, WelcomeThenPlayMountFirstServeAndRecording) {

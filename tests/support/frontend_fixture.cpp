@@ -36,7 +36,8 @@ bool Frontend_Fixture::load(int index) {
 }
 
 bool Frontend_Fixture::load_file(const std::filesystem::path& file, int index) {
-    const std::filesystem::path path = file.is_absolute() ? file : std::filesystem::path(DEUCE_TEST_DATA) / "scenes" / file;
+    const std::filesystem::path path =
+        file.is_absolute() ? file : std::filesystem::path(DEUCE_TEST_DATA) / "scenes" / file;
     std::string error;
     if (engine_.load_scene_file_now(path, index, error)) return true;
     ADD_FAILURE() << "cannot load " << path << ": " << error;

@@ -50,6 +50,13 @@ const std::vector<Point_Volume_Case>& point_volume_cases() {
     return cases;
 }
 
+const Point_Volume_Case& point_case(bool player_wins, int variant) {
+    std::vector<const Point_Volume_Case*> fitting;
+    for (const Point_Volume_Case& c : point_volume_cases())
+        if ((std::string_view(c.scorer) == "Player") == player_wins) fitting.push_back(&c);
+    return *fitting[static_cast<std::size_t>(variant) % fitting.size()];
+}
+
 Engine_Options Match_Fixture::options(std::uint64_t seed) {
     Engine_Options o;
     o.headless = true;
@@ -209,10 +216,7 @@ bool Match_Fixture::play_point(bool player_wins, int variant) {
     }
     strike(server());
     step();
-    std::vector<const Point_Volume_Case*> fitting;
-    for (const Point_Volume_Case& c : point_volume_cases())
-        if ((std::string_view(c.scorer) == "Player") == player_wins) fitting.push_back(&c);
-    const Point_Volume_Case& c = *fitting[static_cast<std::size_t>(variant) % fitting.size()];
+    const Point_Volume_Case& c = point_case(player_wins, variant);
     if (!throw_for_point(c.ball)) {
         ADD_FAILURE() << "the ball in " << c.ball.volume << " ended no point";
         return false;

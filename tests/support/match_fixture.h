@@ -45,6 +45,8 @@ struct Point_Volume_Case {
     const char* scorer;
 };
 const std::vector<Point_Volume_Case>& point_volume_cases();
+// The variant-th of the cases that award the point to that side, round and round.
+const Point_Volume_Case& point_case(bool player_wins, int variant);
 
 class Match_Fixture {
 public:
