@@ -84,6 +84,7 @@ void Game_Manager::describe(Describer<Game_Manager>& d) {
 }
 
 bool Game_Manager::find_partners() {
+    // The controller lives on the main camera object, where its partners are.
     Object& camera = object();
     CL = camera.get<Countries_List>();
     NM = camera.get<Notification_Manager>();

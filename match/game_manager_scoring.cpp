@@ -14,7 +14,7 @@
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
-#include "platform/registry.h"
+#include "platform/rewarded_video.h"
 #include "rally/input_script.h"
 #include "rally/replay_system.h"
 #include "services/video_ad_game.h"
@@ -221,7 +221,7 @@ void Game_Manager::Set_Next_Service(bool fromReplay) {
         return;
     }
     Prefs& prefs = engine().prefs();
-    if (VAG->Is_Video_Ready() && prefs.read_int("IsVideoAsked", 0) == 0) {
+    if (engine().rewarded_video().is_ready("rewardedVideo") && prefs.read_int("IsVideoAsked", 0) == 0) {
         VAG->Show_Panel_Prompt();
         prefs.write_int("IsVideoAsked", 1);
         prefs.save();

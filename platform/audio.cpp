@@ -224,9 +224,7 @@ void Sound_Source::stop() {
 
 bool Sound_Source::is_playing() const { return state_->playing; }
 
-float Sound_Source::clip_length() const {
-    return Audio::clip_length(current_clip(*this, *state_));
-}
+float Sound_Source::clip_length() const { return Audio::clip_length(current_clip(*this, *state_)); }
 
 void Sound_Source::on_create() {
     engine().audio().backend().sources.push_back(this);

@@ -10,6 +10,7 @@
 #include "platform/physics.h"
 #include "platform/prefs.h"
 #include "platform/render_assets.h"
+#include "platform/rewarded_video.h"
 #include "platform/scene_loader.h"
 #include "platform/settings.h"
 #include "platform/ui_system.h"
@@ -43,10 +44,12 @@ Engine::Engine(const Engine_Options& options)
     std::filesystem::path events;
     if (!options.data_dir.empty()) events = options.data_dir / "events.jsonl";
     analytics_ = std::make_unique<Local_Analytics>(events, *downloads_, settings_->address("analytics.endpoint"));
+    rewarded_video_ = std::make_unique<Local_Rewarded_Video>(*this);
     read_build_list();
 }
 
 Engine::~Engine() {
+    rewarded_video_->scene_unloading();
     clock_.clear();
     clock_.attach(nullptr);
     scene_.reset();
@@ -81,7 +84,9 @@ bool Engine::load_scene_now(int index, std::string& error) {
 }
 
 bool Engine::load_scene_file_now(const std::filesystem::path& file, int index, std::string& error) {
-    // The old scene goes first: its pending calls and sequences are dropped with it.
+    // The old scene goes first: its pending calls and sequences are dropped with it, and so are
+    // the video results it waits for.
+    rewarded_video_->scene_unloading();
     clock_.clear();
     clock_.attach(nullptr);
     scene_.reset();
@@ -129,6 +134,7 @@ void Engine::frame(float real_dt) {
     input_->begin_frame();
     downloads_->poll();
     if (scene_) ui_->process_input(*scene_, *input_, screen_size_);
+    rewarded_video_->update();
     physics_time_ += clock_.delta_time();
     while (physics_time_ >= Physics::fixed_step - 1e-6) {
         physics_->step(Physics::fixed_step);

@@ -27,6 +27,7 @@ class Physics;
 class Prefs;
 class Renderer;
 class Render_Assets;
+class Rewarded_Video;
 class Settings;
 class Ui_System;
 struct Object_Template;
@@ -60,6 +61,8 @@ public:
     Settings& settings() { return *settings_; }
     Downloads& downloads() { return *downloads_; }
     Analytics& analytics() { return *analytics_; }
+    // Rewarded videos; results arrive on the main loop, after the frame's taps.
+    Rewarded_Video& rewarded_video() { return *rewarded_video_; }
     // Shared materials, pictures and models, loaded once per run.
     Render_Assets& render_assets() { return *render_assets_; }
     // Pixels of the window or off-screen target; headless runs pretend 1280x720.
@@ -112,6 +115,7 @@ private:
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<Downloads> downloads_;
     std::unique_ptr<Analytics> analytics_;
+    std::unique_ptr<Rewarded_Video> rewarded_video_;
     std::unique_ptr<Render_Assets> render_assets_;
     Vec2 screen_size_{1280.0f, 720.0f};
     Renderer* renderer_ = nullptr;

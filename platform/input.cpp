@@ -14,7 +14,9 @@ bool Input::key_released(int key) const {
     return std::find(keys_released_.begin(), keys_released_.end(), key) != keys_released_.end();
 }
 
-void Input::inject_pointer(Pointer_Event_Kind kind, const Vec2& position) { queue_.push_back(Pointer_Event{kind, position}); }
+void Input::inject_pointer(Pointer_Event_Kind kind, const Vec2& position) {
+    queue_.push_back(Pointer_Event{kind, position});
+}
 
 void Input::inject_key_release(int key) { key_queue_.push_back(key); }
 

@@ -8,7 +8,8 @@
 // renderer's own material at once (a copy of the shared one with those changes).
 //
 // Shapes are unit sized (see platform/render/mesh_data.h) and take the object's scale: a box 1 x 1
-// x 1, a sphere 1 across, a plane 1 x 1 facing +y, a quad 1 x 1 facing -z.
+// x 1, a sphere 1 across, a plane 1 x 1 facing +y, a quad 1 x 1 facing -z. A model's coordinates
+// are taken as they are in its file, and its faces that turn counter-clockwise there face out.
 //
 // Objects with a Rigid_Body (on themselves or a parent) are drawn where the body is between two
 // physics steps, so motion looks smooth at any frame rate.

@@ -13,6 +13,15 @@
 namespace deuce {
 
 struct Offscreen_Target::Impl {
+    // What the engine calls: another target's context may be current by then.
+    struct Current_Renderer : Renderer {
+        Impl* impl = nullptr;
+        void render(Scene& scene) override {
+            impl->context.make_current();
+            impl->renderer.render(scene);
+        }
+    };
+
     Egl_Context context;
     // Declared after the context: GL objects go while it still exists.
     Frame_Buffer draw;     // what frames are drawn into, multisampled or not
@@ -20,8 +29,10 @@ struct Offscreen_Target::Impl {
     Gl_Renderer renderer;
     std::string error;
     bool ok = false;
+    Current_Renderer current;
     std::vector<std::uint8_t> row;
 
+    Impl() { current.impl = this; }
     ~Impl() { context.make_current(); }
 };
 
@@ -63,7 +74,7 @@ Offscreen_Target::~Offscreen_Target() {
 bool Offscreen_Target::ok() const { return impl_->ok; }
 const std::string& Offscreen_Target::error() const { return impl_->error; }
 int Offscreen_Target::samples() const { return impl_->draw.samples(); }
-Renderer& Offscreen_Target::renderer() { return impl_->renderer; }
+Renderer& Offscreen_Target::renderer() { return impl_->current; }
 void Offscreen_Target::set_drawing(bool on) { impl_->renderer.set_drawing(on); }
 void Offscreen_Target::set_overlay(const Ui_Draw_List* overlay) { impl_->renderer.set_overlay(overlay); }
 
@@ -71,7 +82,7 @@ void Offscreen_Target::attach(Engine& engine) {
     if (!impl_->ok) return;
     impl_->context.make_current();
     engine.set_screen_size(size());
-    engine.set_renderer(&impl_->renderer);
+    engine.set_renderer(&impl_->current);
 }
 
 Image Offscreen_Target::render(Engine& engine) {

@@ -153,16 +153,14 @@ void Physics::World::remove(Collider& collider) {
 }
 
 void Physics::World::forget(const Component& component) {
-    overlaps.erase(std::remove_if(overlaps.begin(), overlaps.end(),
-                                  [&component](const Overlap& o) {
-                                      return o.volume == &component || o.body == &component;
-                                  }),
-                   overlaps.end());
-    contacts.erase(std::remove_if(contacts.begin(), contacts.end(),
-                                  [&component](const Contact& c) {
-                                      return c.guard_a == &component || c.guard_b == &component;
-                                  }),
-                   contacts.end());
+    overlaps.erase(
+        std::remove_if(overlaps.begin(), overlaps.end(),
+                       [&component](const Overlap& o) { return o.volume == &component || o.body == &component; }),
+        overlaps.end());
+    contacts.erase(
+        std::remove_if(contacts.begin(), contacts.end(),
+                       [&component](const Contact& c) { return c.guard_a == &component || c.guard_b == &component; }),
+        contacts.end());
     // Callbacks still queued in this step lose it too (marked, not erased: delivery is walking them).
     for (Event& e : events)
         if (e.guard_a == &component || e.guard_b == &component) e.guard_a = nullptr;
@@ -305,6 +303,9 @@ void Physics::World::build_body(Rigid_Body& body) {
     if (body.mass <= 0.0f)
         log_warning("physics", "body on '%s' has mass %g; using 1 kg", body.object().path().c_str(),
                     static_cast<double>(body.mass));
+    if (body.continuous && bi.compound)
+        log_warning("physics", "body on '%s' has several colliders; only single-collider bodies sweep",
+                    body.object().path().c_str());
     // Mass and kinematic flags are set as it enters the world.
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape, btVector3(0, 0, 0));
     info.m_linearDamping = 0.0f;
@@ -515,8 +516,8 @@ static void tell(Object& to, Object& other, bool trigger) {
 void Physics::World::deliver() {
     for (std::size_t i = 0; i < events.size(); ++i) {
         const Event e = events[i];
-        // An earlier callback of this step may have switched either side off.
-        if (!e.guard_a || !e.guard_b || !e.guard_a->live() || !e.guard_b->live()) continue;
+        // Cleared by forget() when an earlier callback of this step switched either side off.
+        if (!e.guard_a || !e.guard_b) continue;
         const bool trigger = e.kind == Event_Kind::Trigger;
         tell(*e.a, *e.b, trigger);
         tell(*e.b, *e.a, trigger);

@@ -17,18 +17,21 @@
 // Bodies: the non-trigger colliders on a body's object and on its descendants (that carry no body of
 // their own) form its shape, placed as they stand when the body enters the world; later moves of
 // those child objects relative to the body are not followed. Planes are static only. Object scale
-// multiplies box sizes and sphere radii (the largest axis for spheres).
+// multiplies box sizes and sphere radii (the largest axis for spheres). A continuous body with a
+// single collider is stopped where its sweep first meets a solid, so it cannot tunnel through a net.
 //
 // Materials: a contact bounces with the larger bounciness of the two colliders and rubs with the
 // geometric mean of their frictions (sqrt(a * b)). A body's material is that of its first collider.
-// Bounces slower than 0.2 m/s do not bounce (Bullet's resting threshold).
+// A bounce returns bounciness times the approach speed the body had before the step's gravity and
+// forces; approaches slower than 0.2 m/s do not bounce (Bullet's resting threshold).
 //
-// Trigger volumes are tested by hand each step against the sphere and box colliders of live bodies
-// (kinematic ones included). A sphere is swept from where it stood at the start of the step to where
-// it ends, in the volume's frame as the volume stands now, so a fast ball cannot pass a thin volume
-// unreported; a box body is tested where it stands after the step. A volume moved by code jumps (it
-// does not sweep over what lay between), so it should be thicker than it moves in one step. Plane volumes hold everything
-// behind the plane. A body never triggers volumes that sit on its own object or below it.
+// Trigger volumes are tested by hand each step against the solid sphere and box colliders of live
+// bodies (kinematic ones included). A sphere is swept from where it stood at the start of the step
+// to where it ends, in the volume's frame as the volume stands now, so a fast ball cannot pass a thin
+// volume unreported; a box body is tested where it stands after the step. A volume moved by code
+// jumps (it does not sweep over what lay between), so it should be thicker than it moves in a step;
+// one riding on a dynamic body is placed where its object stood at the start of the step. Plane
+// volumes hold everything behind the plane. A body never triggers volumes on its own object or below.
 // One enter per entry: a body that stays inside reports nothing more; after leaving, a new entry
 // reports again. A volume switched off forgets who was inside, so switching it on with a body inside
 // reports an enter at the next step. The enter reaches the volume's components with the body's object

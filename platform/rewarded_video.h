@@ -86,6 +86,7 @@ private:
     std::vector<Video_Callback> refused_;
     double loading_since_ = 0.0;  // unscaled seconds when the next video began to load
     bool first_ = true;           // no video shown yet: the start-up delay applies
+    bool consumed_ = false;       // the request took a ready video
     double played_ = 0.0;
     int shown_seconds_ = -1;
     Handle root_;

@@ -227,4 +227,11 @@ Object* Scene::instantiate(const Object_Template& object_template, const Vec3& p
     return o;
 }
 
+Object* Scene::instantiate(const Object_Template& object_template) {
+    std::string error;
+    Object* o = build_instance(*this, object_template, error);
+    if (!o) log_error("scene", "cannot build an instance: %s", error.c_str());
+    return o;
+}
+
 }  // namespace deuce

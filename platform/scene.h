@@ -51,6 +51,8 @@ public:
     const Object_Template* load_template(std::string_view name);
     // Builds an instance at a world position; it is created (awake) now and updates from next frame.
     Object* instantiate(const Object_Template& object_template, const Vec3& position);
+    // The same at the template's own placement.
+    Object* instantiate(const Object_Template& object_template);
     // At the end of this frame, or after delay seconds of game time.
     void destroy(Object& object, float delay = 0.0f);
 

@@ -307,7 +307,8 @@ bool load_scene_file(Scene& scene, const std::filesystem::path& file, std::strin
     return true;
 }
 
-Object* build_instance(Scene& scene, const Object_Template& t, const Vec3& position, std::string& error) {
+namespace {
+Object* build_instance_at(Scene& scene, const Object_Template& t, const Vec3* position, std::string& error) {
     Builder builder(scene);
     Object* o = builder.build_object(t.root, nullptr, Source{&t.file, &t.text});
     if (!o || !builder.assign_fields()) {
@@ -315,9 +316,18 @@ Object* build_instance(Scene& scene, const Object_Template& t, const Vec3& posit
         builder.discard();
         return nullptr;
     }
-    o->set_position(position);
+    if (position) o->set_position(*position);
     scene.finish_creation(*o);
     return o;
+}
+}  // namespace
+
+Object* build_instance(Scene& scene, const Object_Template& t, const Vec3& position, std::string& error) {
+    return build_instance_at(scene, t, &position, error);
+}
+
+Object* build_instance(Scene& scene, const Object_Template& t, std::string& error) {
+    return build_instance_at(scene, t, nullptr, error);
 }
 
 }  // namespace deuce

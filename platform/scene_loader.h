@@ -42,5 +42,7 @@ Template_Ptr parse_template(const std::filesystem::path& file, std::string& erro
 bool load_scene_file(Scene& scene, const std::filesystem::path& file, std::string& error);
 // Builds an instance of a template under the root at a world position; null and the message on error.
 Object* build_instance(Scene& scene, const Object_Template& t, const Vec3& position, std::string& error);
+// The same at the placement written in the template.
+Object* build_instance(Scene& scene, const Object_Template& t, std::string& error);
 
 }  // namespace deuce

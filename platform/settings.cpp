@@ -40,6 +40,11 @@ const Known_Key k_known[] = {
     {"links.channel_page", Kind::Text, 0, 0},
     {"video.ready_delay", Kind::Real, -1, 1e6},  // seconds; negative: never ready
     {"video.failure_rate", Kind::Real, 0, 1},
+    {"video.reload_delay", Kind::Real, 0, 1e6},  // seconds after a video before the next is ready
+    {"video.placement", Kind::Text, 0, 0},
+    {"video.clip", Kind::Text, 0, 0},             // an object template's name
+    {"video.length", Kind::Real, 1, 3600},        // seconds
+    {"video.skip_after", Kind::Real, 0, 3600},    // seconds
 };
 
 const Known_Key* known(std::string_view key) {

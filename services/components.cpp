@@ -7,6 +7,10 @@
 #include "services/on_moregames_click.h"
 #include "services/on_twitter_click.h"
 #include "services/on_youtube_click.h"
+#include "services/show_ad.h"
+#include "services/video_ad_button_blink.h"
+#include "services/video_ad_store.h"
+#include "services/video_spot.h"
 
 namespace deuce {
 
@@ -20,6 +24,11 @@ void register_services_components(Registry& registry) {
     registry.add<On_Facebook_Click>("On_Facebook_Click");
     registry.add<On_Twitter_Click>("On_Twitter_Click");
     registry.add<On_MoreGames_Click>("On_MoreGames_Click");
+    // Rewarded videos and the scene cover
+    registry.add<Video_Ad_Store>("Video_Ad_Store");
+    registry.add<Video_Ad_Button_Blink>("Video_Ad_Button_Blink");
+    registry.add<Show_Ad>("Show_Ad");
+    registry.add<Video_Spot>("Video_Spot");
 }
 
 }  // namespace deuce

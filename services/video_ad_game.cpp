@@ -9,7 +9,6 @@ namespace deuce {
 void Video_Ad_Game::describe(Describer<Video_Ad_Game>& d) {
     d.field("Panel_Ok", &Video_Ad_Game::Panel_Ok);
     d.field("Panel_Prompt", &Video_Ad_Game::Panel_Prompt);
-    d.field("Video_Ready", &Video_Ad_Game::Video_Ready);
     d.op("Show_Panel_Prompt", &Video_Ad_Game::Show_Panel_Prompt);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
-// Minimal partner: the extra-time offer after a lost match. Video_Ready stands in for the rewarded
-// video service's is-ready answer for "rewardedVideo"; the full offer (video, confirmation, extra
-// time) replaces it.
+// Minimal partner: records the extra-time offer after a lost match and shows its prompt; the full
+// offer (video, confirmation, extra time) replaces it.
 #include "match/call_log.h"
 #include "platform/behaviour.h"
 
@@ -17,9 +16,6 @@ public:
 
     Object* Panel_Ok = nullptr;
     Object* Panel_Prompt = nullptr;
-    bool Video_Ready = false;
-
-    bool Is_Video_Ready() const { return Video_Ready; }
     // Shows the offer to watch a video for one more game.
     void Show_Panel_Prompt();
 

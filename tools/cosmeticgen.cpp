@@ -175,18 +175,20 @@ Stadium read_stadium(const paint::Row& row) {
 }
 
 // Distance (metres, negative inside) from a point to the court's painted lines, which are symmetric
-// in x and z about the centre of the court.
-double line_distance(double x, double z) {
+// in x and z about the centre of the court. Lines are drawn at least `min_half` metres either side of
+// their middle, so that a line narrower than the texture's pixels still shows solid.
+double line_distance(double x, double z, double min_half) {
     const double ax = std::fabs(x);
     const double az = std::fabs(z);
     const double half_length = 23.77 / 2.0;
     const double singles = 8.23 / 2.0;
     const double doubles = 10.97 / 2.0;
     const double service = 6.40;
-    const double thin = 0.025;  // half of a 5 cm line
+    const double thin = std::max(0.025, min_half);  // half of a 5 cm line
     double d = 1e9;
     // Baselines are 10 cm wide, drawn inward from the court's length.
-    if (ax <= doubles + thin) d = std::min(d, std::fabs(az - (half_length - 0.05)) - 0.05);
+    const double base = std::max(0.05, min_half);
+    if (ax <= doubles + thin) d = std::min(d, std::fabs(az - (half_length - 0.05)) - base);
     // Singles and doubles sidelines.
     if (az <= half_length) {
         d = std::min(d, std::fabs(ax - singles) - thin);
@@ -233,15 +235,16 @@ Picture draw_court(const Stadium& s, double width_m, double length_m, int seed) 
                 const double weave = ((px + py) % 4 < 2) ? 1.03 : 0.97;
                 c = paint::scaled(c, weave * (0.97 + 0.05 * grain));
             }
-            // The lines, antialiased over four samples a pixel.
+            // The lines, antialiased over four samples a pixel and never thinner than a pixel and a half.
+            const double min_half = pixel * 0.75;
             double cover = 0.0;
-            for (int sy = 0; sy < 2; ++sy)
-                for (int sx = 0; sx < 2; ++sx)
-                    cover +=
-                        line_distance(x + (sx - 0.5) * pixel * 0.5, z + (sy - 0.5) * pixel * 0.5) <= 0.0 ? 0.25 : 0.0;
-            // Lines narrower than a pixel would flicker: keep them at least a little visible.
-            const double near = paint::coverage(line_distance(x, z), pixel * 1.5) * 0.6;
-            cover = std::max(cover, near);
+            for (int sy = 0; sy < 2; ++sy) {
+                for (int sx = 0; sx < 2; ++sx) {
+                    const double d =
+                        line_distance(x + (sx - 0.5) * pixel * 0.5, z + (sy - 0.5) * pixel * 0.5, min_half);
+                    cover += d <= 0.0 ? 0.25 : 0.0;
+                }
+            }
             c = paint::mix(c, s.line, cover * (0.92 + 0.08 * fine));
             c.a = 1.0f;
             court.at(px, py) = c;
@@ -347,11 +350,23 @@ Picture draw_stands(const Stadium& s, int seed) {
 
 // The frame's paint for a torus head: x runs once round the head from its tip (both edges) to the
 // throat (the middle column), y round the tube from one face through the outer rim to the other face.
-Picture draw_racket(const paint::Row& row, int seed) {
-    const Colour frame = paint::parse_colour(row.fields[2], row.where);
-    const Colour accent = paint::parse_colour(row.fields[3], row.where);
-    const Colour stripe = paint::parse_colour(row.fields[4], row.where);
-    const Colour grip = paint::parse_colour(row.fields[5], row.where);
+struct Racket {
+    Colour frame;
+    Colour accent;
+    Colour stripe;
+    Colour grip;
+};
+
+Racket read_racket(const paint::Row& row) {
+    return Racket{paint::parse_colour(row.fields[2], row.where), paint::parse_colour(row.fields[3], row.where),
+                  paint::parse_colour(row.fields[4], row.where), paint::parse_colour(row.fields[5], row.where)};
+}
+
+Picture draw_racket(const Racket& r, int seed) {
+    const Colour& frame = r.frame;
+    const Colour& accent = r.accent;
+    const Colour& stripe = r.stripe;
+    const Colour& grip = r.grip;
     Picture racket(kRacketWidth, kRacketHeight);
     for (int y = 0; y < kRacketHeight; ++y) {
         const double v = (y + 0.5) / kRacketHeight;
@@ -379,10 +394,21 @@ Picture draw_racket(const paint::Row& row, int seed) {
 
 // An equirectangular wrap for a sphere (x round the equator, the top row at the north pole) with
 // the seam of a tennis ball: the curve (a cos t + b cos 3t, a sin t - b sin 3t, 2 sqrt(ab) sin 2t).
-Picture draw_ball(const paint::Row& row, int seed) {
-    const Colour felt = paint::parse_colour(row.fields[2], row.where);
-    const Colour seam = paint::parse_colour(row.fields[3], row.where);
-    const double fuzz = paint::parse_number(row.fields[4], 0.0, 1.0, row.where);
+struct Ball {
+    Colour felt;
+    Colour seam;
+    double fuzz = 0.0;
+};
+
+Ball read_ball(const paint::Row& row) {
+    return Ball{paint::parse_colour(row.fields[2], row.where), paint::parse_colour(row.fields[3], row.where),
+                paint::parse_number(row.fields[4], 0.0, 1.0, row.where)};
+}
+
+Picture draw_ball(const Ball& item, int seed) {
+    const Colour& felt = item.felt;
+    const Colour& seam = item.seam;
+    const double fuzz = item.fuzz;
     constexpr int kSeamSamples = 720;
     const double a = 0.7;
     const double b = 0.3;
@@ -431,28 +457,35 @@ int run(int argc, char** argv) {
     const double court_length = paint::parse_number(argv[4], 24.0, 80.0, "COURT_LENGTH");
     const std::filesystem::path textures = out / "textures";
 
-    const std::vector<paint::Row> weathers = paint::read_catalogue(data / "weathers.tsv", 13);
+    // Every catalogue is read and checked before anything is drawn: a bad row costs no half-made set.
+    std::vector<Weather> weathers;
+    for (const paint::Row& row : paint::read_catalogue(data / "weathers.tsv", 13))
+        weathers.push_back(read_weather(row));
+    std::vector<Stadium> stadiums;
+    for (const paint::Row& row : paint::read_catalogue(data / "stadiums.tsv", 11))
+        stadiums.push_back(read_stadium(row));
+    std::vector<Racket> rackets;
+    for (const paint::Row& row : paint::read_catalogue(data / "rackets.tsv", 6)) rackets.push_back(read_racket(row));
+    std::vector<Ball> balls;
+    for (const paint::Row& row : paint::read_catalogue(data / "balls.tsv", 5)) balls.push_back(read_ball(row));
+
     for (size_t i = 0; i < weathers.size(); ++i) {
-        const std::string name = "sky_" + two_digits(static_cast<int>(i)) + ".png";
-        paint::write_png(textures / name, draw_sky(read_weather(weathers[i]), 100 + static_cast<int>(i)));
+        const int n = static_cast<int>(i);
+        paint::write_png(textures / ("sky_" + two_digits(n) + ".png"), draw_sky(weathers[i], 100 + n));
     }
-    const std::vector<paint::Row> stadiums = paint::read_catalogue(data / "stadiums.tsv", 11);
     for (size_t i = 0; i < stadiums.size(); ++i) {
-        const Stadium s = read_stadium(stadiums[i]);
-        const std::string court = "court_" + two_digits(static_cast<int>(i)) + ".png";
-        const std::string stands = "stands_" + two_digits(static_cast<int>(i)) + ".png";
-        paint::write_png(textures / court, draw_court(s, court_width, court_length, 200 + static_cast<int>(i)));
-        paint::write_png(textures / stands, draw_stands(s, 300 + static_cast<int>(i)));
+        const int n = static_cast<int>(i);
+        paint::write_png(textures / ("court_" + two_digits(n) + ".png"),
+                         draw_court(stadiums[i], court_width, court_length, 200 + n));
+        paint::write_png(textures / ("stands_" + two_digits(n) + ".png"), draw_stands(stadiums[i], 300 + n));
     }
-    const std::vector<paint::Row> rackets = paint::read_catalogue(data / "rackets.tsv", 6);
     for (size_t i = 0; i < rackets.size(); ++i) {
-        const std::string name = "racket_" + two_digits(static_cast<int>(i)) + ".png";
-        paint::write_png(textures / name, draw_racket(rackets[i], 400 + static_cast<int>(i)));
+        const int n = static_cast<int>(i);
+        paint::write_png(textures / ("racket_" + two_digits(n) + ".png"), draw_racket(rackets[i], 400 + n));
     }
-    const std::vector<paint::Row> balls = paint::read_catalogue(data / "balls.tsv", 5);
     for (size_t i = 0; i < balls.size(); ++i) {
-        const std::string name = "ball_" + two_digits(static_cast<int>(i)) + ".png";
-        paint::write_png(textures / name, draw_ball(balls[i], 500 + static_cast<int>(i)));
+        const int n = static_cast<int>(i);
+        paint::write_png(textures / ("ball_" + two_digits(n) + ".png"), draw_ball(balls[i], 500 + n));
     }
     return 0;
 }

@@ -77,8 +77,7 @@ void Rigid_Body::teleport(const Vec3& position) { object().set_position(position
 // Between the last two steps, unless code has placed the object since (then where it was put).
 Vec3 Rigid_Body::render_position() const {
     const Vec3 here = object().position();
-    if (!impl_->in_world || impl_->kinematic_in_world || !impl_->synced || here != impl_->synced_position)
-        return here;
+    if (!impl_->in_world || impl_->kinematic_in_world || !impl_->synced || here != impl_->synced_position) return here;
     const float t = engine().physics().interpolation();
     return glm::mix(impl_->previous.position, impl_->current.position, t);
 }

@@ -1,11 +1,11 @@
 #pragma once
 // Inside the physics layer: the Bullet world and what each component keeps in it.
 // Only platform/physics*.cpp include this; Bullet never reaches a game header.
-#include <memory>
-#include <vector>
-
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
 
 #include "platform/physics.h"
 #include "platform/physics/geometry.h"

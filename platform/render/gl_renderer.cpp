@@ -110,8 +110,7 @@ Gl_Renderer::Gl_Renderer() : gl_(std::make_unique<Gl_State>()), pass_(std::make_
     particles_.reserve(16);
 }
 
-Gl_Renderer::~Gl_Renderer() {
-}
+Gl_Renderer::~Gl_Renderer() = default;
 
 bool Gl_Renderer::create(const Gl_Renderer_Options& options, std::string& error) {
     Gl_State& g = *gl_;
@@ -170,10 +169,11 @@ void Gl_Renderer::gather(Object& object, const Mat4* body_motion) {
             const Quat drawn_rotation = body->render_rotation();
             const Vec3 position = object.position();
             const Quat rotation = object.rotation();
+            // A body's drawn pose is its own, whatever a parent body does.
+            body_motion = nullptr;
             if (drawn_position != position || drawn_rotation != rotation) {
-                motion = glm::translate(Mat4(1.0f), drawn_position) * glm::mat4_cast(drawn_rotation * glm::inverse(rotation)) *
-                         glm::translate(Mat4(1.0f), -position);
-                if (body_motion) motion = motion * *body_motion;
+                motion = glm::translate(Mat4(1.0f), drawn_position) *
+                         glm::mat4_cast(drawn_rotation * glm::inverse(rotation)) * glm::translate(Mat4(1.0f), -position);
                 body_motion = &motion;
             }
         }
@@ -214,7 +214,6 @@ void Gl_Renderer::gather(Object& object, const Mat4* body_motion) {
 
 void Gl_Renderer::render(Scene& scene) {
     Engine& engine = scene.engine();
-    scene_ = &scene;
     now_ = engine.clock().time();
     items_.clear();
     cameras_.clear();

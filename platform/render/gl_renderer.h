@@ -84,7 +84,6 @@ private:
     int draw_calls_ = 0;
 
     // This frame's gathering; reserved once, cleared every frame.
-    Scene* scene_ = nullptr;
     double now_ = 0.0;
     std::vector<Draw_Item> items_;
     std::vector<std::size_t> opaque_;

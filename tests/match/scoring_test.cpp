@@ -343,7 +343,7 @@ TEST(MatchEnd, ResultScreenOrVideoOffer) {
         f.use_countries(britain, france);
         f.use_extra_time(1, 0, 0);
         ASSERT_TRUE(f.load());
-        f.video().Video_Ready = c.video_ready;
+        if (c.video_ready) f.offer_videos();
         if (c.asked_already) f.prefs().write_int("IsVideoAsked", 1);  // after the start-up cleared it
         for (int i = 0; i < 4; ++i) ASSERT_TRUE(f.play_point(c.player_wins, i));
         Game_Manager& gm = f.gm();

@@ -128,12 +128,9 @@ TEST(Audio_Clips, lengths_come_from_the_file_headers) {
     Bytes truncated = wav(0.5f, 22050, 1);
     truncated.resize(30);
     const Length_Case cases[] = {
-        {"mono.wav", wav(0.5f, 22050, 1), 0.5f},
-        {"stereo_with_list.wav", wav(1.25f, 44100, 2, true), 1.25f},
-        {"vorbis.ogg", ogg_vorbis(44100, 88200), 2.0f},
-        {"opus.ogg", ogg_opus(312, 48000 + 312), 1.0f},
-        {"truncated.wav", truncated, std::nullopt},
-        {"text.wav", Bytes{'h', 'e', 'l', 'l', 'o'}, std::nullopt},
+        {"mono.wav", wav(0.5f, 22050, 1), 0.5f},        {"stereo_with_list.wav", wav(1.25f, 44100, 2, true), 1.25f},
+        {"vorbis.ogg", ogg_vorbis(44100, 88200), 2.0f}, {"opus.ogg", ogg_opus(312, 48000 + 312), 1.0f},
+        {"truncated.wav", truncated, std::nullopt},     {"text.wav", Bytes{'h', 'e', 'l', 'l', 'o'}, std::nullopt},
     };
     Temp_Dir dir;
     Log_Capture log("audio");

@@ -43,7 +43,11 @@ TEST(Input_Pointer, injected_events_give_down_held_and_up_in_the_right_frames) {
     const Frame_Case cases[] = {
         {"press, hold, drag, release",
          {{K::Down}, {}, {K::Move}, {K::Up}, {}},
-         {{true, true, false}, {false, true, false}, {false, true, false}, {false, false, true}, {false, false, false}}},
+         {{true, true, false},
+          {false, true, false},
+          {false, true, false},
+          {false, false, true},
+          {false, false, false}}},
         {"tap within one frame", {{K::Down, K::Up}, {}}, {{true, false, true}, {false, false, false}}},
         {"release with no press", {{K::Up}, {}}, {{false, false, false}, {false, false, false}}},
         {"a second down while held is no new press",

@@ -222,7 +222,8 @@ TEST(Physics_Bounce, ball_dropped_from_one_metre_rises_to_bounciness_squared_met
     };
     const float h = 1.0f;
     for (const Bounce_Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "ball " << c.ball << " ground " << c.ground << " continuous " << c.continuous);
+        SCOPED_TRACE(testing::Message() << "ball " << c.ball << " ground " << c.ground << " continuous "
+                                        << c.continuous);
         World w;
         w.ground(c.ground);
         Object& ball = w.ball(Vec3(0, h + ball_radius, 0));

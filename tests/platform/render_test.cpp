@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
 
 #include "platform/camera.h"
 #include "platform/image.h"
@@ -15,6 +16,7 @@
 #include "platform/object.h"
 #include "platform/offscreen.h"
 #include "platform/particles.h"
+#include "platform/physics.h"
 #include "platform/render_assets.h"
 #include "platform/render_settings.h"
 #include "platform/scene.h"
@@ -116,6 +118,21 @@ TEST_F(Render_Test, ARedBoxInFrontOfTheCameraShowsRedAtTheCentreOverTheBackgroun
     EXPECT_TRUE(close_to(Color(0, 0, 1, 1), at(image, Vec2(2, 2)))) << "the corner shows the camera's background";
 }
 
+TEST_F(Render_Test, AnAttachedTargetDrawsItsFramesWhileAnotherTargetExists) {
+    add_camera();
+    add_mesh("Box", Mesh_Shape::Box, Vec3(0.0f), Color(1, 0, 0, 1));
+    target_->attach(engine());
+    // Making a second target makes its context the current one.
+    Offscreen_Target other(32, 32);
+    ASSERT_TRUE(other.ok()) << other.error();
+    t_.step();
+    EXPECT_TRUE(close_to(Color(1, 0, 0, 1), centre(target_->read_pixels())));
+    const Image small = other.render(scene());
+    EXPECT_EQ(small.width, 32);
+    EXPECT_TRUE(close_to(Color(1, 0, 0, 1), centre(small)));
+    engine().set_renderer(nullptr);
+}
+
 TEST_F(Render_Test, EveryShapeFacesOutwardAndShowsAtTheCentre) {
     // Back faces are culled: a shape wound the wrong way would show its far side or nothing.
     const Mesh_Shape shapes[] = {Mesh_Shape::Box,   Mesh_Shape::Sphere, Mesh_Shape::Cylinder, Mesh_Shape::Torus,
@@ -136,6 +153,25 @@ TEST_F(Render_Test, EveryShapeFacesOutwardAndShowsAtTheCentre) {
         const Color c = at(shot(), probe);
         EXPECT_GT(c.r, 0.8f) << "lit front face expected, got " << c.r;
     }
+}
+
+TEST_F(Render_Test, AModelFileIsDrawnWithTheFacesItsFileShowsFromOutside) {
+    Temp_Dir dir;
+    {
+        // A square facing +z, counter-clockwise seen from there as OBJ files are written.
+        std::ofstream(dir.path() / "square.obj") << "v -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\nf 1 2 3 4\n";
+    }
+    engine().assets().add_root(dir.path());
+    Mesh_Renderer* model = add_mesh("Model", Mesh_Shape::Box, Vec3(0.0f), Color(1, 0, 0, 1));
+    std::string error;
+    ASSERT_TRUE(model->set_mesh("square.obj", error)) << error;
+    // Seen from +z (the camera turned round) the square shows; from -z its back is culled.
+    Camera* camera = add_camera(Vec3(0, 0, 4));
+    camera->object().set_euler(Vec3(0, 180, 0));
+    EXPECT_TRUE(close_to(Color(1, 0, 0, 1), centre(shot())));
+    camera->object().set_position(Vec3(0, 0, -4));
+    camera->object().set_euler(Vec3(0.0f));
+    EXPECT_TRUE(close_to(Color(0, 0, 0, 1), centre(shot())));
 }
 
 TEST_F(Render_Test, ObjectsToTheRightAndAboveShowOnTheRightAndTop) {
@@ -443,25 +479,87 @@ TEST_F(Render_Test, AFireworkBurstGlowsAndFadesAway) {
     engine().set_renderer(nullptr);
 }
 
+// Red pixels' mean position in screen pixels (origin bottom-left); false when there are none.
+bool red_centroid(const Image& image, Vec2& out) {
+    Vec2 sum(0.0f);
+    int count = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.pixel(x, y).r > 0.5f) {
+                sum += Vec2(static_cast<float>(x) + 0.5f, static_cast<float>(image.height - 1 - y) + 0.5f);
+                ++count;
+            }
+    if (count == 0) return false;
+    out = sum / static_cast<float>(count);
+    return true;
+}
+
+TEST_F(Render_Test, ABodyIsDrawnBetweenItsLastTwoPhysicsStepsNotWhereTheLastStepLeftIt) {
+    Camera* camera = add_camera(Vec3(0, 0, -10));
+    Mesh_Renderer* ball = add_mesh("Ball", Mesh_Shape::Sphere, Vec3(-3, 0, 0), Color(1, 0, 0, 1));
+    Object& o = ball->object();
+    Rigid_Body* body = scene().add_component<Rigid_Body>(o);
+    body->use_gravity = false;
+    scene().add_component<Sphere_Collider>(o);
+    scene().finish_creation(o);
+    body->set_velocity(Vec3(60, 0, 0));  // 1.2 m a physics step
+    target_->attach(engine());
+    t_.step(3);  // 0.05 s: two steps taken, half a step's time left over
+    const Vec3 stepped = o.position();
+    const Vec3 drawn = body->render_position();
+    ASSERT_GT(glm::length(stepped - drawn), 0.3f) << "the frame must fall between two steps";
+    Vec2 centroid(0.0f);
+    ASSERT_TRUE(red_centroid(target_->read_pixels(), centroid));
+    const Vec2 size = target_->size();
+    EXPECT_LT(glm::length(centroid - Vec2(camera->world_to_screen(drawn, size))), 1.5f);
+    EXPECT_GT(glm::length(centroid - Vec2(camera->world_to_screen(stepped, size))), 2.5f);
+    engine().set_renderer(nullptr);
+}
+
 // The game binary itself, off screen with no display.
+struct Binary_Run {
+    int status;
+    std::string printed;
+};
+
+Binary_Run run_binary(const std::string& environment, const std::string& arguments, const Temp_Dir& dir) {
+    const std::filesystem::path out = dir.path() / "out.txt";
+    const std::string command = environment + " \"" + DEUCE_BINARY + "\" " + arguments + " --data-dir \"" +
+                                dir.path().string() + "\" > \"" + out.string() + "\" 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(out);
+    const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Binary_Run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, printed};
+}
+
 TEST(Render_Binary, TakesAScreenshotOfTheMatchSceneAtTheAskedSize) {
     Temp_Dir dir;
     const std::filesystem::path png = dir.path() / "x.png";
-    const std::string command = std::string("\"") + DEUCE_BINARY + "\" --screenshot \"" + png.string() +
-                                "\" --scene 2 --size 1280x720 --data-dir \"" + dir.path().string() +
-                                "\" > \"" + (dir.path() / "out.txt").string() + "\" 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream out(dir.path() / "out.txt");
-    const std::string printed((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
-    if (status != 0 && printed.find("no off-screen OpenGL ES 3 context") != std::string::npos)
-        GTEST_SKIP() << printed;
-    ASSERT_EQ(status, 0) << printed;
+    const Binary_Run run = run_binary("", "--screenshot \"" + png.string() + "\" --scene 2 --size 1280x720", dir);
+    if (run.status != 0 && run.printed.find("no off-screen OpenGL ES 3 context") != std::string::npos)
+        GTEST_SKIP() << run.printed;
+    ASSERT_EQ(run.status, 0) << run.printed;
     Image image;
     std::string error;
     ASSERT_TRUE(load_png(png, image, error)) << error;
     EXPECT_EQ(image.width, 1280);
     EXPECT_EQ(image.height, 720);
     EXPECT_GT(std::filesystem::file_size(png), 1000u);
+}
+
+TEST(Render_Binary, WithoutAnyGraphicsDriverSaysSoInOneLineAndFails) {
+    // The GL dispatch library finds no driver at all when pointed at a missing list.
+    Temp_Dir dir;
+    const std::filesystem::path png = dir.path() / "x.png";
+    const Binary_Run run = run_binary("__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/vendor.json",
+                                      "--screenshot \"" + png.string() + "\" --scene 2", dir);
+    EXPECT_EQ(run.status, 1) << run.printed;
+    EXPECT_NE(run.printed.find("deuce: no off-screen OpenGL ES 3 context"), std::string::npos) << run.printed;
+    int error_lines = 0;
+    for (std::size_t at = run.printed.find("deuce:"); at != std::string::npos; at = run.printed.find("deuce:", at + 1))
+        ++error_lines;
+    EXPECT_EQ(error_lines, 1) << run.printed;
+    EXPECT_FALSE(std::filesystem::exists(png));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/physics.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
+#include "platform/settings.h"
 #include "rally/input_script.h"
 #include "services/video_ad_game.h"
 
@@ -66,7 +67,11 @@ Engine_Options Match_Fixture::options(std::uint64_t seed) {
 
 Match_Fixture::Match_Fixture(std::uint64_t seed) : engine_(options(seed)) {
     register_game_components(engine_.registry());
+    // No rewarded video unless a test offers one.
+    engine_.settings().set("video.ready_delay", "-1");
 }
+
+void Match_Fixture::offer_videos() { engine_.settings().set("video.ready_delay", "0"); }
 
 Prefs& Match_Fixture::prefs() { return engine_.prefs(); }
 

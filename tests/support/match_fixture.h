@@ -62,6 +62,8 @@ public:
     Prefs& prefs();
     // Preferences the menus write before a single match: the two countries.
     void use_countries(int player, int opponent);
+    // The rewarded-video service has a video ready from now on (by default it never has one).
+    void offer_videos();
     // Preferences the extra-time offer writes before it reloads the match.
     void use_extra_time(int total_games, int player_games, int opponent_games);
 

@@ -1,0 +1,56 @@
+#include "services/video_ad_button_blink.h"
+
+#include <glm/geometric.hpp>
+
+#include "platform/class_info.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/widgets.h"
+#include "services/video_ad_store.h"
+
+namespace deuce {
+
+void Video_Ad_Button_Blink::describe(Describer<Video_Ad_Button_Blink>& d) {
+    d.field("VAS", &Video_Ad_Button_Blink::VAS);
+    d.field("Should_Show", &Video_Ad_Button_Blink::Should_Show);
+    d.field("Button_Ad", &Video_Ad_Button_Blink::Button_Ad);
+    d.field("Max_Scale", &Video_Ad_Button_Blink::Max_Scale);
+    d.field("Interval", &Video_Ad_Button_Blink::Interval);
+    d.field("Speed", &Video_Ad_Button_Blink::Speed);
+    d.op("Change_Target", &Video_Ad_Button_Blink::Change_Target);
+}
+
+void Video_Ad_Button_Blink::start() {
+    B = Button_Ad ? Button_Ad->get<Button>() : nullptr;
+    if (!B) log_error("video", "%s: Button_Ad has no button control", object().path().c_str());
+    invoke("Change_Target", Interval);
+    Target_Scale = Vec3(1.0f);
+    Should_Show = true;
+}
+
+void Video_Ad_Button_Blink::Change_Target() {
+    if (glm::distance(Target_Scale, Vec3(1.0f)) < 0.00001f)
+        Target_Scale = Vec3(Max_Scale);
+    else
+        Target_Scale = Vec3(1.0f);
+    invoke("Change_Target", Interval);
+}
+
+void Video_Ad_Button_Blink::update() {
+    if (!Should_Show || !VAS || !VAS->IsVideoReady) {
+        Disable_Button();
+        return;
+    }
+    Enable_Button();
+    if (Button_Ad) Button_Ad->set_local_scale(lerp_clamped(Button_Ad->local_scale(), Target_Scale, Speed * delta_time()));
+}
+
+void Video_Ad_Button_Blink::Enable_Button() {
+    if (B) B->interactable = true;
+}
+
+void Video_Ad_Button_Blink::Disable_Button() {
+    if (B) B->interactable = false;
+}
+
+}  // namespace deuce
