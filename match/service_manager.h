@@ -43,8 +43,6 @@ public:
     void Set_Service();
     void Set_Player_Service_Left();
     void Set_Player_Service_Right();
-    void Set_AI_Service_Left();
-    void Set_AI_Service_Right();
     // The opponent's serve again from its last side, with its fault volumes armed (after a fault).
     void Repeat_AI_Service();
     void Set_Default_Targets();
@@ -55,6 +53,8 @@ protected:
     void start() override;
 
 private:
+    void Set_AI_Service_Left();
+    void Set_AI_Service_Right();
     void Enable_Rigidbody();
     void Hit_Ball_AI();
 

@@ -1,7 +1,11 @@
 #pragma once
 // A light. Only directional lights are drawn (the first live one of a scene): it shines along its
 // object's +z with colour x intensity and, with shadows on, casts real shadows within
-// shadow_distance metres of the camera.
+// shadow_distance metres of the camera. A lit surface shows
+//   albedo x (ambient + colour x intensity x facing x lit)
+// with facing the cosine of the angle between its normal and the light (0 when turned away) and
+// lit 1 in the open, 1 - shadow_strength in shadow. The ambient colour is the scene's
+// (Render_Settings).
 #include "platform/component.h"
 #include "platform/math.h"
 

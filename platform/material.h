@@ -9,7 +9,7 @@
 //             unlit="false" transparent="false" double_sided="false"/>
 //
 // A sky material (Render_Settings) is drawn round the camera: its texture as a panorama when it
-// has one, else a gradient from ground_color below the horizon through horizon_color to color
+// has one (u round the horizon from +z toward +x, v = 0 straight up, tinted by color), else a gradient from ground_color below the horizon through horizon_color to color
 // overhead:
 //
 //   <material color="0.25 0.45 0.85" horizon_color="0.75 0.85 0.95" ground_color="0.3 0.3 0.3"/>
@@ -27,8 +27,9 @@ struct Image;
 struct Material {
     std::string name;  // the asset name; an own copy keeps the name of the material it copied
     Color color{1.0f};
-    // The picture, from a PNG (Render_Assets::image) or made in memory; null: colour only.
-    // It must outlive every frame that draws it. The colour tints it.
+    // The picture: a PNG by asset path (engine().render_assets().image("textures/x.png", error),
+    // kept for the run) or one made in memory, which must outlive every frame that draws it.
+    // Null: colour only. The colour tints it. A changed picture shows once its version is bumped.
     const Image* texture = nullptr;
     // Texture coordinates are uv * texture_scale + texture_offset; with a repeating picture an
     // offset of a whole number shows the same picture.

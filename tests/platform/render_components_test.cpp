@@ -43,6 +43,7 @@ TEST_F(Render_Components, BadValuesAreRefusedWithAMessageNamingTheProblem) {
         {R"(<object name="A"><Render_Settings sky_material="render_bad"/></object>)", "unknown attribute 'shininess'"},
         {R"(<object name="A"><Mesh_Renderer material="../materials/render_shared"/></object>)", "no material named"},
         {R"(<object name="A"><Mesh_Renderer texture_offset="1 2 3"/></object>)", "texture_offset"},
+        {R"(<object name="A"><Light kind="1"/></object>)", "only directional lights"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.object);

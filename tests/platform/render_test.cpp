@@ -547,6 +547,16 @@ TEST(Render_Binary, TakesAScreenshotOfTheMatchSceneAtTheAskedSize) {
     EXPECT_GT(std::filesystem::file_size(png), 1000u);
 }
 
+TEST(Render_Binary, RunsTheWindowedDriverOnSdlsOffscreenVideo) {
+    // The window loop end to end (context, frame buffers, events, swaps) where no display exists.
+    Temp_Dir dir;
+    const Binary_Run run = run_binary("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy", "--scene 2 --frames 30", dir);
+    if (run.status != 0 && (run.printed.find("cannot open a window") != std::string::npos ||
+                            run.printed.find("OpenGL ES 3 context") != std::string::npos))
+        GTEST_SKIP() << run.printed;
+    EXPECT_EQ(run.status, 0) << run.printed;
+}
+
 TEST(Render_Binary, WithoutAnyGraphicsDriverSaysSoInOneLineAndFails) {
     // The GL dispatch library finds no driver at all when pointed at a missing list.
     Temp_Dir dir;
