@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 const fs::path assets = DEUCE_BUILD_ASSETS;
 
 std::string two_digits(int n) {
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "%02d", n);
     return text;
 }
