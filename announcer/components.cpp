@@ -1,8 +1,9 @@
+#include "announcer/voice_system.h"
 #include "app/game_components.h"
 #include "platform/registry.h"
 
 namespace deuce {
 
-void register_announcer_components(Registry& /*registry*/) {}
+void register_announcer_components(Registry& registry) { registry.add<Voice_System>("Voice_System"); }
 
 }  // namespace deuce

@@ -1,25 +1,226 @@
 #include "announcer/voice_system.h"
 
+#include <algorithm>
+
+#include "match/game_manager.h"
+#include "match/main_camera.h"
+#include "platform/audio.h"
 #include "platform/class_info.h"
 #include "platform/clock.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
 
 namespace deuce {
 
+// Position k of a fixed-call list fills slot k.
+const Voice_System::Slot Voice_System::slot_table[slot_count] = {
+    &Voice_System::Voice_15,        &Voice_System::Voice_30,      &Voice_System::Voice_40,
+    &Voice_System::Voice_Advance,   &Voice_System::Voice_Duce,    &Voice_System::Voice_Out,
+    &Voice_System::Voice_Fault,     &Voice_System::Voice_Double_Fault,
+    &Voice_System::Welcome_Match,   &Voice_System::Welcome_Tournament,
+    &Voice_System::Congratulations, &Voice_System::Vs,            &Voice_System::Won_The_Match,
+    &Voice_System::Game,            &Voice_System::ToService,
+};
+
 void Voice_System::describe(Describer<Voice_System>& d) {
+    d.field("Stock_Male_Countries", &Voice_System::Stock_Male_Countries);
+    d.field("Stock_Female_Countries", &Voice_System::Stock_Female_Countries);
+    d.field("Stock_Male_Others", &Voice_System::Stock_Male_Others);
+    d.field("Stock_Female_Others", &Voice_System::Stock_Female_Others);
     d.op("Play_Voice_Welcome", &Voice_System::Play_Voice_Welcome);
+    d.op("Stop_Voice_Welcome", &Voice_System::Stop_Voice_Welcome);
     d.op("Play_Fault_Voice", &Voice_System::Play_Fault_Voice);
     d.op("Play_Double_Fault_Voice", &Voice_System::Play_Double_Fault_Voice);
+    d.op("Play_Score_Now", &Voice_System::Play_Score_Now);
+    d.op("Play_Duce_Now", &Voice_System::Play_Duce_Now);
+    d.op("Play_Game_Sound_Now", &Voice_System::Play_Game_Sound_Now);
 }
 
-void Voice_System::Play_Voice_Welcome() { log.add("Play_Voice_Welcome", clock().time()); }
-void Voice_System::Play_Service_Sound(int Contry_Code) { log.add("Play_Service_Sound", clock().time(), Contry_Code); }
-void Voice_System::Play_Voice_Score(int CCode, int S_Index) {
-    log.add("Play_Voice_Score", clock().time(), CCode, S_Index);
+Voice_System::Voice_System() = default;
+
+void Voice_System::awake() {
+    Voice_Type = engine().prefs().read_int("Voice_Type", 0);
+    GM = main_camera_component<Game_Manager>(scene());
+    Load_All_Voices();
 }
-void Voice_System::Play_Voice_Score(int SIndex) { log.add("Play_Voice_Score", clock().time(), SIndex); }
-void Voice_System::Play_Game_Sound(int CCode) { log.add("Play_Game_Sound", clock().time(), CCode); }
-void Voice_System::Play_Win_Voice(int C_Code) { log.add("Play_Win_Voice", clock().time(), C_Code); }
-void Voice_System::Play_Fault_Voice() { log.add("Play_Fault_Voice", clock().time()); }
-void Voice_System::Play_Double_Fault_Voice() { log.add("Play_Double_Fault_Voice", clock().time()); }
+
+void Voice_System::Load_All_Voices() {
+    const bool female = Voice_Type != 0;
+    const std::vector<Sound_Source*>& countries = female ? Stock_Female_Countries : Stock_Male_Countries;
+    const std::vector<Sound_Source*>& others = female ? Stock_Female_Others : Stock_Male_Others;
+    Voice_Countries.insert(Voice_Countries.end(), countries.begin(), countries.end());
+    const int filled = std::min(slot_count, static_cast<int>(others.size()));
+    for (int k = 0; k < filled; ++k) this->*slot_table[k] = others[static_cast<std::size_t>(k)];
+    if (filled < slot_count)
+        log_warning("announcer", "the %s voice has %d of %d fixed calls; the calls after them stay silent",
+                    female ? "female" : "male", filled, slot_count);
+}
+
+const Sound_Source* Voice_System::slot(int position) const {
+    return position >= 0 && position < slot_count ? this->*slot_table[position] : nullptr;
+}
+
+// --- playing ---
+
+void Voice_System::play(Sound_Source* source, const char* call) {
+    if (!source) {
+        log_warning("announcer", "no '%s' call in the chosen voice; skipped", call);
+        return;
+    }
+    source->play();
+    if (on_call) on_call(*source);
+}
+
+Sound_Source* Voice_System::country(int code) const {
+    return code >= 0 && static_cast<std::size_t>(code) < Voice_Countries.size()
+               ? Voice_Countries[static_cast<std::size_t>(code)]
+               : nullptr;
+}
+
+void Voice_System::play_country(int code) {
+    Sound_Source* source = country(code);
+    if (!source) {
+        log_warning("announcer", "no call for country %d in the chosen voice (it has %zu); skipped", code,
+                    Voice_Countries.size());
+        return;
+    }
+    play(source, "country");
+}
+
+void Voice_System::stop(Sound_Source* source) {
+    if (source) source->stop();
+}
+
+// --- entry points ---
+
+void Voice_System::Play_Voice_Welcome() {
+    if (calls) calls->add("Play_Voice_Welcome", clock().time());
+    start_sequence(Voice_Welcome());
+}
+
+void Voice_System::Stop_Voice_Welcome() {
+    if (calls) calls->add("Stop_Voice_Welcome", clock().time());
+    // Delayed score, deuce and game calls already scheduled still run.
+    stop_all_sequences();
+    stop(Welcome_Tournament);
+    stop(Welcome_Match);
+    if (GM) {
+        stop(country(GM->Country_Player));
+        stop(Vs);
+        stop(country(GM->Country_AI));
+    } else {
+        stop(Vs);
+    }
+}
+
+void Voice_System::Play_Voice_Score(int CCode, int S_Index) {
+    if (calls) calls->add("Play_Voice_Score", clock().time(), CCode, S_Index);
+    Country_Code = CCode;
+    Score_Index = S_Index;
+    invoke("Play_Score_Now", 1.0f);
+}
+
+void Voice_System::Play_Voice_Score(int SIndex) {
+    if (calls) calls->add("Play_Voice_Score", clock().time(), SIndex);
+    Score_Index = SIndex;
+    invoke("Play_Duce_Now", 1.2f);
+}
+
+void Voice_System::Play_Game_Sound(int CCode) {
+    if (calls) calls->add("Play_Game_Sound", clock().time(), CCode);
+    Country_Code = CCode;
+    invoke("Play_Game_Sound_Now", 1.0f);
+}
+
+void Voice_System::Play_Service_Sound(int Contry_Code) {
+    if (calls) calls->add("Play_Service_Sound", clock().time(), Contry_Code);
+    start_sequence(Play_Service(Contry_Code));
+}
+
+void Voice_System::Play_Fault_Voice() {
+    if (calls) calls->add("Play_Fault_Voice", clock().time());
+    play(Voice_Fault, "fault");
+}
+
+void Voice_System::Play_Double_Fault_Voice() {
+    if (calls) calls->add("Play_Double_Fault_Voice", clock().time());
+    play(Voice_Double_Fault, "double fault");
+}
+
+void Voice_System::Play_Win_Voice(int C_Code) {
+    if (calls) calls->add("Play_Win_Voice", clock().time(), C_Code);
+    Country_Code = C_Code;
+    start_sequence(Win_Voice());
+}
+
+void Voice_System::Play_Score_Now() { start_sequence(Voice_Score(Country_Code, Score_Index)); }
+
+void Voice_System::Play_Duce_Now() { play(Voice_Duce, "deuce"); }
+
+void Voice_System::Play_Game_Sound_Now() { start_sequence(Play_Game(Country_Code)); }
+
+// --- sequences ---
+
+Sequence Voice_System::Voice_Welcome() {
+    if (!GM) {
+        log_warning("announcer", "no Game_Manager on the main camera; the welcome is skipped");
+        co_return;
+    }
+    if (GM->Match_Type == 0) {
+        play(Welcome_Match, "welcome to the match");
+        co_await wait(2.2f);
+    } else {
+        play(Welcome_Tournament, "welcome to the tournament");
+        co_await wait(2.85f);
+    }
+    // The codes are read at the step that says them.
+    play_country(GM->Country_Player);
+    co_await wait(1.0f);
+    play(Vs, "versus");
+    co_await wait(0.75f);
+    play_country(GM->Country_AI);
+}
+
+Sequence Voice_System::Voice_Score(int p1, int p2) {
+    play_country(p1);
+    co_await wait(1.0f);
+    switch (p2) {
+        case 0:
+            play(Voice_15, "fifteen");
+            break;
+        case 1:
+            play(Voice_30, "thirty");
+            break;
+        case 2:
+            play(Voice_40, "forty");
+            break;
+        default:
+            play(Voice_Advance, "advantage");
+            break;
+    }
+}
+
+Sequence Voice_System::Play_Game(int cc) {
+    co_await wait(0.8f);
+    play(Game, "game");
+    co_await wait(1.0f);
+    play_country(cc);
+}
+
+Sequence Voice_System::Play_Service(int cc) {
+    play_country(cc);
+    co_await wait(1.0f);
+    play(ToService, "to serve");
+}
+
+Sequence Voice_System::Win_Voice() {
+    co_await wait(1.0f);
+    play(Congratulations, "congratulations");
+    co_await wait(1.5f);
+    play_country(Country_Code);  // read now: a later call may have changed it
+    co_await wait(1.0f);
+    play(Won_The_Match, "won the match");
+}
 
 }  // namespace deuce

@@ -1,6 +1,15 @@
 #pragma once
-// Minimal partner: records the announcer's calls of the match in order with their game time; the
-// full announcer (voice bank and timed sequences) replaces it.
+// The announcer. The voice bank: both voices' sound sources are in the scene; at creation the voice
+// chosen in the store ("Voice_Type": 0 male, anything else female) is gathered into the country
+// calls and fifteen named slots. The sequences: each entry point plays a short chain of those calls
+// with fixed waits in game time, whatever the clips' lengths.
+//
+// Country_Code and Score_Index hold the latest stored arguments; a delayed step reads them when it
+// runs, so a second call before an earlier one's delayed step changes what that step says.
+// A country code with no call, or an empty slot, skips that call with one log line.
+#include <functional>
+#include <vector>
+
 #include "match/call_log.h"
 #include "platform/behaviour.h"
 
@@ -8,23 +17,88 @@ namespace deuce {
 
 template <class T>
 class Describer;
+class Game_Manager;
+class Sound_Source;
 
 class Voice_System : public Behaviour {
 public:
     static void describe(Describer<Voice_System>& d);
+    Voice_System();
 
+    std::vector<Sound_Source*> Stock_Male_Countries;  // by country code
+    std::vector<Sound_Source*> Stock_Female_Countries;
+    std::vector<Sound_Source*> Stock_Male_Others;  // the fifteen fixed calls in slot order
+    std::vector<Sound_Source*> Stock_Female_Others;
+    int Voice_Type = 0;  // from the preferences at creation
+
+    // --- entry points ---
     void Play_Voice_Welcome();
-    void Play_Service_Sound(int Contry_Code);
-    // The country, then the score: 0 fifteen, 1 thirty, 2 forty, 3 advantage.
+    // Stops every running sequence (not the delayed calls) and silences the welcome's calls.
+    void Stop_Voice_Welcome();
+    // The scorer's country, then the score: 0 fifteen, 1 thirty, 2 forty, anything else advantage.
     void Play_Voice_Score(int CCode, int S_Index);
-    // Deuce (called with 4).
+    // Deuce, whatever the index (the controller passes 4).
     void Play_Voice_Score(int SIndex);
     void Play_Game_Sound(int CCode);
-    void Play_Win_Voice(int C_Code);
+    void Play_Service_Sound(int Contry_Code);
     void Play_Fault_Voice();
     void Play_Double_Fault_Voice();
+    void Play_Win_Voice(int C_Code);
 
-    Call_Log log;
+    // --- what the bank holds (read-only) ---
+    const std::vector<Sound_Source*>& voice_countries() const { return Voice_Countries; }
+    // The source in slot position 0..14 of the slot table; null when that position was not filled.
+    const Sound_Source* slot(int position) const;
+
+    // Told of every call as it starts (tests and diagnostics listen here).
+    std::function<void(const Sound_Source&)> on_call;
+    // When set, every entry point is noted here with its arguments and game time (tests, tracing).
+    Call_Log* calls = nullptr;
+
+protected:
+    void awake() override;
+
+private:
+    void Load_All_Voices();
+    // Delayed calls.
+    void Play_Score_Now();
+    void Play_Duce_Now();
+    void Play_Game_Sound_Now();
+    // Timed sequences.
+    Sequence Voice_Welcome();
+    Sequence Voice_Score(int p1, int p2);
+    Sequence Play_Game(int cc);
+    Sequence Play_Service(int cc);
+    Sequence Win_Voice();
+
+    void play(Sound_Source* source, const char* call);
+    void play_country(int code);
+    Sound_Source* country(int code) const;
+    static void stop(Sound_Source* source);
+
+    static constexpr int slot_count = 15;
+    using Slot = Sound_Source* Voice_System::*;
+    static const Slot slot_table[slot_count];
+
+    std::vector<Sound_Source*> Voice_Countries;
+    Sound_Source* Voice_15 = nullptr;
+    Sound_Source* Voice_30 = nullptr;
+    Sound_Source* Voice_40 = nullptr;
+    Sound_Source* Voice_Advance = nullptr;
+    Sound_Source* Voice_Duce = nullptr;
+    Sound_Source* Voice_Out = nullptr;
+    Sound_Source* Voice_Fault = nullptr;
+    Sound_Source* Voice_Double_Fault = nullptr;
+    Sound_Source* Welcome_Match = nullptr;
+    Sound_Source* Welcome_Tournament = nullptr;
+    Sound_Source* Congratulations = nullptr;
+    Sound_Source* Vs = nullptr;
+    Sound_Source* Won_The_Match = nullptr;
+    Sound_Source* Game = nullptr;
+    Sound_Source* ToService = nullptr;
+    Game_Manager* GM = nullptr;
+    int Country_Code = 0;
+    int Score_Index = 0;
 };
 
 }  // namespace deuce

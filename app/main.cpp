@@ -10,6 +10,7 @@
 #include "app/game_components.h"
 #include "app/options.h"
 #include "app/run.h"
+#include "app/stats.h"
 #include "platform/data_dir.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -42,13 +43,18 @@ int main(int argc, char** argv) {
         return 0;
     }
     // Off-screen modes never need a display.
-    if (!options.screenshot.empty() || options.render_bench) options.headless = true;
+    if (!options.screenshot.empty() || options.render_bench || options.startup_bench) options.headless = true;
 
+    // The built-in player keeps its own temporary store unless told where (app/autoplay.cpp).
+    const bool own_temporary_dir = options.autoplay && options.data_dir.empty();
     std::filesystem::path data_dir = options.data_dir.empty() ? default_data_dir() : options.data_dir;
+    if (own_temporary_dir) data_dir.clear();
     std::error_code ec;
-    std::filesystem::create_directories(data_dir, ec);
-    if (ec) std::fprintf(stderr, "deuce: cannot create the data directory %s: %s\n", data_dir.c_str(), ec.message().c_str());
-    log_open_file(data_dir / "deuce.log");
+    if (!own_temporary_dir) {
+        std::filesystem::create_directories(data_dir, ec);
+        if (ec) std::fprintf(stderr, "deuce: cannot create the data directory %s: %s\n", data_dir.c_str(), ec.message().c_str());
+        log_open_file(data_dir / "deuce.log");
+    }
 
     Engine_Options engine_options;
     engine_options.headless = options.headless;
@@ -56,5 +62,10 @@ int main(int argc, char** argv) {
     engine_options.executable_dir = executable_dir();
     engine_options.seed = options.seed_given ? options.seed
                                              : (options.headless ? 1u : static_cast<std::uint64_t>(std::time(nullptr)));
-    return run_game(engine_options, options);
+    // --stats watches every frame, whichever driver runs them, and has the last word.
+    Run_Stats stats;
+    if (options.stats) engine_options.frame_observer = &stats;
+    const int status = run_game(engine_options, options);
+    if (options.stats) std::printf("%s\n", stats.line().c_str());
+    return status;
 }

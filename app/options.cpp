@@ -44,6 +44,7 @@ const char* usage_text() {
            "  --mode single|tournament  match kind for --autoplay\n"
            "  --difficulty 0|1|2        single-match difficulty for --autoplay\n"
            "  --rung N                  tournament rung for --autoplay (0-19)\n"
+           "  --skill X                 how well the built-in player plays, 0 to 1 (default 0.7)\n"
            "  --stats                   print frame, allocation and memory figures at the end\n"
            "  --screenshot FILE.png     render off screen and write a PNG\n"
            "  --at SECONDS              game time at which the screenshot is taken\n"
@@ -120,6 +121,12 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             if (!value(v)) return false;
             if (!to_long(v, 0, 19, n)) return bad(v);
             out.rung = static_cast<int>(n);
+        } else if (a == "--skill") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            const float k = std::strtof(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !(k >= 0.0f && k <= 1.0f)) return bad(v);
+            out.skill = k;
         } else if (a == "--screenshot") {
             if (!value(v)) return false;
             if (v.empty()) return bad(v);

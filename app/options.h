@@ -23,6 +23,7 @@ struct Options {
     std::string mode = "single";  // single | tournament
     int difficulty = 0;
     int rung = 0;
+    float skill = 0.7f;  // of the built-in player, 0..1
     std::filesystem::path screenshot;
     float screenshot_at = 0.0f;
     int width = 1280;

@@ -7,7 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "app/autoplay.h"
 #include "app/game_components.h"
+#include "app/startup_bench.h"
 #include "platform/image.h"
 #include "platform/log.h"
 #include "platform/offscreen.h"
@@ -80,14 +82,16 @@ static int run_render_bench(Engine& engine, Offscreen_Target& target, const Opti
 }
 
 int run_game(const Engine_Options& engine_options, const Options& options) {
+    // The built-in player runs its own headless loop over whole matches.
+    if (options.autoplay) return run_autoplay(engine_options, options);
     Engine engine(engine_options);
     register_game_components(engine.registry());
     // Off-screen modes make their target before the scene loads, so the scene sees its size.
-    const bool offscreen = !options.screenshot.empty() || options.render_bench;
+    const bool offscreen = !options.screenshot.empty() || options.render_bench || options.startup_bench;
     std::unique_ptr<Offscreen_Target> target;
     if (offscreen) {
         // A screenshot is one frame: it can afford smooth edges on any driver.
-        const int samples = options.render_bench ? -1 : 4;
+        const int samples = options.render_bench || options.startup_bench ? -1 : 4;
         target = std::make_unique<Offscreen_Target>(options.width, options.height, samples);
         if (!target->ok()) {
             std::fprintf(stderr, "deuce: %s\n", target->error().c_str());
@@ -95,6 +99,8 @@ int run_game(const Engine_Options& engine_options, const Options& options) {
         }
         target->attach(engine);
     }
+    // It times the start scene's load itself.
+    if (options.startup_bench) return run_startup_bench(engine, *target, options);
     std::string error;
     if (!engine.load_scene_now(options.scene, error)) {
         std::fprintf(stderr, "deuce: %s\n", error.c_str());

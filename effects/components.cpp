@@ -3,6 +3,7 @@
 #include "effects/blink_image.h"
 #include "effects/blink_text.h"
 #include "effects/delete_calculation.h"
+#include "effects/firework_show.h"
 #include "effects/frame_rate.h"
 #include "effects/instantiate_from_resources.h"
 #include "effects/never_sleep.h"
@@ -18,6 +19,7 @@ void register_effects_components(Registry& registry) {
     registry.add<Blink_Text>("Blink_Text");
     registry.add<Banner_Scroll>("Banner_Scroll");
     registry.add<Rotate_Object>("Rotate_Object");
+    registry.add<Firework_Show>("Firework_Show");
     // Scene start-up
     registry.add<FrameRate>("FrameRate");
     registry.add<Never_Sleep>("Never_Sleep");

@@ -7,6 +7,7 @@
 #include "frontend/racket_selection.h"
 #include "frontend/stadium_selection.h"
 #include "frontend/store_script.h"
+#include "frontend/ui_manager.h"
 #include "frontend/weather_system.h"
 #include "platform/registry.h"
 
@@ -22,6 +23,7 @@ void register_frontend_components(Registry& registry) {
     registry.add<Ball_Selection>("Ball_Selection");
     registry.add<Audio_Manager>("Audio_Manager");
     registry.add<Loading_Bar>("Loading_Bar");
+    registry.add<UI_Manager>("UI_Manager");
 }
 
 }  // namespace deuce

@@ -1,16 +1,181 @@
 #include "frontend/ui_manager.h"
 
+#include <string>
+
+#include "match/game_manager.h"
+#include "match/main_camera.h"
+#include "platform/app.h"
 #include "platform/class_info.h"
 #include "platform/clock.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/prefs.h"
+#include "platform/widgets.h"
+#include "rally/input_script.h"
 
 namespace deuce {
 
-void UI_Manager::describe(Describer<UI_Manager>& d) {
-    d.op("Show_Win", &UI_Manager::Show_Win);
-    d.op("Show_Lose", &UI_Manager::Show_Lose);
+namespace {
+
+constexpr int start_coins = 800;
+constexpr float loading_delay = 0.2f;   // seconds of game time under the loading screen
+constexpr float input_delay = 0.03f;    // the racket stays off this long after a resume
+constexpr int menu_scene = 1;
+constexpr int store_scene = 3;
+
+void set_active(Object* o, bool active) {
+    if (o) o->set_active(active);
 }
 
-void UI_Manager::Show_Win() { log.add("Show_Win", clock().time()); }
-void UI_Manager::Show_Lose() { log.add("Show_Lose", clock().time()); }
+}  // namespace
+
+void UI_Manager::describe(Describer<UI_Manager>& d) {
+    d.field("Reward_Win", &UI_Manager::Reward_Win);
+    d.field("Reward_Lose", &UI_Manager::Reward_Lose);
+    d.field("Current_Money", &UI_Manager::Current_Money);
+    d.field("Canvas_InGame", &UI_Manager::Canvas_InGame);
+    d.field("Canvas_Pause", &UI_Manager::Canvas_Pause);
+    d.field("Canvas_WinLose", &UI_Manager::Canvas_WinLose);
+    d.field("Loading_Screen", &UI_Manager::Loading_Screen);
+    d.field("T_Result", &UI_Manager::T_Result);
+    d.field("T_You_Have", &UI_Manager::T_You_Have);
+    d.field("T_Match_Reward", &UI_Manager::T_Match_Reward);
+    d.field("Button_Next", &UI_Manager::Button_Next);
+    d.op("Show_Win", &UI_Manager::Show_Win);
+    d.op("Show_Lose", &UI_Manager::Show_Lose);
+    d.op("OnPause", &UI_Manager::OnPause);
+    d.op("OnResume", &UI_Manager::OnResume);
+    d.op("OnNext", &UI_Manager::OnNext);
+    d.op("OnRestart", &UI_Manager::OnRestart);
+    d.op("OnMainMenu", &UI_Manager::OnMainMenu);
+    d.op("OnStore", &UI_Manager::OnStore);
+    d.op("Enable_Input", &UI_Manager::Enable_Input);
+    d.op("Restart_Now", &UI_Manager::Restart_Now);
+    d.op("Main_Menu_Now", &UI_Manager::Main_Menu_Now);
+    d.op("Store_Now", &UI_Manager::Store_Now);
+}
+
+void UI_Manager::start() {
+    Prefs& prefs = engine().prefs();
+    Match_Type = prefs.read_int("Match_Type", 0);
+    if (Match_Type != 0) {
+        Reward_Win = prefs.read_int("Reward_Win_Tournament", 0);
+        Reward_Lose = prefs.read_int("Reward_Lose_Tournament", 0);
+    } else {
+        Reward_Win = prefs.read_int("Reward_Win_Match", 0);
+        Reward_Lose = prefs.read_int("Reward_Lose_Match", 0);
+    }
+    set_active(Canvas_InGame, false);
+    set_active(Canvas_Pause, false);
+    set_active(Canvas_WinLose, false);
+    set_active(Loading_Screen, false);
+    // The ladder's last rung is 19, or 18 for a player whose own country is 19.
+    const int last = prefs.read_int("Country_Player", 0) == 19 ? 18 : 19;
+    const bool is_last = prefs.read_int("Match_Type", 0) == 1 && prefs.read_int("Country_AI_Tournament", 0) == last;
+    prefs.write_int("IsLastTournament", is_last ? 1 : 0);
+    prefs.save();
+    Default_Time_Scale = clock().time_scale();
+    focus_losses_seen_ = engine().app().focus_losses();
+}
+
+void UI_Manager::update() {
+    const int losses = engine().app().focus_losses();
+    if (losses == focus_losses_seen_) return;
+    focus_losses_seen_ = losses;
+    // Away from the game in the middle of play: pause as the pause control would. Results and a
+    // scene about to be replaced stay as they are.
+    if (!paused() && !result_shown_ && !(Loading_Screen && Loading_Screen->active_self())) OnPause();
+}
+
+bool UI_Manager::paused() const { return Canvas_Pause && Canvas_Pause->active_self(); }
+
+void UI_Manager::show_result(int reward) {
+    // The coin line and the reward line.
+    if (T_Match_Reward) T_Match_Reward->text = "MATCH REWARDS : $" + std::to_string(reward);
+    if (T_You_Have) T_You_Have->text = "YOU HAVE : $" + std::to_string(Current_Money);
+    set_active(Canvas_InGame, false);
+    set_active(Canvas_WinLose, true);
+    result_shown_ = true;
+}
+
+void UI_Manager::Show_Win() {
+    Prefs& prefs = engine().prefs();
+    Game_Manager* gm = main_camera_component<Game_Manager>(scene());
+    const bool tournament = gm && gm->Match_Type == 1;
+    const int position = prefs.read_int("Country_AI_Tournament", 0);
+    // Past the top rung there is no next match: a win there finishes the ladder too (a player of
+    // country 19 reaches rung 19 after the ladder's last rung, 18).
+    const bool finished = prefs.read_int("IsLastTournament", 0) == 1 || (tournament && position >= last_rung);
+    if (finished) {
+        set_active(Button_Next, false);
+        if (T_Result) T_Result->text = "CONGRATULATIONS \n YOU WIN THE \n TOURNAMENT";
+    } else if (T_Result) {
+        T_Result->text = "CONGRATULATIONS \n YOU WIN";
+    }
+    if (tournament && position > prefs.read_int("Country_Tournament_Last_Win", -1)) {
+        prefs.write_int("Country_Tournament_Last_Win", position);
+        log_info("frontend", "Saved : %d", position);
+    }
+    Current_Money = prefs.read_int("Current_Money", start_coins) + Reward_Win;
+    prefs.write_int("Current_Money", Current_Money);
+    // Progress and coins in one commit: a crash keeps both or neither.
+    prefs.save();
+    show_result(Reward_Win);
+}
+
+void UI_Manager::Show_Lose() {
+    set_active(Button_Next, false);
+    if (T_Result) T_Result->text = "OOPS!!\n YOU LOSE";
+    Prefs& prefs = engine().prefs();
+    Current_Money = prefs.read_int("Current_Money", start_coins) + Reward_Lose;
+    prefs.write_int("Current_Money", Current_Money);
+    prefs.save();
+    show_result(Reward_Lose);
+}
+
+void UI_Manager::OnPause() {
+    // A second pause would take the frozen scale for the one to restore.
+    if (paused()) return;
+    if (Input_Script* input = main_camera_component<Input_Script>(scene())) input->set_enabled(false);
+    Default_Time_Scale = clock().time_scale();
+    clock().set_time_scale(0.0f);
+    set_active(Canvas_InGame, false);
+    set_active(Canvas_Pause, true);
+}
+
+void UI_Manager::OnResume() {
+    clock().set_time_scale(Default_Time_Scale);
+    set_active(Canvas_InGame, true);
+    set_active(Canvas_Pause, false);
+    // After the time scale is back, or the delay would never run out.
+    invoke("Enable_Input", input_delay);
+}
+
+void UI_Manager::Enable_Input() {
+    if (Input_Script* input = main_camera_component<Input_Script>(scene())) input->set_enabled(true);
+}
+
+void UI_Manager::leave(const char* step) {
+    // From the pause overlay the clock is frozen: the delayed load needs it running.
+    clock().set_time_scale(Default_Time_Scale);
+    set_active(Loading_Screen, true);
+    invoke(step, loading_delay);
+}
+
+void UI_Manager::OnNext() {
+    Prefs& prefs = engine().prefs();
+    prefs.write_int("Country_AI_Tournament", prefs.read_int("Country_AI_Tournament", 0) + 1);
+    prefs.save();
+    OnRestart();
+}
+
+void UI_Manager::OnRestart() { leave("Restart_Now"); }
+void UI_Manager::OnMainMenu() { leave("Main_Menu_Now"); }
+void UI_Manager::OnStore() { leave("Store_Now"); }
+
+void UI_Manager::Restart_Now() { engine().load_scene(engine().scene_index()); }
+void UI_Manager::Main_Menu_Now() { engine().load_scene(menu_scene); }
+void UI_Manager::Store_Now() { engine().load_scene(store_scene); }
 
 }  // namespace deuce

@@ -1,22 +1,67 @@
 #pragma once
-// Minimal partner: records the result screens the match asks for; the full in-match menus (results,
-// rewards, pause) replace it.
-#include "match/call_log.h"
+// The match scene's overlays: in play, paused, the result and the loading screen. Pauses and resumes
+// the match (time scale and the player's racket control), also when the window loses the focus or
+// the app goes to the background; shows the result, pays the reward, records tournament progress
+// and leads to the next rung, a restart, the main menu or the store.
 #include "platform/behaviour.h"
 
 namespace deuce {
 
 template <class T>
 class Describer;
+class Object;
+class Text;
 
 class UI_Manager : public Behaviour {
 public:
     static void describe(Describer<UI_Manager>& d);
 
+    // Replaced from the preference store at start; the scene's values are never used.
+    int Reward_Win = 0;
+    int Reward_Lose = 0;
+    int Current_Money = 0;  // the coins after the reward, for display
+    Object* Canvas_InGame = nullptr;
+    Object* Canvas_Pause = nullptr;
+    Object* Canvas_WinLose = nullptr;
+    Object* Loading_Screen = nullptr;
+    Text* T_Result = nullptr;
+    Text* T_You_Have = nullptr;
+    Text* T_Match_Reward = nullptr;
+    Object* Button_Next = nullptr;
+
+    // Called by the match controller when the match is over.
     void Show_Win();
     void Show_Lose();
+    // Controls.
+    void OnPause();
+    void OnResume();
+    void OnNext();
+    void OnRestart();
+    void OnMainMenu();
+    void OnStore();
 
-    Call_Log log;
+    // The ladder's top rung.
+    static constexpr int last_rung = 19;
+    int match_type() const { return Match_Type; }
+    float default_time_scale() const { return Default_Time_Scale; }
+    bool paused() const;
+
+protected:
+    void start() override;
+    void update() override;
+
+private:
+    void Enable_Input();
+    void Restart_Now();
+    void Main_Menu_Now();
+    void Store_Now();
+    void leave(const char* step);
+    void show_result(int reward);
+
+    int Match_Type = 0;
+    float Default_Time_Scale = 1.0f;
+    int focus_losses_seen_ = 0;
+    bool result_shown_ = false;
 };
 
 }  // namespace deuce

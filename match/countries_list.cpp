@@ -34,6 +34,23 @@ void Countries_List::awake() {
     read_country_names(file.string(), Country_Names);
 }
 
+const std::string* Countries_List::name(int code, const char* caller) const {
+    if (code >= 0 && static_cast<std::size_t>(code) < Country_Names.size()) return &Country_Names[static_cast<std::size_t>(code)];
+    log_warning("match", "%s: no country name for code %d (the list has %zu); left out", caller, code,
+                Country_Names.size());
+    return nullptr;
+}
+
+const Image* Countries_List::flag(int code, const char* caller) const {
+    const Image* image = code >= 0 && static_cast<std::size_t>(code) < Country_Sprites.size()
+                             ? Country_Sprites[static_cast<std::size_t>(code)]
+                             : nullptr;
+    if (!image)
+        log_warning("match", "%s: no flag for country code %d (the list has %zu); left out", caller, code,
+                    Country_Sprites.size());
+    return image;
+}
+
 bool read_country_names(const std::string& file, std::vector<std::string>& names) {
     std::ifstream in(file);
     if (!in) {

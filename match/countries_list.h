@@ -21,6 +21,11 @@ public:
     // Asset path of a catalogue (code <tab> name <tab> ...); read at creation when no names are authored.
     std::string Catalogue;
 
+    // The name and flag of a country; null, with one log line naming the caller, for a code outside
+    // the list (or a flag entry left empty).
+    const std::string* name(int code, const char* caller) const;
+    const Image* flag(int code, const char* caller) const;
+
 protected:
     void awake() override;
 };

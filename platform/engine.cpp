@@ -4,6 +4,7 @@
 
 #include "platform/analytics.h"
 #include "platform/audio.h"
+#include "platform/frame_observer.h"
 #include "platform/http.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -95,6 +96,7 @@ bool Engine::load_scene_file_now(const std::filesystem::path& file, int index, s
     clock_.clear();
     scene_ = std::make_unique<Scene>(*this, index);
     clock_.attach(scene_.get());
+    ++scene_loads_;
     if (!scene_->load(file, error)) {
         clock_.clear();
         scene_ = std::make_unique<Scene>(*this, index);
@@ -130,6 +132,7 @@ const Object_Template* Engine::load_template(std::string_view name, std::string&
 }
 
 void Engine::frame(float real_dt) {
+    if (options_.frame_observer) options_.frame_observer->frame_begun(*this);
     clock_.begin_frame(real_dt);
     input_->begin_frame();
     downloads_->poll();
@@ -155,6 +158,7 @@ void Engine::frame(float real_dt) {
             log_error("scene", "%s", error.c_str());
         }
     }
+    if (options_.frame_observer) options_.frame_observer->frame_ended(*this);
 }
 
 }  // namespace deuce

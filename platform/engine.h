@@ -22,6 +22,7 @@ namespace deuce {
 class Analytics;
 class Audio;
 class Downloads;
+class Frame_Observer;
 class Input;
 class Physics;
 class Prefs;
@@ -38,6 +39,8 @@ struct Engine_Options {
     std::filesystem::path data_dir;
     std::uint64_t seed = 1;
     std::filesystem::path executable_dir;
+    // Told of every frame (the --stats figures); not owned, null for none.
+    Frame_Observer* frame_observer = nullptr;
 };
 
 class Engine {
@@ -86,6 +89,8 @@ public:
     // The file of a build index, from assets/scenes/build.txt.
     std::filesystem::path scene_file(int index) const;
     int scene_count() const { return static_cast<int>(scene_files_.size()); }
+    // Scenes loaded so far (a reload of the same index counts too); measurements watch it.
+    std::uint64_t scene_loads() const { return scene_loads_; }
     // A fatal scene error during a deferred load; the driver stops and reports it.
     const std::string& fatal_error() const { return fatal_error_; }
 
@@ -121,6 +126,7 @@ private:
     Renderer* renderer_ = nullptr;
     std::unique_ptr<Scene> scene_;
     int pending_scene_ = -1;
+    std::uint64_t scene_loads_ = 0;
     double physics_time_ = 0.0;  // game seconds not yet stepped
     std::string fatal_error_;
     std::vector<std::string> scene_files_;

@@ -68,9 +68,54 @@ bool load_png(const std::filesystem::path& file, Image& out, std::string& error)
     return true;
 }
 
+// The stb_image Debian ships (2022) writes past its Huffman tables when a JPEG table declares more
+// than 256 codes, both when decoding and when only reading the size. Pictures come from the network,
+// so their tables are checked first, walking the markers the way the decoder reads them (bytes past
+// the end read as 0).
+static unsigned byte_at(const std::uint8_t* data, std::size_t size, std::size_t at) { return at < size ? data[at] : 0u; }
+
+static bool jpeg_tables_fit(const std::uint8_t* data, std::size_t size) {
+    // The decoder takes any number of fill bytes before the start marker.
+    std::size_t i = 1;
+    while (i < size && data[i] == 0xFF) ++i;
+    if (size < 2 || data[0] != 0xFF || i >= size || data[i] != 0xD8) return true;  // not a JPEG
+    ++i;
+    while (i + 1 < size) {
+        const unsigned marker = data[i + 1];
+        // Entropy-coded bytes, fill bytes, stuffed zeros, restarts and markers without a length.
+        if (data[i] != 0xFF || marker == 0xFF) {
+            ++i;
+            continue;
+        }
+        if (marker == 0x00 || marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) {
+            i += 2;
+            continue;
+        }
+        if (marker == 0xD9) return true;
+        const std::size_t length = (byte_at(data, size, i + 2) << 8) | byte_at(data, size, i + 3);
+        if (marker == 0xC4) {
+            long left = static_cast<long>(length) - 2;
+            std::size_t at = i + 4;
+            while (left > 0) {
+                unsigned codes = 0;
+                for (std::size_t k = 1; k <= 16; ++k) codes += byte_at(data, size, at + k);
+                if (codes > 256) return false;
+                at += 17 + codes;
+                left -= 17 + static_cast<long>(codes);
+            }
+        }
+        i += 2 + std::max<std::size_t>(length, 2);
+    }
+    return true;
+}
+
 bool decode_image(const std::uint8_t* data, std::size_t size, Image& out, std::string& error) {
     if (!data || size == 0 || size > 64u * 1024u * 1024u) {
         error = "no picture data";
+        return false;
+    }
+    if (!jpeg_tables_fit(data, size)) {
+        error = "bad JPEG Huffman table";
         return false;
     }
     int w = 0;
@@ -82,7 +127,7 @@ bool decode_image(const std::uint8_t* data, std::size_t size, Image& out, std::s
 
 bool peek_image_size(const std::uint8_t* data, std::size_t size, int& width, int& height) {
     int channels = 0;
-    if (!data || size == 0 || size > 64u * 1024u * 1024u) return false;
+    if (!data || size == 0 || size > 64u * 1024u * 1024u || !jpeg_tables_fit(data, size)) return false;
     return stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) != 0;
 }
 

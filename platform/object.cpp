@@ -44,6 +44,7 @@ void Object::set_parent(Object* parent, bool keep_world) {
         scene_->unlink(*this);
     }
     parent_ = parent;
+    mark_world_dirty();
     if (parent_) {
         parent_->children_.push_back(this);
     } else {
@@ -62,16 +63,41 @@ Object* Object::find_child(std::string_view name) const {
     return nullptr;
 }
 
-void Object::set_local_position(const Vec3& p) { local_position_ = p; }
-void Object::set_local_rotation(const Quat& q) { local_rotation_ = glm::normalize(q); }
+void Object::set_local_position(const Vec3& p) {
+    local_position_ = p;
+    mark_world_dirty();
+}
+void Object::set_local_rotation(const Quat& q) {
+    local_rotation_ = glm::normalize(q);
+    mark_world_dirty();
+}
 Vec3 Object::local_euler() const { return euler_from_quat(local_rotation_); }
-void Object::set_local_euler(const Vec3& degrees) { local_rotation_ = quat_from_euler(degrees); }
-void Object::set_local_scale(const Vec3& s) { local_scale_ = s; }
+void Object::set_local_euler(const Vec3& degrees) {
+    local_rotation_ = quat_from_euler(degrees);
+    mark_world_dirty();
+}
+void Object::set_local_scale(const Vec3& s) {
+    local_scale_ = s;
+    mark_world_dirty();
+}
+
+void Object::mark_world_dirty() {
+    if (world_dirty_) return;
+    world_dirty_ = true;
+    for (Object* child : children_) child->mark_world_dirty();
+}
+
+void Object::update_world() const {
+    const Mat4 local = glm::translate(Mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
+                       glm::scale(Mat4(1.0f), local_scale_);
+    world_matrix_ = parent_ ? parent_->world_matrix() * local : local;
+    world_rotation_ = parent_ ? parent_->rotation() * local_rotation_ : local_rotation_;
+    world_dirty_ = false;
+}
 
 Mat4 Object::world_matrix() const {
-    Mat4 local = glm::translate(Mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
-                 glm::scale(Mat4(1.0f), local_scale_);
-    return parent_ ? parent_->world_matrix() * local : local;
+    if (world_dirty_) update_world();
+    return world_matrix_;
 }
 
 Vec3 Object::position() const {
@@ -80,12 +106,17 @@ Vec3 Object::position() const {
 
 void Object::set_position(const Vec3& world) {
     local_position_ = parent_ ? parent_->inverse_transform_point(world) : world;
+    mark_world_dirty();
 }
 
-Quat Object::rotation() const { return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_; }
+Quat Object::rotation() const {
+    if (world_dirty_) update_world();
+    return world_rotation_;
+}
 
 void Object::set_rotation(const Quat& world) {
     local_rotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+    mark_world_dirty();
 }
 
 Vec3 Object::euler() const { return euler_from_quat(rotation()); }

@@ -85,6 +85,9 @@ public:
 private:
     friend class Scene;
     void refresh_active(bool parent_active);
+    // After a change of this node's placement or parent: it and its subtree work theirs out anew.
+    void mark_world_dirty();
+    void update_world() const;
 
     Scene* scene_;
     std::string name_;
@@ -99,6 +102,11 @@ private:
     Vec3 local_position_{0.0f};
     Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 local_scale_{1.0f};
+    // World placement, kept until this node or one above it changes. A dirty node's whole
+    // subtree is dirty too, so marking can stop at the first node already dirty.
+    mutable Mat4 world_matrix_{1.0f};
+    mutable Quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable bool world_dirty_ = true;
 
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<Component*> component_view_;

@@ -63,9 +63,6 @@ public:
     void update() override;
     void scene_unloading() override;
 
-    // Seconds the clip on screen has played; 0 while none plays.
-    double played() const { return state_ == State::Playing ? played_ : 0.0; }
-
 private:
     // Requested: the clip is built at the next update. Failing: failed is delivered then.
     enum class State { Idle, Requested, Playing, Failing };

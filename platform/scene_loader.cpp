@@ -236,12 +236,8 @@ private:
     std::string error_;
 };
 
-bool parse_document(const std::filesystem::path& file, std::string& text, pugi::xml_document& doc,
-                    std::string& error) {
-    if (!read_file(file, text)) {
-        error = file.string() + ": cannot read the file";
-        return false;
-    }
+bool parse_text(const std::filesystem::path& file, const std::string& text, pugi::xml_document& doc,
+                std::string& error) {
     const pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size());
     if (!r) {
         error = file.string() + ":" + std::to_string(line_at(text, r.offset)) + ": " + r.description();
@@ -249,6 +245,17 @@ bool parse_document(const std::filesystem::path& file, std::string& text, pugi::
     }
     return true;
 }
+
+bool parse_document(const std::filesystem::path& file, std::string& text, pugi::xml_document& doc,
+                    std::string& error) {
+    if (!read_file(file, text)) {
+        error = file.string() + ": cannot read the file";
+        return false;
+    }
+    return parse_text(file, text, doc, error);
+}
+
+bool build_scene(Scene& scene, const std::filesystem::path& file, const std::string& text, std::string& error);
 
 }  // namespace
 
@@ -267,8 +274,21 @@ Template_Ptr parse_template(const std::filesystem::path& file, std::string& erro
 
 bool load_scene_file(Scene& scene, const std::filesystem::path& file, std::string& error) {
     std::string text;
+    if (!read_file(file, text)) {
+        error = file.string() + ": cannot read the file";
+        return false;
+    }
+    return build_scene(scene, file, text, error);
+}
+
+bool load_scene_text(Scene& scene, std::string_view text, const std::filesystem::path& name, std::string& error) {
+    return build_scene(scene, name, std::string(text), error);
+}
+
+namespace {
+bool build_scene(Scene& scene, const std::filesystem::path& file, const std::string& text, std::string& error) {
     pugi::xml_document doc;
-    if (!parse_document(file, text, doc, error)) return false;
+    if (!parse_text(file, text, doc, error)) return false;
     const pugi::xml_node top = doc.child("scene");
     if (!top) {
         error = file.string() + ": the root element must be <scene>";
@@ -307,7 +327,6 @@ bool load_scene_file(Scene& scene, const std::filesystem::path& file, std::strin
     return true;
 }
 
-namespace {
 Object* build_instance_at(Scene& scene, const Object_Template& t, const Vec3* position, std::string& error) {
     Builder builder(scene);
     Object* o = builder.build_object(t.root, nullptr, Source{&t.file, &t.text});

@@ -40,6 +40,8 @@ Template_Ptr parse_template(const std::filesystem::path& file, std::string& erro
 
 // Builds the scene from a file: objects, components, fields, then creation and enabling.
 bool load_scene_file(Scene& scene, const std::filesystem::path& file, std::string& error);
+// The same from scene text in memory; name stands for the file in messages.
+bool load_scene_text(Scene& scene, std::string_view text, const std::filesystem::path& name, std::string& error);
 // Builds an instance of a template under the root at a world position; null and the message on error.
 Object* build_instance(Scene& scene, const Object_Template& t, const Vec3& position, std::string& error);
 // The same at the placement written in the template.

@@ -1,12 +1,13 @@
 #pragma once
-// Minimal partner: puts the opponent's racket home when the match starts and otherwise leaves it
-// where the serve set-up places it. The full opponent movement (chase and drift) replaces it.
+// The opponent's racket: slides along x, chasing the ball after the player's shots and drifting back to the centre
+// otherwise; stands still while a serve is pending.
 #include "platform/behaviour.h"
 
 namespace deuce {
 
 template <class T>
 class Describer;
+class Game_Manager;
 class Object;
 
 class AI_Movement : public Behaviour {
@@ -14,13 +15,24 @@ public:
     static void describe(Describer<AI_Movement>& d);
 
     Object* Racket = nullptr;
+    float Move_Speed = 0.0f;  // full chase speed, world units per second (fixed at start)
+    Object* Center_Reference = nullptr;
+    float Angle = 0.0f;           // tilt degrees per world unit of sideways offset
+    float Speed_Rotation = 0.0f;  // tilt degrees per second
     Object* Racket_Init_Pos = nullptr;
+    Object* Ball = nullptr;
 
-    // The racket home, turned to (0, 90, 0).
     void Reset_Racket();
+
+    // The chase speed of a match kind, from the stored settings.
+    static float speed_for(int match_type, int difficulty, int ladder_position);
 
 protected:
     void start() override;
+    void update() override;
+
+private:
+    Game_Manager* GM = nullptr;
 };
 
 }  // namespace deuce

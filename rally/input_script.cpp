@@ -1,23 +1,143 @@
 #include "rally/input_script.h"
 
+#include "platform/camera.h"
 #include "platform/class_info.h"
-#include "platform/clock.h"
+#include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/object.h"
 
 namespace deuce {
 
+namespace {
+// Flick measure bounds: beyond strong_flick a flick is strong, within dead_zone the shot goes straight.
+constexpr float strong_flick = 4.0f;
+constexpr float dead_zone = 0.1f;
+const Vec3 home_euler{0.0f, -90.0f, 0.0f};
+}  // namespace
+
 void Input_Script::describe(Describer<Input_Script>& d) {
     d.field("Racket", &Input_Script::Racket);
+    d.field("Move_Speed", &Input_Script::Move_Speed);
+    d.field("Cam", &Input_Script::Cam);
+    d.field("Limit_Up_Left", &Input_Script::Limit_Up_Left);
+    d.field("Limit_Down_Right", &Input_Script::Limit_Down_Right);
+    d.field("Center_Reference", &Input_Script::Center_Reference);
+    d.field("Angle", &Input_Script::Angle);
+    d.field("Speed_Rotation", &Input_Script::Speed_Rotation);
+    d.field("UI_Cam", &Input_Script::UI_Cam);
+    d.field("Direction_Transform", &Input_Script::Direction_Transform);
     d.field("Racket_Init_Pos", &Input_Script::Racket_Init_Pos);
+    d.field("Left_Angle", &Input_Script::Left_Angle);
+    d.field("Right_Angle", &Input_Script::Right_Angle);
+    d.field("Left_Angle_Light", &Input_Script::Left_Angle_Light);
+    d.field("Right_Angle_Light", &Input_Script::Right_Angle_Light);
+    d.field("Swipe_Intensity", &Input_Script::Swipe_Intensity);
     d.op("Reset_Racket", &Input_Script::Reset_Racket);
+    d.op("Check_Force_Direction", &Input_Script::Check_Force_Direction);
+    d.op("Reset_Horizontal_Value", &Input_Script::Reset_Horizontal_Value);
+    d.op("Start_Horizontal_Value", &Input_Script::Start_Horizontal_Value);
 }
+
+Input_Script::Input_Script() = default;
 
 void Input_Script::start() { Reset_Racket(); }
 
 void Input_Script::Reset_Racket() {
-    log.add("Reset_Racket", clock().time());
-    Racket->set_position(Racket_Init_Pos->position());
-    Racket->set_euler(Vec3(0.0f, -90.0f, 0.0f));
+    const Vec3 home = Racket_Init_Pos->position();
+    Racket->set_position(home);
+    Target_Position = home;
+    Input_Position = home;
+    Racket->set_euler(home_euler);
+}
+
+void Input_Script::Check_Force_Direction() {
+    const float h = Horizontal_Distance;
+    float yaw = 0.0f;
+    if (h <= -strong_flick)
+        yaw = Left_Angle->euler().y;
+    else if (h < -dead_zone)
+        yaw = Left_Angle_Light->euler().y;
+    else if (h <= dead_zone)
+        yaw = 0.0f;
+    else if (h <= strong_flick)
+        yaw = Right_Angle_Light->euler().y;
+    else
+        yaw = Right_Angle->euler().y;
+    const Vec3 e = Direction_Transform->euler();
+    Direction_Transform->set_euler(Vec3(e.x, yaw, e.z));
+}
+
+void Input_Script::Reset_Horizontal_Value() {
+    Horizontal_Distance = 0.0f;
+    Screen_Follower_Pos = Screen_Touch_Pos;
+    IsHorizontal = false;
+}
+
+void Input_Script::Start_Horizontal_Value() {
+    Horizontal_Distance = 0.0f;
+    Screen_Follower_Pos = Screen_Touch_Pos;
+    IsHorizontal = true;
+}
+
+Vec3 Input_Script::pointer_on_ui_camera() const {
+    return UI_Cam->screen_to_world(engine().input().pointer_position(), 0.0f, engine().screen_size());
+}
+
+void Input_Script::update() {
+    const Input& input = engine().input();
+    const float dt = delta_time();
+
+    if (input.pointer_went_down()) {
+        Screen_Touch_Pos = pointer_on_ui_camera();
+        Screen_Follower_Pos = Screen_Touch_Pos;
+        Horizontal_Distance = 0.0f;
+        IsHorizontal = true;
+    }
+    if (input.pointer_held()) {
+        Screen_Touch_Pos = pointer_on_ui_camera();
+        Screen_Follower_Pos = step_toward(Screen_Follower_Pos, Screen_Touch_Pos, Elastic_Value * dt);
+        const Ray ray = Cam->screen_ray(input.pointer_position(), engine().screen_size());
+        // A nearer collider with another tag hides the input surface.
+        if (engine().physics().raycast(ray.origin, ray.direction, H) && H.object && H.object->has_tag("Input_C"))
+            Input_Position = H.point;
+    }
+    if (input.pointer_came_up()) {
+        Horizontal_Distance = 0.0f;
+        IsHorizontal = false;
+        Screen_Follower_Pos = Screen_Touch_Pos;
+    } else if (IsHorizontal) {
+        Horizontal_Distance = Swipe_Intensity * (Screen_Touch_Pos.x - Screen_Follower_Pos.x);
+    }
+
+    // Equal to a bound: the target stays where it was on that axis.
+    const float left = Limit_Up_Left->position().x;
+    const float right = Limit_Down_Right->position().x;
+    const float x = Input_Position.x;
+    if (left < x && x < right)
+        Target_Position.x = x;
+    else if (x < left)
+        Target_Position.x = left;
+    else if (x > right)
+        Target_Position.x = right;
+
+    const float up = Limit_Up_Left->position().z;
+    const float down = Limit_Down_Right->position().z;
+    const float z = Input_Position.z;
+    if (down < z && z < up)
+        Target_Position.z = z;
+    else if (z > up)
+        Target_Position.z = up;
+    else if (z < down)
+        Target_Position.z = down;
+
+    Vec3 p = Racket->position();
+    p.x = step_toward(p.x, Target_Position.x, Move_Speed * dt);
+    p.z = step_toward(p.z, Target_Position.z, Move_Speed * dt);
+    Racket->set_position(p);
+
+    const Vec3 e = Racket->euler();
+    const float tilt_target = Angle * (Center_Reference->position().x - p.x);
+    Racket->set_euler(Vec3(step_toward_angle(e.x, tilt_target, Speed_Rotation * dt), e.y, e.z));
 }
 
 }  // namespace deuce

@@ -1,29 +1,59 @@
 #pragma once
-// Minimal partner: the player's racket control as the match controller and serve set-up use it, its
-// enabled state and Reset_Racket. Records Reset_Racket. The full pointer control replaces it.
-#include "match/call_log.h"
+// The player's racket control: the primary pointer drives the racket over the court, tilts it with its sideways
+// offset, and measures sideways flicks that turn the next shot left or right.
 #include "platform/behaviour.h"
+#include "platform/math.h"
+#include "platform/physics.h"
 
 namespace deuce {
 
 template <class T>
 class Describer;
+class Camera;
 class Object;
 
 class Input_Script : public Behaviour {
 public:
     static void describe(Describer<Input_Script>& d);
+    Input_Script();
 
     Object* Racket = nullptr;
+    float Move_Speed = 0.0f;                // world units per second along each ground axis
+    Camera* Cam = nullptr;                  // casts the pointer ray onto the input surface
+    Object* Limit_Up_Left = nullptr;        // smallest x, largest z
+    Object* Limit_Down_Right = nullptr;     // largest x, smallest z
+    Object* Center_Reference = nullptr;     // its world x is the centre line of the tilt
+    float Angle = 0.0f;                     // tilt degrees per world unit of sideways offset
+    float Speed_Rotation = 0.0f;            // tilt degrees per second
+    float Horizontal_Distance = 0.0f;       // the flick measure; 0 while no flick is live
+    Camera* UI_Cam = nullptr;               // converts the pointer for the flick measure
+    Object* Direction_Transform = nullptr;  // its yaw gives the player's shot its direction
+    bool IsHorizontal = false;              // the flick measure is live
     Object* Racket_Init_Pos = nullptr;
+    Object* Left_Angle = nullptr;  // aim node of a strong flick to the left (yaw only)
+    Object* Right_Angle = nullptr;
+    Object* Left_Angle_Light = nullptr;  // aim node of a light flick to the left
+    Object* Right_Angle_Light = nullptr;
+    float Swipe_Intensity = 30.0f;  // follower lag to flick measure
 
-    // The racket home, turned to (0, -90, 0).
     void Reset_Racket();
-
-    Call_Log log;
+    void Check_Force_Direction();
+    void Reset_Horizontal_Value();
+    void Start_Horizontal_Value();
 
 protected:
     void start() override;
+    void update() override;
+
+private:
+    Vec3 pointer_on_ui_camera() const;
+
+    Vec3 Target_Position{0.0f};
+    Vec3 Input_Position{0.0f};
+    Raycast_Hit H;
+    float Elastic_Value = 15.0f;  // follower speed, flick camera units per second
+    Vec3 Screen_Touch_Pos{0.0f};
+    Vec3 Screen_Follower_Pos{0.0f};
 };
 
 }  // namespace deuce

@@ -1,10 +1,15 @@
 #include "rally/replay_system.h"
 
+#include <initializer_list>
+
 #include "match/game_manager.h"
 #include "platform/class_info.h"
 #include "platform/clock.h"
+#include "platform/engine.h"
+#include "platform/math.h"
 #include "platform/object.h"
 #include "platform/physics.h"
+#include "platform/trail.h"
 #include "rally/ai_movement.h"
 #include "rally/input_script.h"
 
@@ -16,53 +21,175 @@ void Replay_System::describe(Describer<Replay_System>& d) {
     d.field("Racket_Player", &Replay_System::Racket_Player);
     d.field("Frame_Rate", &Replay_System::Frame_Rate);
     d.field("Max_Frames", &Replay_System::Max_Frames);
+    d.field("Delta_Multiplayer", &Replay_System::Delta_Multiplayer);
     d.field("Panel_Replay", &Replay_System::Panel_Replay);
     d.field("InGame_UI", &Replay_System::InGame_UI);
     d.op("Start_Recording_Replay", &Replay_System::Start_Recording_Replay);
     d.op("Stop_Recording_Replay", &Replay_System::Stop_Recording_Replay);
     d.op("Prepare_Replay", &Replay_System::Prepare_Replay);
     d.op("Play_Replay", &Replay_System::Play_Replay);
-    d.op("End_Replay", &Replay_System::End_Replay);
+    d.op("Skip_Replay", &Replay_System::Skip_Replay);
+    d.op("Store_Replay_Data", &Replay_System::Store_Replay_Data);
+    d.op("Play_Replay_Now", &Replay_System::Play_Replay_Now);
 }
 
+Replay_System::Replay_System() = default;
+
 void Replay_System::start() {
+    // The ring is allocated here once; sampling and playback overwrite it in place.
+    for (std::vector<float>* list : {&Ball_Pos_X, &Ball_Pos_Y, &Ball_Pos_Z, &Racket_Player_Pos_X, &Racket_Player_Pos_Z,
+                                     &Racket_Player_Rotation_Z, &Racket_AI_Pos_X, &Racket_AI_Rotation_Z}) {
+        list->clear();
+        list->assign(static_cast<std::size_t>(Max_Frames), 0.0f);
+    }
+    IS = main_camera_component<Input_Script>(scene());
+    AM = main_camera_component<AI_Movement>(scene());
     replayStatus = Replay_Status::NotActive;
-    if (Panel_Replay) Panel_Replay->set_active(false);
+    Frame_Delay = clock().time_scale() / Frame_Rate;
+    Panel_Replay->set_active(false);
 }
 
 void Replay_System::Start_Recording_Replay() {
-    log.add("Start_Recording_Replay", clock().time());
+    replaySkipped = false;
+    Last_Index = 0;
     replayStatus = Replay_Status::Recording;
+    Store_Replay_Data();
 }
 
-void Replay_System::Stop_Recording_Replay() {
-    log.add("Stop_Recording_Replay", clock().time());
-    replayStatus = Replay_Status::RecordingStopped;
+void Replay_System::Stop_Recording_Replay() { replayStatus = Replay_Status::RecordingStopped; }
+
+void Replay_System::Skip_Replay() { replaySkipped = true; }
+
+void Replay_System::Store_Replay_Data() {
+    const std::size_t k = static_cast<std::size_t>(Last_Index);
+    const Vec3 ball = Ball->position();
+    const Vec3 player = Racket_Player->position();
+    const Vec3 ai = Racket_AI->position();
+    Ball_Pos_X[k] = ball.x;
+    Ball_Pos_Y[k] = ball.y;
+    Ball_Pos_Z[k] = ball.z;
+    Racket_Player_Pos_X[k] = player.x;
+    Racket_Player_Pos_Z[k] = player.z;
+    Racket_Player_Rotation_Z[k] = Racket_Player->euler().x;
+    Racket_AI_Pos_X[k] = ai.x;
+    Racket_AI_Rotation_Z[k] = Racket_AI->euler().x;
+    ++Last_Index;
+    if (Last_Index > Max_Frames - 1) Last_Index = 0;
+    // A stop takes effect here: this sample is stored, no further one is scheduled.
+    if (replayStatus == Replay_Status::Recording) invoke("Store_Replay_Data", Frame_Delay);
+}
+
+void Replay_System::load_targets(int slot) {
+    const std::size_t k = static_cast<std::size_t>(slot);
+    Target_Ball_Pos_X = Ball_Pos_X[k];
+    Target_Ball_Pos_Y = Ball_Pos_Y[k];
+    Target_Ball_Pos_Z = Ball_Pos_Z[k];
+    Target_Racket_Player_Pos_X = Racket_Player_Pos_X[k];
+    Target_Racket_Player_Pos_Z = Racket_Player_Pos_Z[k];
+    Target_Racket_Player_Rotation_Z = Racket_Player_Rotation_Z[k];
+    Target_Racket_AI_Pos_X = Racket_AI_Pos_X[k];
+    Target_Racket_AI_Rotation_Z = Racket_AI_Rotation_Z[k];
+}
+
+Rigid_Body* Replay_System::ball_body() { return Ball->get<Rigid_Body>(); }
+
+void Replay_System::hold_ball() {
+    if (Rigid_Body* body = ball_body()) body->set_kinematic(true);
+}
+
+void Replay_System::move_ball(const Vec3& position) {
+    if (Rigid_Body* body = ball_body())
+        body->teleport(position);
+    else
+        Ball->set_position(position);
+}
+
+void Replay_System::set_trail(bool on) {
+    if (Trail* trail = Ball->get<Trail>()) trail->set_enabled(on);
 }
 
 void Replay_System::Prepare_Replay() {
-    log.add("Prepare_Replay", clock().time());
-    if (Input_Script* is = main_camera_component<Input_Script>(scene())) is->set_enabled(false);
+    if (IS) IS->set_enabled(false);
     replayStatus = Replay_Status::ReadyToPlay;
-    if (Rigid_Body* body = Ball ? Ball->get<Rigid_Body>() : nullptr) body->set_kinematic(true);
-    if (Panel_Replay) Panel_Replay->set_active(true);
-    if (InGame_UI) InGame_UI->set_active(false);
+    set_trail(false);
+    hold_ball();
+    Current_Index = Last_Index + 1;
+    if (Current_Index > Max_Frames - 1) Current_Index = 0;
+    load_targets(Current_Index);
+    Panel_Replay->set_active(true);
+    InGame_UI->set_active(false);
 }
 
 void Replay_System::Play_Replay() {
-    log.add("Play_Replay", clock().time());
+    Showing_Frame = 0;
+    invoke("Play_Replay_Now", 1.0f);
     replayStatus = Replay_Status::Playing;
-    invoke("End_Replay", 1.0f + static_cast<float>(Max_Frames) / Frame_Rate);
+    set_trail(true);
 }
 
-void Replay_System::End_Replay() {
-    log.add("End_Replay", clock().time());
-    if (Input_Script* is = main_camera_component<Input_Script>(scene())) is->set_enabled(false);
+void Replay_System::Play_Replay_Now() {
+    load_targets(Current_Index);
+    ++Current_Index;
+    if (Current_Index > Max_Frames - 1) Current_Index = 0;
+    ++Showing_Frame;
+    if (Showing_Frame != Max_Frames && !replaySkipped) {
+        invoke("Play_Replay_Now", Frame_Delay);
+        return;
+    }
+    if (IS) IS->set_enabled(false);
+    replaySkipped = false;
+    Last_Index = 0;
     replayStatus = Replay_Status::Recording;
-    if (AI_Movement* am = main_camera_component<AI_Movement>(scene())) am->set_enabled(true);
+    Store_Replay_Data();
+    if (AM) AM->set_enabled(true);
     if (Game_Manager* gm = main_camera_component<Game_Manager>(scene())) gm->Set_Next_Service(true);
-    if (Panel_Replay) Panel_Replay->set_active(false);
-    if (InGame_UI) InGame_UI->set_active(true);
+    set_trail(false);
+    Panel_Replay->set_active(false);
+    InGame_UI->set_active(true);
+}
+
+void Replay_System::sample(int slot, float out[8]) const {
+    const std::size_t k = static_cast<std::size_t>(slot);
+    out[0] = Ball_Pos_X[k];
+    out[1] = Ball_Pos_Y[k];
+    out[2] = Ball_Pos_Z[k];
+    out[3] = Racket_Player_Pos_X[k];
+    out[4] = Racket_Player_Pos_Z[k];
+    out[5] = Racket_Player_Rotation_Z[k];
+    out[6] = Racket_AI_Pos_X[k];
+    out[7] = Racket_AI_Rotation_Z[k];
+}
+
+void Replay_System::update() {
+    if (replayStatus == Replay_Status::ReadyToPlay) {
+        const Vec3 p = Racket_Player->position();
+        Racket_Player->set_position(Vec3(Target_Racket_Player_Pos_X, p.y, Target_Racket_Player_Pos_Z));
+        const Vec3 pe = Racket_Player->euler();
+        Racket_Player->set_euler(Vec3(Target_Racket_Player_Rotation_Z, pe.y, pe.z));
+        const Vec3 a = Racket_AI->position();
+        Racket_AI->set_position(Vec3(Target_Racket_AI_Pos_X, a.y, a.z));
+        const Vec3 ae = Racket_AI->euler();
+        Racket_AI->set_euler(Vec3(Target_Racket_AI_Rotation_Z, ae.y, ae.z));
+        move_ball(Vec3(Target_Ball_Pos_X, Target_Ball_Pos_Y, Target_Ball_Pos_Z));
+        return;
+    }
+    if (replayStatus != Replay_Status::Playing) return;
+    if (IS) IS->set_enabled(false);
+    if (AM) AM->set_enabled(false);
+    hold_ball();
+    const float step = Delta_Multiplayer * delta_time();
+    const Vec3 p = Racket_Player->position();
+    Racket_Player->set_position(Vec3(step_toward(p.x, Target_Racket_Player_Pos_X, step), p.y,
+                                     step_toward(p.z, Target_Racket_Player_Pos_Z, step)));
+    const Vec3 a = Racket_AI->position();
+    Racket_AI->set_position(Vec3(step_toward(a.x, Target_Racket_AI_Pos_X, step), a.y, a.z));
+    const Vec3 pe = Racket_Player->euler();
+    Racket_Player->set_euler(Vec3(step_toward_angle(pe.x, Target_Racket_Player_Rotation_Z, step), pe.y, pe.z));
+    const Vec3 ae = Racket_AI->euler();
+    Racket_AI->set_euler(Vec3(step_toward_angle(ae.x, Target_Racket_AI_Rotation_Z, step), ae.y, ae.z));
+    const Vec3 b = Ball->position();
+    move_ball(Vec3(step_toward(b.x, Target_Ball_Pos_X, step), step_toward(b.y, Target_Ball_Pos_Y, step),
+                   step_toward(b.z, Target_Ball_Pos_Z, step)));
 }
 
 }  // namespace deuce

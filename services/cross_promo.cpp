@@ -90,6 +90,49 @@ bool single_root(const pugi::xml_document& doc) {
 
 }  // namespace
 
+bool read_promo_feed(std::string_view text, pugi::xml_document& doc, pugi::xpath_node_set& games, std::string& why) {
+    const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
+    if (!parsed) {
+        why = std::string("the feed is not a well-formed XML document (") + parsed.description() + " at byte " +
+              std::to_string(static_cast<long long>(parsed.offset)) + ")";
+        return false;
+    }
+    if (!single_root(doc)) {
+        why = "the feed is not a well-formed XML document (not one root element)";
+        return false;
+    }
+    games = doc.select_nodes("games/game");
+    return true;
+}
+
+std::vector<Promo_Game> promo_games_numbered(const pugi::xpath_node_set& games, int n, std::string& why) {
+    std::vector<Promo_Game> chosen;
+    why.clear();
+    for (const pugi::xpath_node& entry : games) {
+        const pugi::xml_node game = entry.node();
+        int id = 0;
+        const pugi::xml_attribute id_attribute = game.attribute("id");
+        if (!id_attribute || !parse_short(id_attribute.value(), id)) {
+            why = "a game without a usable id ends the feed";
+            return chosen;
+        }
+        if (id != n) continue;
+        const char* const names[] = {"promoText", "thumbURL", "Link"};
+        Promo_Game found;
+        std::string* const targets[] = {&found.promoText, &found.thumbURL, &found.link};
+        for (int i = 0; i < 3; ++i) {
+            const pugi::xml_node child = game.child(names[i]);
+            if (!child) {
+                why = "game " + std::to_string(id) + " has no " + names[i] + "; the feed ends there";
+                return chosen;
+            }
+            *targets[i] = inner_text(child);
+        }
+        chosen.push_back(std::move(found));
+    }
+    return chosen;
+}
+
 void CrossPromo::describe(Describer<CrossPromo>& d) {
     d.field("crossPromoXMLUrlIOS", &CrossPromo::crossPromoXMLUrlIOS);
     d.field("crossPromoXMLUrlWeb", &CrossPromo::crossPromoXMLUrlWeb);
@@ -147,47 +190,30 @@ Sequence CrossPromo::Feed_Sequence() {
     }
 
     pugi::xml_document doc;
-    const std::string& body = fetch.result.body;
-    const pugi::xml_parse_result parsed = doc.load_buffer(body.data(), body.size());
-    if (!parsed) {
-        log_warning(k_tag, "the feed is not a well-formed XML document (%s at byte %lld); nothing is shown",
-                    parsed.description(), static_cast<long long>(parsed.offset));
+    pugi::xpath_node_set games;
+    std::string why;
+    if (!read_promo_feed(fetch.result.body, doc, games, why)) {
+        log_warning(k_tag, "%s; nothing is shown", why.c_str());
         co_return;
     }
-    if (!single_root(doc)) {
-        log_warning(k_tag, "the feed is not a well-formed XML document (not one root element); nothing is shown");
-        co_return;
-    }
-    const pugi::xpath_node_set games = doc.select_nodes("games/game");
     ProcessGames(games);
 }
 
 void CrossPromo::ProcessGames(const pugi::xpath_node_set& nodes) {
     const int n = static_cast<int>(std::floor(engine().random().range(1.0f, 3.99f)));
-    for (const pugi::xpath_node& entry : nodes) {
-        const pugi::xml_node game = entry.node();
-        int id = 0;
-        const pugi::xml_attribute id_attribute = game.attribute("id");
-        if (!id_attribute || !parse_short(id_attribute.value(), id)) {
-            log_warning(k_tag, "a game without a usable id ends the feed");
-            return;
-        }
-        if (id != n) continue;
-        const char* const names[] = {"promoText", "thumbURL", "Link"};
-        std::string* const targets[] = {&promoText, &thumbURL, &link};
-        for (int i = 0; i < 3; ++i) {
-            const pugi::xml_node child = game.child(names[i]);
-            if (!child) {
-                log_warning(k_tag, "game %d has no %s; the feed ends there", id, names[i]);
-                return;
-            }
-            *targets[i] = inner_text(child);
-        }
+    std::string why;
+    const std::vector<Promo_Game> games = promo_games_numbered(nodes, n, why);
+    // Each game with the drawn number in turn: the last one's text and link remain.
+    for (const Promo_Game& game : games) {
+        promoText = game.promoText;
+        thumbURL = game.thumbURL;
+        link = game.link;
         if (Object* o = scene().find("PromoText")) {
             if (Text* text = o->get<Text>()) text->text = promoText;
         }
         start_sequence(setThumb());
     }
+    if (!why.empty()) log_warning(k_tag, "%s", why.c_str());
 }
 
 Sequence CrossPromo::setThumb() {

@@ -5,15 +5,32 @@
 // The panel stays fully transparent until a picture has been decoded: a failed feed, a document that
 // is not well-formed, no game with the drawn number, or a picture that cannot be had all leave it so.
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/behaviour.h"
 #include "platform/image.h"
 
 namespace pugi {
+class xml_document;
 class xpath_node_set;
 }
 
 namespace deuce {
+
+// One game of the feed, its elements' whole text.
+struct Promo_Game {
+    std::string promoText;
+    std::string thumbURL;
+    std::string link;
+};
+
+// The feed text as the panel reads it: false (and why) when it is not one well-formed document,
+// else the game nodes at "games/game". games points into doc.
+bool read_promo_feed(std::string_view text, pugi::xml_document& doc, pugi::xpath_node_set& games, std::string& why);
+// The games numbered n, in the order the panel applies them; why says where the walk ended early
+// (a game without a usable id, a chosen game lacking an element) and is empty when it did not.
+std::vector<Promo_Game> promo_games_numbered(const pugi::xpath_node_set& games, int n, std::string& why);
 
 template <class T>
 class Describer;

@@ -1,7 +1,7 @@
 #pragma once
-// Minimal partner: records the extra-time offer after a lost match and shows its prompt; the full
-// offer (video, confirmation, extra time) replaces it.
-#include "match/call_log.h"
+// The extra-time offer after a lost match: a prompt to watch a rewarded video, the video, and a
+// confirmation whose OK restarts the match with the games won so far and one more game to play.
+// Declining the prompt, or a video skipped or failed, leads on to the lose screen.
 #include "platform/behaviour.h"
 
 namespace deuce {
@@ -9,6 +9,7 @@ namespace deuce {
 template <class T>
 class Describer;
 class Object;
+enum class Video_Result;
 
 class Video_Ad_Game : public Behaviour {
 public:
@@ -16,10 +17,20 @@ public:
 
     Object* Panel_Ok = nullptr;
     Object* Panel_Prompt = nullptr;
-    // Shows the offer to watch a video for one more game.
-    void Show_Panel_Prompt();
 
-    Call_Log log;  // "Show_Panel_Prompt"
+    // The match controller calls it at the end of a lost match.
+    void Show_Panel_Prompt();
+    // The prompt's accept control.
+    void Show_Ad_For_Money();
+    // The prompt's decline control.
+    void On_Decline();
+    // The OK control of Panel_Ok: grants the extra time.
+    void OnPanel_OK();
+
+private:
+    void Give_Free_Money(Video_Result result);
+    void show_lose_screen();
+    void restart_match();
 };
 
 }  // namespace deuce

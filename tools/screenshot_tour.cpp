@@ -11,6 +11,8 @@
 #include <string>
 
 #include "app/game_components.h"
+#include "frontend/ui_manager.h"
+#include "match/main_camera.h"
 #include "platform/engine.h"
 #include "platform/image.h"
 #include "platform/input.h"
@@ -124,6 +126,22 @@ int run(int argc, char** argv) {
             tour.tap("Canvas_Store/Tabs/Tab_Team") && tour.shot("store_team") &&
             tour.tap("Canvas_Store/Tabs/Tab_Court") && tour.tap("Canvas_Store/Panel_Ball/Card_Weather/Arrow_Next") &&
             tour.shot("store_court");
+        // The result overlay at its fullest: the final of the ladder won. The match's end is called
+        // straight away rather than played out, which would only make the tour slow.
+        engine.prefs().write_int("Match_Type", 1);
+        engine.prefs().write_int("Country_AI_Tournament", 19);
+        engine.prefs().write_int("Reward_Win_Tournament", 580);
+        engine.prefs().save();
+        if (tour.load(2)) {
+            tour.step(720);  // past the opening card
+            if (UI_Manager* ui = main_camera_component<UI_Manager>(engine.scene())) {
+                ui->Show_Win();
+                tour.step(2);
+                tour.shot("result");
+            } else {
+                tour.fail("the match scene has no UI_Manager");
+            }
+        }
         status = tour.ok() ? 0 : 1;
     }
     std::error_code ec;

@@ -32,7 +32,7 @@ TEST(PointVolumes, EachVolumeAwardsItsSide) {
         f.strike(f.server());
         ASSERT_TRUE(f.throw_for_point(c.ball));
         const std::string winner = std::string_view(c.scorer) == "Player" ? "GREAT BRITAIN" : "FRANCE";
-        EXPECT_NE(f.banner().Shown_Text.find(winner), std::string::npos) << f.banner().Shown_Text;
+        EXPECT_NE(f.banner_text().find(winner), std::string::npos) << f.banner_text();
         EXPECT_FALSE(f.object("Score_Triggers").active());
         EXPECT_FALSE(f.ball().get<Trail>() && f.ball().get<Trail>()->enabled());
     }
@@ -42,11 +42,11 @@ TEST(PointVolumes, NothingCountsBeforeTheStrikeOrForAnotherObject) {
     Match_Fixture f;
     ASSERT_TRUE(f.load());
     ASSERT_TRUE(f.wait_for_serve());
-    const int banners = f.banner().log.count("Show_Notification");
+    const int banners = f.banner_calls.count("Show_Notification");
     // Before the serve is struck the point volumes are off.
     f.throw_ball(point_volume_cases()[5].ball);
     f.run_for(1.0);
-    EXPECT_EQ(f.banner().log.count("Show_Notification"), banners);
+    EXPECT_EQ(f.banner_calls.count("Show_Notification"), banners);
     EXPECT_NE(f.gm().GameStatus, Game_State::Scored);
 
     // Something that is not the ball flies into a live volume.
@@ -62,7 +62,7 @@ TEST(PointVolumes, NothingCountsBeforeTheStrikeOrForAnotherObject) {
     f.strike(f.server());
     body->set_velocity(Vec3(0.0f, 0.0f, 12.0f));
     f.run_for(1.0);
-    EXPECT_EQ(f.banner().log.count("Show_Notification"), banners);
+    EXPECT_EQ(f.banner_calls.count("Show_Notification"), banners);
     EXPECT_EQ(f.gm().GameStatus, Game_State::Playing);
 }
 
@@ -83,9 +83,9 @@ TEST(FaultVolumes, EachBoxJudgesItsServersSides) {
         Match_Fixture f;
         ASSERT_TRUE(f.load_with_server(c.server));
         ASSERT_TRUE(f.wait_for_serve());  // every server's first serve is from the right
-        const int faults_before = f.banner().log.count("Show_Notification");
+        const int faults_before = f.banner_calls.count("Show_Notification");
         ASSERT_TRUE(f.serve_into(c.box));
-        const bool fault = f.banner().log.count("Show_Notification") > faults_before;
+        const bool fault = f.banner_calls.count("Show_Notification") > faults_before;
         EXPECT_EQ(fault, !c.good_from_right);
         EXPECT_EQ(f.gm().GameStatus, fault ? Game_State::Scored : Game_State::Playing);
         EXPECT_EQ(f.object("Score_Triggers").active(), !fault);
@@ -115,10 +115,10 @@ TEST(FaultVolumes, OnlyTheServeIsJudged) {
     f.strike(Last_Hit::AI);
     EXPECT_FALSE(f.object("Fault_Detector_Player").active());
     f.strike(Last_Hit::Player);
-    const int banners = f.banner().log.count("Show_Notification");
+    const int banners = f.banner_calls.count("Show_Notification");
     f.throw_ball(into_wrong_box);
     f.run_for(0.5);
-    EXPECT_EQ(f.banner().log.count("Show_Notification"), banners);
+    EXPECT_EQ(f.banner_calls.count("Show_Notification"), banners);
     EXPECT_EQ(f.gm().GameStatus, Game_State::Playing);
 
     // After the point a dead ball rolling into a box calls nothing either.
@@ -127,10 +127,10 @@ TEST(FaultVolumes, OnlyTheServeIsJudged) {
     f.strike(Last_Hit::Player);
     ASSERT_TRUE(f.throw_for_point(point_volume_cases()[8].ball));  // dead in the net, far side
     EXPECT_FALSE(f.object("Fault_Detector_Player").active());
-    const int after_point = f.banner().log.count("Show_Notification");
+    const int after_point = f.banner_calls.count("Show_Notification");
     f.throw_ball(into_wrong_box);
     f.run_for(1.0);
-    EXPECT_EQ(f.banner().log.count("Show_Notification"), after_point);
+    EXPECT_EQ(f.banner_calls.count("Show_Notification"), after_point);
 }
 
 // An axis-aligned box volume of the scene in world terms.

@@ -174,13 +174,13 @@ TEST(GameManagerIntro, WelcomeThenPlayMountFirstServeAndRecording) {
     Game_Manager& gm = f.gm();
     ASSERT_TRUE(f.wait_for_serve());
 
-    const Recorded_Call* welcome = f.voice().log.last("Play_Voice_Welcome");
+    const Recorded_Call* welcome = f.voice_calls.last("Play_Voice_Welcome");
     ASSERT_NE(welcome, nullptr);
     EXPECT_NEAR(welcome->time, start + gm.Delay_Welcome, frame);
     const double finish = f.mount_time("CamParent_Game");
     EXPECT_NEAR(finish, start + gm.Delay_Welcome + gm.Delay_Start_Game, frame);
-    EXPECT_NEAR(f.voice().log.last("Play_Service_Sound")->time, finish + 0.5, frame);
-    EXPECT_EQ(f.voice().log.last("Play_Service_Sound")->args[0], gm.Country_AI);
+    EXPECT_NEAR(f.voice_calls.last("Play_Service_Sound")->time, finish + 0.5, frame);
+    EXPECT_EQ(f.voice_calls.last("Play_Service_Sound")->args[0], gm.Country_AI);
     EXPECT_NEAR(f.replay_time(Replay_Status::Recording), finish + gm.Delay_Start_Recording, frame);
     EXPECT_TRUE(f.object("UI/InGame_UI").active());
     EXPECT_FALSE(f.object("UI/Player_Side").active());
@@ -202,9 +202,13 @@ TEST(GameManagerIntro, FinishIntroRunsOnce) {
     const double early = f.now();
     EXPECT_TRUE(f.gm().isIntroFinished);
     f.run_for(12.0);
-    EXPECT_EQ(f.voice().log.count("Play_Service_Sound"), 1);
-    EXPECT_NEAR(f.voice().log.last("Play_Service_Sound")->time, early + 0.5, frame);
-    EXPECT_EQ(f.replay().log.count("Start_Recording_Replay"), 1);
+    EXPECT_EQ(f.voice_calls.count("Play_Service_Sound"), 1);
+    EXPECT_NEAR(f.voice_calls.last("Play_Service_Sound")->time, early + 0.5, frame);
+    // Recording runs once: one sample every 1/Frame_Rate s since it began, not two.
+    EXPECT_EQ(f.replay().replayStatus, Replay_Status::Recording);
+    const double recorded = f.now() - f.replay_time(Replay_Status::Recording);
+    const int samples = static_cast<int>(recorded * f.replay().Frame_Rate) + 1;
+    EXPECT_NEAR(f.replay().last_index(), samples % f.replay().Max_Frames, 2);
     EXPECT_EQ(f.mount_changes.size(), 2u);  // the start mount, then the play mount once
 }
 
@@ -213,7 +217,7 @@ TEST(GameManagerStates, PlainSettersStoreTheStateOnly) {
     ASSERT_TRUE(f.load());
     ASSERT_TRUE(f.wait_for_serve());
     Game_Manager& gm = f.gm();
-    const std::size_t calls = f.voice().log.calls().size() + f.banner().log.calls().size();
+    const std::size_t calls = f.voice_calls.calls().size() + f.banner_calls.calls().size();
     const bool triggers = f.object("Score_Triggers").active();
     struct Case {
         void (Game_Manager::*setter)();
@@ -229,7 +233,7 @@ TEST(GameManagerStates, PlainSettersStoreTheStateOnly) {
         EXPECT_EQ(gm.GameStatus, c.state);
         f.run_for(0.2);
     }
-    EXPECT_EQ(f.voice().log.calls().size() + f.banner().log.calls().size(), calls);
+    EXPECT_EQ(f.voice_calls.calls().size() + f.banner_calls.calls().size(), calls);
     EXPECT_EQ(f.object("Score_Triggers").active(), triggers);
 }
 

@@ -59,8 +59,8 @@ protected:
             ASSERT_TRUE(f.play_point(w == 'P', variant++));
         }
     }
-    std::size_t voice_mark() { return f.voice().log.calls().size(); }
-    std::size_t banner_mark() { return f.banner().log.calls().size(); }
+    std::size_t voice_mark() { return f.voice_calls.calls().size(); }
+    std::size_t banner_mark() { return f.banner_calls.calls().size(); }
 
     Match_Fixture f;
     int variant = 0;
@@ -90,8 +90,8 @@ TEST_F(Scoring, WorkedGameBannersAndCallsInOrder) {
         const std::size_t v = voice_mark();
         const std::size_t b = banner_mark();
         play(std::string(1, s.winner));
-        EXPECT_EQ(banners(f.banner().log, b), std::vector<std::string>{s.banner});
-        EXPECT_EQ(score_calls(f.voice().log, v), std::vector<std::string>{s.call});
+        EXPECT_EQ(banners(f.banner_calls, b), std::vector<std::string>{s.banner});
+        EXPECT_EQ(score_calls(f.voice_calls, v), std::vector<std::string>{s.call});
         EXPECT_EQ(f.scoreboard().Score_Player, s.player_text);
         EXPECT_EQ(f.scoreboard().Score_AI, s.ai_text);
         EXPECT_EQ(f.gm().GameStatus, Game_State::Scored);
@@ -122,11 +122,11 @@ TEST_F(Scoring, DeuceOnlyFromThirtyForty) {
         ASSERT_TRUE(fresh.load_with_server(Service_Player::Player));
         const std::string points = c.points;
         for (std::size_t i = 0; i + 1 < points.size(); ++i) ASSERT_TRUE(fresh.play_point(points[i] == 'P', int(i)));
-        const std::size_t v = fresh.voice().log.calls().size();
-        const std::size_t b = fresh.banner().log.calls().size();
+        const std::size_t v = fresh.voice_calls.calls().size();
+        const std::size_t b = fresh.banner_calls.calls().size();
         ASSERT_TRUE(fresh.play_point(points.back() == 'P', 3));
-        EXPECT_EQ(banners(fresh.banner().log, b), std::vector<std::string>{c.banner});
-        EXPECT_EQ(score_calls(fresh.voice().log, v), std::vector<std::string>{c.call});
+        EXPECT_EQ(banners(fresh.banner_calls, b), std::vector<std::string>{c.banner});
+        EXPECT_EQ(score_calls(fresh.voice_calls, v), std::vector<std::string>{c.call});
     }
 }
 
@@ -139,8 +139,8 @@ TEST_F(Scoring, AdvantageChangesHandsWithoutASecondDeuce) {
     std::size_t v = voice_mark();
     std::size_t b = banner_mark();
     play("A");
-    EXPECT_EQ(banners(f.banner().log, b), std::vector<std::string>{"FRANCE ADVANCE"});
-    EXPECT_EQ(score_calls(f.voice().log, v), std::vector<std::string>{"Play_Voice_Score 15 3"});
+    EXPECT_EQ(banners(f.banner_calls, b), std::vector<std::string>{"FRANCE ADVANCE"});
+    EXPECT_EQ(score_calls(f.voice_calls, v), std::vector<std::string>{"Play_Voice_Score 15 3"});
     EXPECT_EQ(f.gm().Score_AI, Score_Value::Advance);
     EXPECT_EQ(f.gm().Score_Player, Score_Value::Score_40);
     EXPECT_EQ(f.scoreboard().Score_AI, "Advance");
@@ -148,12 +148,12 @@ TEST_F(Scoring, AdvantageChangesHandsWithoutASecondDeuce) {
     v = voice_mark();
     b = banner_mark();
     play("P");
-    EXPECT_EQ(banners(f.banner().log, b), std::vector<std::string>{"GREAT BRITAIN ADVANCE"});
-    EXPECT_EQ(score_calls(f.voice().log, v), std::vector<std::string>{"Play_Voice_Score 13 3"});
+    EXPECT_EQ(banners(f.banner_calls, b), std::vector<std::string>{"GREAT BRITAIN ADVANCE"});
+    EXPECT_EQ(score_calls(f.voice_calls, v), std::vector<std::string>{"Play_Voice_Score 13 3"});
     play("P");
     EXPECT_EQ(f.gm().Games_Player, 1);
     int deuce_calls = 0;
-    for (const std::string& call : score_calls(f.voice().log, v0))
+    for (const std::string& call : score_calls(f.voice_calls, v0))
         if (call == "Play_Voice_Score 4") ++deuce_calls;
     EXPECT_EQ(deuce_calls, 1);
 }
@@ -172,9 +172,9 @@ TEST_F(Scoring, OneGameMatchEndsAtTheFirstGame) {
     EXPECT_EQ(gm.MatchResults, Match_Results::PlayerWin);
     EXPECT_EQ(gm.Games_Player, 1);
     EXPECT_EQ(gm.ServicePlayer, Service_Player::Player);  // no change of server
-    EXPECT_EQ(banners(f.banner().log, b), std::vector<std::string>{"GREAT BRITAIN WON THE MATCH"});
-    EXPECT_EQ(score_calls(f.voice().log, v), std::vector<std::string>{"Play_Win_Voice 13"});
-    EXPECT_EQ(f.celebration().log.count("Start_Celebration"), 1);
+    EXPECT_EQ(banners(f.banner_calls, b), std::vector<std::string>{"GREAT BRITAIN WON THE MATCH"});
+    EXPECT_EQ(score_calls(f.voice_calls, v), std::vector<std::string>{"Play_Win_Voice 13"});
+    EXPECT_EQ(f.celebration_calls.count("Start_Celebration"), 1);
     EXPECT_TRUE(f.logged("Player won the match"));
 }
 
@@ -199,7 +199,7 @@ TEST_F(Scoring, GameOnTheOpponentsServeHandsTheServeOverOnTheRightSide) {
     ASSERT_TRUE(f.wait_for_serve());
     EXPECT_EQ(f.gm().GameStatus, Game_State::Service_Player);
     EXPECT_EQ(f.gm().serviceSide_Player, Service_Side::Left);
-    EXPECT_EQ(f.voice().log.last("Play_Service_Sound")->args[0], britain);
+    EXPECT_EQ(f.voice_calls.last("Play_Service_Sound")->args[0], britain);
     const Vec3 spot = f.object("Markers/Ball_Pos_Player_Left").position();
     EXPECT_NEAR(f.ball().position().x, spot.x, 1e-4);
     EXPECT_NEAR(f.ball().position().z, spot.z, 1e-4);
@@ -212,9 +212,9 @@ TEST_F(Scoring, FirstFaultRepeatsTheSameServeAfterThreeSeconds) {
     const std::size_t v = voice_mark();
     const std::size_t b = banner_mark();
     ASSERT_TRUE(f.serve_into("Fault_Detector_Player/Box_Left"));  // the box on the server's side
-    const double fault = f.banner().log.last("Show_Notification")->time;
-    EXPECT_EQ(banners(f.banner().log, b), std::vector<std::string>{"FAULT (instant)"});
-    EXPECT_EQ(score_calls(f.voice().log, v), std::vector<std::string>{"Play_Fault_Voice"});
+    const double fault = f.banner_calls.last("Show_Notification")->time;
+    EXPECT_EQ(banners(f.banner_calls, b), std::vector<std::string>{"FAULT (instant)"});
+    EXPECT_EQ(score_calls(f.voice_calls, v), std::vector<std::string>{"Play_Fault_Voice"});
     EXPECT_FLOAT_EQ(f.ball_body().drag, 0.6f);
     EXPECT_FALSE(f.object("Score_Triggers").active());
     EXPECT_FALSE(f.gm().BC_Player->enabled());
@@ -224,14 +224,14 @@ TEST_F(Scoring, FirstFaultRepeatsTheSameServeAfterThreeSeconds) {
     EXPECT_EQ(f.object("Fault_Detector_Player/Box_Left").get<Check_Service_Fault>()->Fault_Count, 1);
 
     ASSERT_TRUE(f.wait_for_serve());
-    EXPECT_NEAR(f.voice().log.last("Play_Service_Sound")->time, fault + 3.0, frame);
+    EXPECT_NEAR(f.voice_calls.last("Play_Service_Sound")->time, fault + 3.0, frame);
     EXPECT_EQ(f.gm().serviceSide_Player, Service_Side::Right);
     EXPECT_EQ(f.gm().GameStatus, Game_State::Scored);  // until the repeat is struck
     EXPECT_TRUE(f.object("Fault_Detector_Player").active());
     EXPECT_FLOAT_EQ(f.ball_body().drag, 0.0f);
     EXPECT_TRUE(f.gm().BC_AI->enabled());
     EXPECT_TRUE(f.gm().BC_Player->enabled());
-    EXPECT_EQ(banners(f.banner().log, b).size(), 1u);  // no point was scored
+    EXPECT_EQ(banners(f.banner_calls, b).size(), 1u);  // no point was scored
 
     // The good second serve clears the count and the rally goes on.
     ASSERT_TRUE(f.serve_into("Fault_Detector_Player/Box_Right"));
@@ -248,18 +248,18 @@ TEST_F(Scoring, DoubleFaultGivesTheReceiverThePointAndRepeatsAfterThreeAndAHalfS
     const std::size_t v = voice_mark();
     const std::size_t b = banner_mark();
     ASSERT_TRUE(f.serve_into("Fault_Detector_Player/Box_Left"));
-    const double point = f.banner().log.last("Show_Notification")->time;
-    EXPECT_EQ(banners(f.banner().log, b), std::vector<std::string>{"FRANCE 15"});
-    EXPECT_EQ(score_calls(f.voice().log, v),
+    const double point = f.banner_calls.last("Show_Notification")->time;
+    EXPECT_EQ(banners(f.banner_calls, b), std::vector<std::string>{"FRANCE 15"});
+    EXPECT_EQ(score_calls(f.voice_calls, v),
               (std::vector<std::string>{"Play_Double_Fault_Voice", "Play_Voice_Score 15 0"}));
     EXPECT_EQ(f.gm().Score_AI, Score_Value::Score_15);
     EXPECT_EQ(f.object("Fault_Detector_Player/Box_Left").get<Check_Service_Fault>()->Fault_Count, 0);
     EXPECT_EQ(f.object("Fault_Detector_Player/Box_Right").get<Check_Service_Fault>()->Fault_Count, 0);
 
-    const int serves = f.voice().log.count("Play_Service_Sound");
+    const int serves = f.voice_calls.count("Play_Service_Sound");
     f.run_for(8.0);
-    EXPECT_EQ(f.voice().log.count("Play_Service_Sound"), serves + 1);  // the repeat only
-    EXPECT_NEAR(f.voice().log.last("Play_Service_Sound")->time, point + 3.5, frame);
+    EXPECT_EQ(f.voice_calls.count("Play_Service_Sound"), serves + 1);  // the repeat only
+    EXPECT_NEAR(f.voice_calls.last("Play_Service_Sound")->time, point + 3.5, frame);
     EXPECT_EQ(f.gm().serviceSide_Player, Service_Side::Right);
 }
 
@@ -268,14 +268,14 @@ TEST_F(Scoring, AFaultOnTheOpponentsServeRepeatsItsOwnServe) {
     ASSERT_TRUE(f.wait_for_serve());
     ASSERT_EQ(f.gm().serviceSide_AI, Service_Side::Right);
     ASSERT_TRUE(f.serve_into("Fault_Detector_AI/Box_Left"));
-    const double fault = f.banner().log.last("Show_Notification")->time;
-    EXPECT_EQ(f.banner().Shown_Text, "FAULT");
+    const double fault = f.banner_calls.last("Show_Notification")->time;
+    EXPECT_EQ(f.banner_text(), "FAULT");
     EXPECT_FLOAT_EQ(f.ball_body().drag, 0.0f);  // only the player's faulted serve slows down
 
     ASSERT_TRUE(f.wait_for_serve());
-    const double repeat = f.voice().log.last("Play_Service_Sound")->time;
+    const double repeat = f.voice_calls.last("Play_Service_Sound")->time;
     EXPECT_NEAR(repeat, fault + 3.0, frame);
-    EXPECT_EQ(f.voice().log.last("Play_Service_Sound")->args[0], france);
+    EXPECT_EQ(f.voice_calls.last("Play_Service_Sound")->args[0], france);
     EXPECT_EQ(f.gm().serviceSide_AI, Service_Side::Right);
     EXPECT_EQ(f.gm().serviceSide_Player, Service_Side::Left);  // the player's side is untouched
     EXPECT_EQ(f.gm().GameStatus, Game_State::Service_AI);
@@ -293,7 +293,7 @@ TEST_F(Scoring, AFaultOnTheOpponentsServeRepeatsItsOwnServe) {
     const Vec3 box = f.object("Fault_Detector_AI/Box_Left").position();
     f.throw_ball(Ball_Throw{"", Vec3(box.x, 1.0f, box.z), Vec3(0.0f, -6.0f, 0.0f)});
     ASSERT_TRUE(f.run_until([&] { return f.gm().Score_Player == Score_Value::Score_15; }, 2.0));
-    EXPECT_EQ(f.voice().log.count("Play_Double_Fault_Voice"), 1);
+    EXPECT_EQ(f.voice_calls.count("Play_Double_Fault_Voice"), 1);
 }
 
 TEST_F(Scoring, DoubleFaultThatEndsAGameGoesToTheReplay) {
@@ -303,20 +303,20 @@ TEST_F(Scoring, DoubleFaultThatEndsAGameGoesToTheReplay) {
     ASSERT_TRUE(f.serve_into(f.gm().serviceSide_Player == Service_Side::Right ? "Fault_Detector_Player/Box_Left"
                                                                                : "Fault_Detector_Player/Box_Right"));
     ASSERT_TRUE(f.wait_for_serve());
-    const int serves = f.voice().log.count("Play_Service_Sound");
+    const int serves = f.voice_calls.count("Play_Service_Sound");
     ASSERT_TRUE(f.serve_into(f.gm().serviceSide_Player == Service_Side::Right ? "Fault_Detector_Player/Box_Left"
                                                                                : "Fault_Detector_Player/Box_Right"));
-    const double point = f.banner().log.last("Show_Notification")->time;
-    EXPECT_EQ(f.banner().Shown_Text, "GAME FRANCE");
+    const double point = f.banner_calls.last("Show_Notification")->time;
+    EXPECT_EQ(f.banner_text(), "GAME FRANCE");
     EXPECT_EQ(f.gm().Games_AI, 1);
     // No repeat of the player's serve 3.5 s later: the next serve, the opponent's, follows the replay.
     f.run_for(4.0);
-    EXPECT_EQ(f.voice().log.count("Play_Service_Sound"), serves);
+    EXPECT_EQ(f.voice_calls.count("Play_Service_Sound"), serves);
     EXPECT_NEAR(f.replay_time(Replay_Status::RecordingStopped, point), point + f.gm().Delay_Stop_Recording, frame);
     ASSERT_TRUE(f.wait_for_serve(20.0));
     const double replay_end = f.replay_time(Replay_Status::Recording, point);
     ASSERT_GT(replay_end, 0.0);
-    EXPECT_NEAR(f.voice().log.last("Play_Service_Sound")->time, replay_end + f.gm().Delay_Resume_Game * 0.3, frame);
+    EXPECT_NEAR(f.voice_calls.last("Play_Service_Sound")->time, replay_end + f.gm().Delay_Resume_Game * 0.3, frame);
     EXPECT_EQ(f.gm().GameStatus, Game_State::Service_AI);
 }
 
@@ -351,14 +351,21 @@ TEST(MatchEnd, ResultScreenOrVideoOffer) {
         const double point = f.now();
         ASSERT_TRUE(f.run_until([&] { return f.replay_time(Replay_Status::Recording, point) > 0.0; }, 20.0));
         const double replay_end = f.replay_time(Replay_Status::Recording, point);
-        f.run_for(4.0);
+        // When the extra-time prompt comes up, if it does.
+        double prompt_at = -1.0;
+        const double watch_until = f.now() + 4.0 - 1e-6;
+        while (true) {
+            if (prompt_at < 0.0 && f.object("UI/Panel_Prompt").active()) prompt_at = f.now();
+            if (f.now() >= watch_until) break;
+            f.step();
+        }
 
         EXPECT_EQ(gm.MatchResults, c.player_wins ? Match_Results::PlayerWin : Match_Results::AIWin);
         EXPECT_TRUE(f.logged("Game is over.. So next service will not be called"));
         EXPECT_TRUE(f.logged(c.player_wins ? "Player won the match" : "Computer won the match"));
-        EXPECT_EQ(f.banner().Shown_Text, c.player_wins ? "GREAT BRITAIN WON THE MATCH" : "FRANCE WON THE MATCH");
-        EXPECT_EQ(f.voice().log.last("Play_Win_Voice")->args[0], c.player_wins ? britain : france);
-        EXPECT_EQ(f.celebration().log.count("Start_Celebration"), c.player_wins ? 1 : 0);
+        EXPECT_EQ(f.banner_text(), c.player_wins ? "GREAT BRITAIN WON THE MATCH" : "FRANCE WON THE MATCH");
+        EXPECT_EQ(f.voice_calls.last("Play_Win_Voice")->args[0], c.player_wins ? britain : france);
+        EXPECT_EQ(f.celebration_calls.count("Start_Celebration"), c.player_wins ? 1 : 0);
         // The closing view.
         EXPECT_EQ(f.object("Main Camera").parent(), &f.object("Cameras/CamRig_Start/CamParent_Start"));
         EXPECT_NEAR(f.object("Cameras/CamRig_Start").euler().x, 355.0f, 1e-3);
@@ -367,18 +374,18 @@ TEST(MatchEnd, ResultScreenOrVideoOffer) {
         EXPECT_FALSE(f.object("Court/Rackets/Racket_Player").active());
         EXPECT_FALSE(f.object("Court/Rackets/Racket_AI").active());
 
-        EXPECT_EQ(f.video().log.count("Show_Panel_Prompt"), c.offer ? 1 : 0);
+        EXPECT_EQ(f.object("UI/Panel_Prompt").active(), c.offer);
         EXPECT_EQ(f.prefs().read_int("IsVideoAsked", -1), c.offer || c.asked_already ? 1 : 0);
-        const int screens = f.ui().log.count("Show_Win") + f.ui().log.count("Show_Lose");
+        const int screens = f.result_count("Show_Win") + f.result_count("Show_Lose");
         if (!c.screen) {
             EXPECT_EQ(screens, 0);
             EXPECT_TRUE(f.object("UI/Panel_Prompt").active());
-            EXPECT_NEAR(f.video().log.last("Show_Panel_Prompt")->time, replay_end, frame);
+            EXPECT_NEAR(prompt_at, replay_end, frame);
             continue;
         }
         EXPECT_EQ(screens, 1);
-        ASSERT_EQ(f.ui().log.count(c.screen), 1);
-        EXPECT_NEAR(f.ui().log.last(c.screen)->time, replay_end + c.delay, frame);
+        ASSERT_EQ(f.result_count(c.screen), 1);
+        EXPECT_NEAR(f.result_time(c.screen), replay_end + c.delay, frame);
     }
 }
 
@@ -391,8 +398,10 @@ TEST(MatchEnd, AServiceSetterAfterTheMatchSwitchesNothingOn) {
     ASSERT_TRUE(f.run_until([&] { return f.replay_time(Replay_Status::Recording, point) > 0.0; }, 20.0));
     f.run_for(0.5);
     Game_Manager& gm = f.gm();
-    const int serves = f.voice().log.count("Play_Service_Sound");
-    const int resets = f.input().log.count("Reset_Racket");
+    const int serves = f.voice_calls.count("Play_Service_Sound");
+    // A serve set-up would put the player's racket back home.
+    Object& racket = f.object("Court/Rackets/Racket_Player");
+    racket.set_position(Vec3(2.0f, 0.9f, -9.0f));
     const bool player_group = f.object("Fault_Detector_Player").active();
     const bool ai_group = f.object("Fault_Detector_AI").active();
     for (void (Game_Manager::*setter)() : {&Game_Manager::Set_Game_Status_Service_Player,
@@ -406,8 +415,9 @@ TEST(MatchEnd, AServiceSetterAfterTheMatchSwitchesNothingOn) {
         EXPECT_FALSE(f.ball().active());
         EXPECT_EQ(f.object("Fault_Detector_Player").active(), player_group);
         EXPECT_EQ(f.object("Fault_Detector_AI").active(), ai_group);
-        EXPECT_EQ(f.voice().log.count("Play_Service_Sound"), serves);
-        EXPECT_EQ(f.input().log.count("Reset_Racket"), resets);
+        EXPECT_EQ(f.voice_calls.count("Play_Service_Sound"), serves);
+        EXPECT_NEAR(racket.position().x, 2.0f, 1e-4);
+        EXPECT_NEAR(racket.position().z, -9.0f, 1e-4);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/object.h"
 #include "match/notification_manager.h"
 #include "platform/physics.h"
+#include "rally/ai_movement.h"
 #include "rally/input_script.h"
 #include "support/match_fixture.h"
 
@@ -44,18 +45,20 @@ TEST(ServeSetUp, PlayerServesFromTheRightThenAlternates) {
     Game_Manager& gm = f.gm();
     for (const Serve& s : serves) {
         SCOPED_TRACE(s.ball_spot);
-        const int resets = f.input().log.count("Reset_Racket");
-        // The AI racket somewhere off its spots: only the right serve brings it back.
+        // The player's racket away from home: the set-up puts it back.
+        f.object("Court/Rackets/Racket_Player").set_position(Vec3(-2.0f, 0.9f, -8.0f));
+        // The AI racket somewhere off its spots: only the right serve brings it back. Its own
+        // movement is off here, so that only the set-up places it.
+        main_camera_component<AI_Movement>(f.engine().scene())->set_enabled(false);
         f.object("Court/Rackets/Racket_AI").set_position(Vec3(3.0f, 0.9f, 12.2f));
-        const int calls = f.voice().log.count("Play_Service_Sound");
-        ASSERT_TRUE(f.run_until([&] { return f.voice().log.count("Play_Service_Sound") > calls; }, 40.0));
+        const int calls = f.voice_calls.count("Play_Service_Sound");
+        ASSERT_TRUE(f.run_until([&] { return f.voice_calls.count("Play_Service_Sound") > calls; }, 40.0));
         const double setup = f.now();
         EXPECT_EQ(gm.serviceSide_Player, s.side);
         expect_at(f, "Ball", s.ball_spot);
         expect_at(f, "Targets/Target_Player_Left", s.left_target);
         expect_at(f, "Targets/Target_Player_Right", s.right_target);
         expect_at(f, "Court/Rackets/Racket_Player", "Markers/Racket_Init_Pos_Player");
-        EXPECT_EQ(f.input().log.count("Reset_Racket"), resets + 1);
         if (s.side == Service_Side::Right)
             expect_at(f, "Court/Rackets/Racket_AI", "Markers/Racket_Pos_AI_Right");
         else
@@ -84,8 +87,8 @@ TEST(ServeSetUp, OpponentServesFromItsRightAndItsRacketComesOnAfterFourSeconds) 
     Game_Manager& gm = f.gm();
     for (const Serve& s : serves) {
         SCOPED_TRACE(s.ball_spot);
-        const int calls = f.voice().log.count("Play_Service_Sound");
-        ASSERT_TRUE(f.run_until([&] { return f.voice().log.count("Play_Service_Sound") > calls; }, 40.0));
+        const int calls = f.voice_calls.count("Play_Service_Sound");
+        ASSERT_TRUE(f.run_until([&] { return f.voice_calls.count("Play_Service_Sound") > calls; }, 40.0));
         const double setup = f.now();
         EXPECT_EQ(gm.serviceSide_AI, s.side);
         EXPECT_EQ(gm.serviceSide_Player, Service_Side::Left);
@@ -124,7 +127,7 @@ TEST(ServeSetUp, ANewPointForgetsAFaultItsRepeatNeverJudged) {
     ASSERT_EQ(f.gm().serviceSide_Player, Service_Side::Left);
     EXPECT_EQ(f.object("Fault_Detector_Player/Box_Left").get<Check_Service_Fault>()->Fault_Count, 0);
     ASSERT_TRUE(f.serve_into("Fault_Detector_Player/Box_Right"));
-    EXPECT_EQ(f.banner().Shown_Text, "FAULT");
+    EXPECT_EQ(f.banner_text(), "FAULT");
     EXPECT_EQ(f.gm().Score_AI, Score_Value::Score_0);
 }
 

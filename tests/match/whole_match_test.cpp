@@ -59,15 +59,15 @@ void run_match(std::uint64_t seed, Service_Player first) {
 
     while (!gm.IsGameOver) {
         ASSERT_LT(points, 400) << "the match does not end";
-        const int serves = f.voice().log.count("Play_Service_Sound");
-        ASSERT_TRUE(f.run_until([&] { return f.voice().log.count("Play_Service_Sound") > serves; }, 40.0));
-        timings.push_back({"serve", serve_due, f.voice().log.last("Play_Service_Sound")->time});
+        const int serves = f.voice_calls.count("Play_Service_Sound");
+        ASSERT_TRUE(f.run_until([&] { return f.voice_calls.count("Play_Service_Sound") > serves; }, 40.0));
+        timings.push_back({"serve", serve_due, f.voice_calls.last("Play_Service_Sound")->time});
         f.run_for(0.5);  // the ball drops
 
         const bool player_serves = gm.ServicePlayer == Service_Player::Player;
         const int server = player_serves ? 0 : 1;
         const Service_Side side = player_serves ? gm.serviceSide_Player : gm.serviceSide_AI;
-        const int banners = f.banner().log.count("Show_Notification");
+        const int banners = f.banner_calls.count("Show_Notification");
         const int games_before = gm.Games_Player + gm.Games_AI;
         if (pattern.range_int(0, 100) < 18) {
             // Into the box on the server's own side of the centre line.
@@ -85,12 +85,12 @@ void run_match(std::uint64_t seed, Service_Player first) {
             const bool game = referee.point(player_wins ? 0 : 1);
             ASSERT_EQ(gm.Games_Player + gm.Games_AI > games_before, game);
         }
-        ASSERT_GT(f.banner().log.count("Show_Notification"), banners);
-        const double t = f.banner().log.last("Show_Notification")->time;
+        ASSERT_GT(f.banner_calls.count("Show_Notification"), banners);
+        const double t = f.banner_calls.last("Show_Notification")->time;
 
         if (faults_in_a_row == 1) {
             ++faults;
-            EXPECT_EQ(f.banner().Shown_Text, "FAULT");
+            EXPECT_EQ(f.banner_text(), "FAULT");
             serve_due = t + 3.0;
             continue;
         }
@@ -101,7 +101,7 @@ void run_match(std::uint64_t seed, Service_Player first) {
             ++points;
             faults_in_a_row = 0;
             ASSERT_EQ(referee.point(1 - server), game);  // the receiver's point
-            EXPECT_NEAR(f.voice().log.last("Play_Double_Fault_Voice")->time, t, 1e-9);
+            EXPECT_NEAR(f.voice_calls.last("Play_Double_Fault_Voice")->time, t, 1e-9);
         }
         if (!game) {
             // After a double fault the same serve is repeated; otherwise the next point is served.
@@ -123,13 +123,13 @@ void run_match(std::uint64_t seed, Service_Player first) {
     const bool won = gm.MatchResults == Match_Results::PlayerWin;
     f.run_for(3.0);
     const char* screen = won ? "Show_Win" : "Show_Lose";
-    ASSERT_EQ(f.ui().log.count(screen), 1);
-    EXPECT_EQ(f.ui().log.count(won ? "Show_Lose" : "Show_Win"), 0);
-    timings.push_back({screen, replay_end + (won ? gm.Delay_WinLose_UI : 1.0), f.ui().log.last(screen)->time});
+    ASSERT_EQ(f.result_count(screen), 1);
+    EXPECT_EQ(f.result_count(won ? "Show_Lose" : "Show_Win"), 0);
+    timings.push_back({screen, replay_end + (won ? gm.Delay_WinLose_UI : 1.0), f.result_time(screen)});
 
     // The opening of the match.
     const double finish = start + gm.Delay_Welcome + gm.Delay_Start_Game;
-    timings.push_back({"welcome", start + gm.Delay_Welcome, f.voice().log.calls().front().time});
+    timings.push_back({"welcome", start + gm.Delay_Welcome, f.voice_calls.calls().front().time});
     timings.push_back({"finish intro", finish, f.mount_time("CamParent_Game")});
     timings.push_back({"start recording", finish + gm.Delay_Start_Recording, f.replay_time(Replay_Status::Recording)});
 

@@ -63,6 +63,9 @@ double Frontend_Fixture::now() { return engine_.clock().time(); }
 
 Object* Frontend_Fixture::object(std::string_view path) {
     Object* o = engine_.scene().find_path(path);
+    // A single name also finds an object that was moved under another (the match's main camera
+    // rides its camera mounts).
+    if (!o && path.find('/') == std::string_view::npos) o = engine_.scene().find(path);
     if (!o) report_missing(path, "object");
     return o;
 }
@@ -80,6 +83,8 @@ Vec2 Frontend_Fixture::centre_of(std::string_view path) {
 bool Frontend_Fixture::tap(std::string_view path) {
     Object* o = engine_.scene().find_path(path);
     const Widget* w = o ? o->get<Widget>() : nullptr;
+    // Shown since the last layout (by code, not by a tap): one frame lays it out, as on screen.
+    if (w && o->active() && w->screen_rect().size().x <= 0.0f) step();
     if (!w || !o->active() || w->screen_rect().size().x <= 0.0f) {
         ADD_FAILURE() << "no live, laid-out widget at '" << path << "' to tap";
         return false;

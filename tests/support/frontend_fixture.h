@@ -36,7 +36,8 @@ public:
     void run_for(double seconds);
     double now();
 
-    // The object at a path from the scene root, or null (and a test failure).
+    // The object at a path from the scene root (or, for a single name, anywhere), or null (and a
+    // test failure).
     Object* object(std::string_view path);
     // The component of type T on that object, or null (and a test failure).
     template <class T>

@@ -17,6 +17,7 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/settings.h"
+#include "platform/widgets.h"
 #include "rally/input_script.h"
 #include "services/video_ad_game.h"
 
@@ -100,10 +101,18 @@ bool Match_Fixture::load() {
         ADD_FAILURE() << "cannot load the match scene: " << error;
         return false;
     }
+    voice_calls.clear();
+    banner_calls.clear();
+    celebration_calls.clear();
+    voice().calls = &voice_calls;
+    banner().calls = &banner_calls;
+    celebration().calls = &celebration_calls;
     replay_changes.clear();
     mount_changes.clear();
     last_replay_ = -1;
     last_mount_.clear();
+    result_screens.clear();
+    result_up_ = false;
     step();
     return true;
 }
@@ -136,6 +145,14 @@ void Match_Fixture::observe() {
         last_mount_ = mount;
         mount_changes.emplace_back(now(), mount);
     }
+    Object* result = engine_.scene().find_path("Canvas_WinLose");
+    const bool up = result && result->active();
+    if (up && !result_up_) {
+        const Text* headline = main_camera_component<UI_Manager>(engine_.scene())->T_Result;
+        const bool lost = headline && headline->text.find("YOU LOSE") != std::string::npos;
+        result_screens.emplace_back(now(), lost ? "Show_Lose" : "Show_Win");
+    }
+    result_up_ = up;
 }
 
 void Match_Fixture::step(int frames) {
@@ -173,6 +190,12 @@ Winning_Celebration& Match_Fixture::celebration() { return on_camera<Winning_Cel
 Score_System& Match_Fixture::scoreboard() { return on_camera<Score_System>(engine_.scene()); }
 Countries_List& Match_Fixture::countries() { return on_camera<Countries_List>(engine_.scene()); }
 
+const std::string& Match_Fixture::banner_text() {
+    static const std::string none;
+    const Notification_Manager& nm = banner();
+    return nm.T ? nm.T->text : none;
+}
+
 Object& Match_Fixture::object(std::string_view path) {
     Object* o = engine_.scene().find_path(path);
     if (!o && path.find('/') == std::string_view::npos) o = engine_.scene().find(path);
@@ -184,8 +207,8 @@ Object& Match_Fixture::ball() { return object("Ball"); }
 Rigid_Body& Match_Fixture::ball_body() { return *ball().get<Rigid_Body>(); }
 
 bool Match_Fixture::wait_for_serve(double max_seconds) {
-    const int calls = voice().log.count("Play_Service_Sound");
-    if (!run_until([&] { return voice().log.count("Play_Service_Sound") > calls; }, max_seconds)) return false;
+    const int calls = voice_calls.count("Play_Service_Sound");
+    if (!run_until([&] { return voice_calls.count("Play_Service_Sound") > calls; }, max_seconds)) return false;
     // The ball drops half a second after the set-up.
     run_for(0.5);
     return !ball_body().kinematic;
@@ -197,6 +220,13 @@ Last_Hit Match_Fixture::server() {
 
 void Match_Fixture::strike(Last_Hit who) {
     Game_Manager& g = gm();
+    // The opponent's own volume strikes its serve 4 s into the set-up; wait for that strike rather
+    // than fake an earlier one, or the volume comes on later in the pause and strikes the next ball.
+    if (who == Last_Hit::AI && g.GameStatus == Game_State::Service_AI &&
+        run_until([&] { return g.lastHit == Last_Hit::AI; }, 5.0)) {
+        step();  // its launch, 0.01 s later: a throw after this replaces it
+        return;
+    }
     g.lastHit = who;
     g.Set_Game_Status_Playing();
 }
@@ -209,9 +239,9 @@ void Match_Fixture::throw_ball(const Ball_Throw& t) {
 }
 
 bool Match_Fixture::throw_for_point(const Ball_Throw& t, double max_seconds) {
-    const int banners = banner().log.count("Show_Notification");
+    const int banners = banner_calls.count("Show_Notification");
     throw_ball(t);
-    return run_until([&] { return banner().log.count("Show_Notification") > banners; }, max_seconds);
+    return run_until([&] { return banner_calls.count("Show_Notification") > banners; }, max_seconds);
 }
 
 bool Match_Fixture::play_point(bool player_wins, int variant) {
@@ -243,6 +273,19 @@ double Match_Fixture::replay_time(Replay_Status status, double after) const {
     for (const Change& c : replay_changes)
         if (c.value == static_cast<int>(status) && c.time >= after - 1e-9) return c.time;
     return -1.0;
+}
+
+int Match_Fixture::result_count(std::string_view screen) const {
+    int n = 0;
+    for (const std::pair<double, std::string>& r : result_screens) n += r.second == screen ? 1 : 0;
+    return n;
+}
+
+double Match_Fixture::result_time(std::string_view screen) const {
+    double t = -1.0;
+    for (const std::pair<double, std::string>& r : result_screens)
+        if (r.second == screen) t = r.first;
+    return t;
 }
 
 double Match_Fixture::mount_time(std::string_view mount, double after) const {

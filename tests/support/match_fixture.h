@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "match/call_log.h"
 #include "match/match_types.h"
 #include "platform/engine.h"
 #include "platform/math.h"
@@ -57,6 +58,14 @@ public:
     // Every log line of the match (and standard error kept quiet).
     Log_Capture logs;
     bool logged(std::string_view text) const;
+
+    // The calls the controller makes into the announcer, the banner and the celebration, noted from
+    // the scene's first frame on.
+    Call_Log voice_calls;
+    Call_Log banner_calls;
+    Call_Log celebration_calls;
+    // What the banner shows now.
+    const std::string& banner_text();
 
     Engine& engine() { return engine_; }
     Prefs& prefs();
@@ -120,6 +129,11 @@ public:
     // Time of the first observation of a replay status at or after `after`; -1 if never.
     double replay_time(Replay_Status status, double after = 0.0) const;
     double mount_time(std::string_view mount, double after = 0.0) const;
+    // The result overlay each time it came up, by the screen its headline belongs to ("Show_Win" or
+    // "Show_Lose"), and when.
+    std::vector<std::pair<double, std::string>> result_screens;
+    int result_count(std::string_view screen) const;
+    double result_time(std::string_view screen) const;  // the latest showing; -1 if never
 
 private:
     static Engine_Options options(std::uint64_t seed);
@@ -129,6 +143,7 @@ private:
     Engine engine_;
     int last_replay_ = -1;
     std::string last_mount_;
+    bool result_up_ = false;
 };
 
 }  // namespace deuce

@@ -1,0 +1,417 @@
+#include "app/autoplay.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <pugixml.hpp>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/game_components.h"
+#include "match/check_service_fault.h"
+#include "match/game_manager.h"
+#include "match/service_manager.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/physics.h"
+#include "platform/prefs.h"
+#include "platform/widgets.h"
+#include "rally/auto_player.h"
+
+namespace deuce {
+
+namespace {
+
+constexpr float frame_time = 1.0f / 60.0f;
+constexpr int match_scene = 2;
+constexpr int menu_scene = 1;
+// A match that takes longer than this has stalled; so has a decided one whose closing never comes.
+constexpr double longest_match = 4.0 * 3600.0;
+constexpr double longest_closing = 120.0;
+// Seconds the result screens get after the match closes before the match counts as done, and how
+// long the driver then waits for a control that starts the next one.
+constexpr double result_pause = 3.0;
+constexpr double result_wait = 10.0;
+// The safety rule: a point or serve that makes no progress for this long is ended by the driver for the side whose
+// half the ball is not in.
+constexpr double stall_limit = 30.0;
+
+// The rewards the main menu's controls would store, read from the menu scene as authored.
+struct Menu_Rewards {
+    int win = 0;
+    int lose = 0;
+};
+
+Menu_Rewards read_rewards(const Engine& engine, const Options& options) {
+    Menu_Rewards r;
+    const std::filesystem::path file = engine.scene_file(menu_scene);
+    pugi::xml_document doc;
+    if (file.empty() || !doc.load_file(file.c_str())) {
+        log_warning("autoplay", "cannot read the main menu scene; the match rewards are 0");
+        return r;
+    }
+    if (options.mode == "tournament") {
+        const std::string path = "//Country_Selection_Tournament[@My_Number='" + std::to_string(options.rung) + "']";
+        const pugi::xml_node tile = doc.select_node(path.c_str()).node();
+        r.win = tile.attribute("Reward_Win").as_int(0);
+        r.lose = tile.attribute("Reward_Lose").as_int(0);
+        if (!tile) log_warning("autoplay", "no ladder tile %d in the main menu; the match rewards are 0", options.rung);
+        return r;
+    }
+    const pugi::xml_node menu = doc.select_node("//Main_Menu_UI").node();
+    static const char* const win_keys[] = {"Reward_Easy_Win", "Reward_Medium_Win", "Reward_Hard_Win"};
+    static const char* const lose_keys[] = {"Reward_Easy_Lose", "Reward_Medium_Lose", "Reward_Hard_Lose"};
+    r.win = menu.attribute(win_keys[options.difficulty]).as_int(0);
+    r.lose = menu.attribute(lose_keys[options.difficulty]).as_int(0);
+    if (!menu) log_warning("autoplay", "no Main_Menu_UI in the main menu scene; the match rewards are 0");
+    return r;
+}
+
+// The keys the main menu writes before it loads the match scene, in its order, each step saved: the match-type
+// choice, the difficulty control (or the ladder tile), the opponent, then the reset of the carried keys.
+void write_match_settings(Prefs& prefs, const Options& options, const Menu_Rewards& rewards) {
+    if (options.mode == "tournament") {
+        prefs.write_int("Match_Type", 1);
+        prefs.save();
+        prefs.write_int("Country_AI_Tournament", options.rung);
+        prefs.write_int("Reward_Win_Tournament", rewards.win);
+        prefs.write_int("Reward_Lose_Tournament", rewards.lose);
+        prefs.save();
+    } else {
+        prefs.write_int("Match_Type", 0);
+        prefs.save();
+        prefs.write_int("Match_Difficulty", options.difficulty);
+        prefs.save();
+        prefs.write_int("Reward_Win_Match", rewards.win);
+        prefs.write_int("Reward_Lose_Match", rewards.lose);
+        prefs.save();
+        const int previous = prefs.read_int("Country_AI_Match", 0);
+        const int player = prefs.read_int("Country_Player", 0);
+        int next = previous + 1 == player ? previous + 2 : previous + 1;
+        if (next >= 20) next = 0;
+        prefs.write_int("Country_AI_Match", next);
+        prefs.save();
+    }
+    prefs.write_int("IsExtraTime", 0);
+    prefs.write_int("Game_Player", 0);
+    prefs.write_int("Game_AI", 0);
+    prefs.save();
+}
+
+// What one match came to.
+struct Tally {
+    int points = 0;
+    int shots = 0;
+    int player_shots = 0;
+    int faults = 0;
+    int safety_points = 0;
+    int games_player = 0;
+    int games_ai = 0;
+    bool player_won = false;
+    double sim_seconds = 0.0;
+};
+
+// Watches the match controller frame by frame, as a scorer in the stands would.
+class Match_Watch {
+public:
+    explicit Match_Watch(Engine& engine) : engine_(engine) {}
+
+    bool bind() {
+        Scene& scene = engine_.scene();
+        gm_ = main_camera_component<Game_Manager>(scene);
+        if (!gm_ || !gm_->Ball) return false;
+        ball_ = gm_->Ball->get<Rigid_Body>();
+        judges_.clear();
+        if (const Service_Manager* sm = main_camera_component<Service_Manager>(scene))
+            for (Object* group : {sm->Fault_Detector_Player, sm->Fault_Detector_AI})
+                if (group)
+                    for (Object* child : group->children())
+                        if (Check_Service_Fault* judge = child->get<Check_Service_Fault>()) judges_.push_back(judge);
+        fault_counts_.assign(judges_.size(), 0);
+        remember_score();
+        last_progress_ = engine_.clock().time();
+        return ball_ != nullptr;
+    }
+
+    const Game_Manager& gm() const { return *gm_; }
+    const Tally& tally() const { return tally_; }
+
+    // After each frame. Returns true when a game ended in it.
+    bool observe() {
+        const double now = engine_.clock().time();
+        const bool scored = score_changed();
+        if (scored) {
+            ++tally_.points;
+            last_progress_ = now;
+        }
+        for (std::size_t i = 0; i < judges_.size(); ++i) {
+            const int count = judges_[i]->Fault_Count;
+            // A first fault counts the volume up; a double fault clears it along with the point.
+            if (count > fault_counts_[i] || (count < fault_counts_[i] && scored)) {
+                ++tally_.faults;
+                last_progress_ = now;
+            }
+            fault_counts_[i] = count;
+        }
+        // A strike holds the ball still for 0.01 s: the one moment the ball is held in play.
+        const bool striking = ball_->kinematic && gm_->GameStatus == Game_State::Playing;
+        if (striking && !was_striking_) {
+            ++tally_.shots;
+            if (gm_->lastHit == Last_Hit::Player) ++tally_.player_shots;
+            last_progress_ = now;
+        }
+        was_striking_ = striking;
+        if (gm_->GameStatus != last_state_) {
+            last_state_ = gm_->GameStatus;
+            if (last_state_ == Game_State::Service_Player || last_state_ == Game_State::Service_AI)
+                last_progress_ = now;
+        }
+        const bool game_ended = gm_->Games_Player != games_player_ || gm_->Games_AI != games_ai_;
+        remember_score();
+        if (stalled(now)) end_stalled_point();
+        return game_ended;
+    }
+
+private:
+    void remember_score() {
+        score_player_ = gm_->Score_Player;
+        score_ai_ = gm_->Score_AI;
+        games_player_ = gm_->Games_Player;
+        games_ai_ = gm_->Games_AI;
+        tally_.games_player = games_player_;
+        tally_.games_ai = games_ai_;
+    }
+
+    bool score_changed() const {
+        return gm_->Score_Player != score_player_ || gm_->Score_AI != score_ai_ || gm_->Games_Player != games_player_ ||
+               gm_->Games_AI != games_ai_;
+    }
+
+    // A ball in play, or a serve waiting to be struck, with nothing happening.
+    bool stalled(double now) const {
+        if (gm_->IsGameOver) return false;
+        const Game_State s = gm_->GameStatus;
+        const bool live = s == Game_State::Playing || s == Game_State::Service_Player || s == Game_State::Service_AI ||
+                          (s == Game_State::Scored && gm_->BC_Player && gm_->BC_Player->enabled());
+        return live && now - last_progress_ > stall_limit;
+    }
+
+    // Ends the point as a point volume would, for the side whose half the ball is not in.
+    void end_stalled_point() {
+        const bool on_player_half = gm_->Ball->position().z < 0.0f;
+        log_warning("autoplay", "a point made no progress for %.0f s; it goes to the %s", stall_limit,
+                    on_player_half ? "opponent" : "player");
+        ++tally_.safety_points;
+        last_progress_ = engine_.clock().time();
+        gm_->GameStatus = Game_State::Scored;
+        gm_->On_GameState_Change();
+        gm_->On_Scored(on_player_half ? "AI" : "Player", false);
+    }
+
+    Engine& engine_;
+    Game_Manager* gm_ = nullptr;
+    Rigid_Body* ball_ = nullptr;
+    std::vector<Check_Service_Fault*> judges_;
+    std::vector<int> fault_counts_;
+    Score_Value score_player_ = Score_Value::Score_0;
+    Score_Value score_ai_ = Score_Value::Score_0;
+    int games_player_ = 0;
+    int games_ai_ = 0;
+    bool was_striking_ = false;
+    Game_State last_state_ = Game_State::Intro;
+    double last_progress_ = 0.0;
+    Tally tally_;
+};
+
+// A control the player could tap now: showing, interactable, laid out.
+Object* find_usable_button(Object& o, std::string_view name) {
+    if (o.name() == name)
+        if (const Button* b = o.get<Button>())
+            if (b->usable() && o.get<Widget>()) return &o;
+    for (Object* child : o.children())
+        if (Object* found = find_usable_button(*child, name)) return found;
+    return nullptr;
+}
+
+Object* find_usable_button(const Scene& scene, std::string_view name) {
+    for (Object* root : scene.roots())
+        if (Object* found = find_usable_button(*root, name)) return found;
+    return nullptr;
+}
+
+// A tap as a finger makes it: down on the control in one frame, up on it in the next.
+void tap(Engine& engine, Object& button) {
+    const Vec2 at = button.get<Widget>()->screen_rect().center();
+    engine.input().inject_pointer(Pointer_Event_Kind::Down, at);
+    engine.frame(frame_time);
+    engine.input().inject_pointer(Pointer_Event_Kind::Up, at);
+    engine.frame(frame_time);
+}
+
+// After a match: turns down the extra-time offer if it is made, then taps the result screen's
+// restart control. True once that has loaded the match scene again; false when the scene offers no
+// such control in time (the driver then sets the next match up as the main menu would).
+bool tap_through_results(Engine& engine) {
+    const double until = engine.clock().time() + result_wait;
+    while (engine.clock().time() < until) {
+        if (Object* restart = find_usable_button(engine.scene(), "Button_Restart")) {
+            tap(engine, *restart);
+            for (int i = 0; i < 120; ++i) {
+                engine.frame(frame_time);
+                const Game_Manager* gm = main_camera_component<Game_Manager>(engine.scene());
+                if (engine.scene_index() == match_scene && gm && !gm->IsGameOver) return true;
+            }
+            return false;
+        }
+        if (Object* decline = find_usable_button(engine.scene(), "Button_Decline"))
+            tap(engine, *decline);
+        else
+            engine.frame(frame_time);
+        if (!engine.fatal_error().empty()) return false;
+    }
+    return false;
+}
+
+// Plays one match from the loaded match scene to its close; false when it does not finish.
+bool play_match(Engine& engine, Auto_Player& player, int number, Tally& out) {
+    Match_Watch watch(engine);
+    if (!watch.bind()) {
+        std::fprintf(stderr, "deuce: the match scene has no match controller with a ball\n");
+        return false;
+    }
+    const double start = engine.clock().time();
+    double decided_at = -1.0;
+    double closed_at = -1.0;
+    int game = 0;
+    int points_before = 0;
+    int games_player = watch.tally().games_player;
+    for (;;) {
+        player.before_frame();
+        engine.frame(frame_time);
+        if (!engine.fatal_error().empty()) {
+            std::fprintf(stderr, "deuce: %s\n", engine.fatal_error().c_str());
+            return false;
+        }
+        if (engine.scene_index() != match_scene) {
+            std::fprintf(stderr, "deuce: match %d left the match scene before it finished\n", number);
+            return false;
+        }
+        const double now = engine.clock().time();
+        if (watch.observe()) {
+            ++game;
+            const Tally& t = watch.tally();
+            const bool player_took_it = t.games_player > games_player;
+            games_player = t.games_player;
+            std::printf("GAME match=%d game=%d winner=%s games=%d-%d points=%d shots=%d faults=%d sim_seconds=%.1f\n",
+                        number, game, player_took_it ? "player" : "ai", t.games_player, t.games_ai,
+                        t.points - points_before, t.shots, t.faults, now - start);
+            std::fflush(stdout);
+            points_before = t.points;
+        }
+        const Game_Manager& gm = watch.gm();
+        if (gm.IsGameOver && decided_at < 0.0) decided_at = now;
+        // The match closes when its last replay ends: the ball is put away and the results follow.
+        if (decided_at >= 0.0 && closed_at < 0.0 && !gm.Ball->active_self()) closed_at = now;
+        if (closed_at >= 0.0 && now - closed_at >= result_pause) break;
+        if (decided_at >= 0.0 && closed_at < 0.0 && now - decided_at > longest_closing) {
+            std::fprintf(stderr, "deuce: match %d was decided but never closed\n", number);
+            return false;
+        }
+        if (now - start > longest_match) {
+            std::fprintf(stderr, "deuce: match %d did not finish in %.0f s of play\n", number, longest_match);
+            return false;
+        }
+    }
+    player.release();
+    out = watch.tally();
+    out.player_won = watch.gm().MatchResults == Match_Results::PlayerWin;
+    out.sim_seconds = engine.clock().time() - start;
+    return true;
+}
+
+// The data directory: the one asked for, or a fresh temporary one removed at the end.
+class Data_Dir {
+public:
+    explicit Data_Dir(const std::filesystem::path& asked) {
+        if (!asked.empty()) {
+            path_ = asked;
+            return;
+        }
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "deuce-autoplay-XXXXXX").string();
+        if (const char* made = mkdtemp(pattern.data())) {
+            path_ = made;
+            owned_ = true;
+        }
+    }
+    ~Data_Dir() {
+        if (!owned_) return;
+        log_close_file();
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    Data_Dir(const Data_Dir&) = delete;
+    Data_Dir& operator=(const Data_Dir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    bool owned_ = false;
+};
+
+}  // namespace
+
+int run_autoplay(const Engine_Options& engine_options, const Options& options) {
+    const Data_Dir dir(options.data_dir);
+    if (dir.path().empty()) {
+        std::fprintf(stderr, "deuce: cannot make a temporary data directory for the built-in player\n");
+        return 1;
+    }
+    if (options.data_dir.empty()) log_open_file(dir.path() / "deuce.log");
+    Engine_Options eo = engine_options;
+    eo.headless = true;
+    eo.data_dir = dir.path();
+    Engine engine(eo);
+    register_game_components(engine.registry());
+    const Menu_Rewards rewards = read_rewards(engine, options);
+
+    Auto_Player_Settings settings;
+    settings.skill = options.skill;
+    settings.seed = eo.seed;
+    Auto_Player player(engine, settings);
+
+    int finished = 0;
+    int taps = 0;
+    bool loaded_by_tap = false;
+    for (int m = 1; m <= options.matches; ++m) {
+        // After a match the result screen's restart control starts the next one when the scene has
+        // it; otherwise the driver does what the main menu would: store the settings, load the match.
+        if (!loaded_by_tap) {
+            write_match_settings(engine.prefs(), options, rewards);
+            std::string error;
+            if (!engine.load_scene_now(match_scene, error)) {
+                std::fprintf(stderr, "deuce: %s\n", error.c_str());
+                return 1;
+            }
+        }
+        Tally t;
+        if (!play_match(engine, player, m, t)) {
+            std::fprintf(stderr, "deuce: %d of %d matches finished\n", finished, options.matches);
+            return 1;
+        }
+        ++finished;
+        loaded_by_tap = m < options.matches && tap_through_results(engine);
+        if (loaded_by_tap) ++taps;
+        std::printf("STATS match=%d player_shots=%d ai_shots=%d safety_points=%d\n", m, t.player_shots,
+                    t.shots - t.player_shots, t.safety_points);
+        std::printf("RESULT winner=%s games=%d-%d points=%d shots=%d faults=%d sim_seconds=%.1f\n",
+                    t.player_won ? "player" : "ai", t.games_player, t.games_ai, t.points, t.shots, t.faults,
+                    t.sim_seconds);
+        std::fflush(stdout);
+    }
+    if (taps > 0) log_info("autoplay", "%d matches were restarted from the result screen", taps);
+    return 0;
+}
+
+}  // namespace deuce

@@ -1,0 +1,378 @@
+#include "rally/auto_player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "match/game_manager.h"
+#include "match/service_manager.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/object.h"
+#include "platform/physics.h"
+#include "rally/extra_bounce.h"
+#include "rally/input_script.h"
+
+namespace deuce {
+
+namespace {
+
+constexpr float gravity = 9.81f;
+constexpr float step = Physics::fixed_step;
+constexpr float frame = 1.0f / 60.0f;
+// The flick follower keeps up with 15 units a second of the flick camera; these speeds are the finger's, in the same
+// units.
+constexpr float calm_speed = 14.0f;    // never leaves the follower behind
+constexpr float light_speed = 16.5f;   // half a unit of flick a frame: light for about 8 frames
+constexpr float strong_speed = 30.0f;  // strong from the second frame on
+constexpr int light_lead_frames = 4;
+constexpr int strong_lead_frames = 2;
+// Heights of the ball, metres, at which a strike clears the net and stays in.
+constexpr float low_strike = 1.0f;
+constexpr float high_strike = 1.85f;
+constexpr float sweet_strike = 1.35f;
+
+Object* find_tagged(Object& root, std::string_view tag) {
+    if (root.has_tag(tag)) return &root;
+    for (Object* child : root.children())
+        if (Object* o = find_tagged(*child, tag)) return o;
+    return nullptr;
+}
+
+Object* find_tagged(const Scene& scene, std::string_view tag) {
+    for (Object* root : scene.roots())
+        if (Object* o = find_tagged(*root, tag)) return o;
+    return nullptr;
+}
+
+// The world box a collider covers, as corners of its object's frame.
+void world_bounds(const Box_Collider& box, Vec3& lo, Vec3& hi) {
+    const Mat4 m = box.object().world_matrix();
+    const Vec3 half = box.size * 0.5f;
+    lo = Vec3(1e9f);
+    hi = Vec3(-1e9f);
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z);
+        const Vec3 w = Vec3(m * Vec4(box.center + corner, 1.0f));
+        lo = glm::min(lo, w);
+        hi = glm::max(hi, w);
+    }
+}
+
+float sign_of(float v) { return v < 0.0f ? -1.0f : 1.0f; }
+
+}  // namespace
+
+struct Auto_Player::Scene_View {
+    Game_Manager* gm = nullptr;
+    Input_Script* is = nullptr;
+    Camera* cam = nullptr;
+    Camera* ui_cam = nullptr;
+    Object* racket = nullptr;
+    Box_Collider* volume = nullptr;
+    Object* ball = nullptr;
+    Rigid_Body* body = nullptr;
+    Object* opponent = nullptr;
+    float radius = 0.0335f;
+    float push = 0.0f;  // upward speed the extra bounce adds at a ground touch
+    float input_height = 0.0f;
+    float left = 0.0f, right = 0.0f, near = 0.0f, far = 0.0f;  // the racket's rectangle
+    float home_z = 0.0f;    // the depth it waits at
+    float centre_x = 0.0f;  // the centre line
+    // The strike volume around the racket, world axes: offsets of its faces from the racket.
+    Vec3 box_lo{0.0f}, box_hi{0.0f};
+};
+
+Auto_Player::Auto_Player(Engine& engine, const Auto_Player_Settings& settings)
+    : engine_(&engine), settings_(settings), random_(settings.seed ^ 0x9a11e7ULL) {}
+
+void Auto_Player::release() {
+    if (down_) engine_->input().inject_pointer(Pointer_Event_Kind::Up, pointer_);
+    down_ = false;
+    plan_ = Plan::Idle;
+    swinging_ = false;
+}
+
+bool Auto_Player::look(Scene_View& view) {
+    if (!engine_->has_scene()) return false;
+    const Scene& scene = engine_->scene();
+    view.gm = main_camera_component<Game_Manager>(scene);
+    view.is = main_camera_component<Input_Script>(scene);
+    if (!view.gm || !view.is || !view.is->Cam || !view.is->UI_Cam || !view.is->Racket || !view.gm->Ball) return false;
+    view.cam = view.is->Cam;
+    view.ui_cam = view.is->UI_Cam;
+    view.racket = view.is->Racket;
+    view.volume = view.gm->BC_Player;
+    view.ball = view.gm->Ball;
+    view.body = view.ball->get<Rigid_Body>();
+    if (!view.volume || !view.body || !view.is->Limit_Up_Left || !view.is->Limit_Down_Right) return false;
+    if (const Service_Manager* sm = main_camera_component<Service_Manager>(scene)) view.opponent = sm->Racket_AI;
+    // What does not change during a match is read once per match scene.
+    if (court_.controller != view.gm->handle() || court_.scene != &scene) {
+        const Object* surface = find_tagged(scene, "Input_C");
+        if (!surface) return false;
+        court_.input_height = surface->position().y;
+        if (const Box_Collider* box = surface->get<Box_Collider>()) {
+            Vec3 lo, hi;
+            world_bounds(*box, lo, hi);
+            court_.input_height = hi.y;
+        }
+        court_.radius = 0.0335f;
+        if (const Sphere_Collider* sphere = view.ball->get<Sphere_Collider>()) court_.radius = sphere->radius;
+        court_.push = 0.0f;
+        if (const Extra_Bounce* extra = view.ball->get<Extra_Bounce>())
+            court_.push = extra->Bounce_Force * step / std::max(view.body->mass, 1e-3f);
+        // A bounce keeps the larger bounciness of ball and court.
+        float bounciness = 0.0f;
+        if (const Sphere_Collider* sphere = view.ball->get<Sphere_Collider>()) bounciness = sphere->bounciness;
+        if (const Object* ground = find_tagged(scene, "Ground"))
+            if (const Box_Collider* box = ground->get<Box_Collider>()) bounciness = std::max(bounciness, box->bounciness);
+        court_.restitution = bounciness;
+        // The strike volume as the racket carries it, untilted and unswung.
+        Vec3 lo, hi;
+        world_bounds(*view.volume, lo, hi);
+        const Vec3 at = view.racket->position();
+        court_.box_lo = lo - at;
+        court_.box_hi = hi - at;
+        court_.controller = view.gm->handle();
+        court_.scene = &scene;
+    }
+    view.radius = court_.radius;
+    view.push = court_.push;
+    view.input_height = court_.input_height;
+    view.box_lo = court_.box_lo;
+    view.box_hi = court_.box_hi;
+    view.home_z = view.is->Racket_Init_Pos ? view.is->Racket_Init_Pos->position().z : view.racket->position().z;
+    view.centre_x = view.is->Center_Reference ? view.is->Center_Reference->position().x : 0.0f;
+    view.left = view.is->Limit_Up_Left->position().x;
+    view.far = view.is->Limit_Up_Left->position().z;
+    view.right = view.is->Limit_Down_Right->position().x;
+    view.near = view.is->Limit_Down_Right->position().z;
+    return true;
+}
+
+void Auto_Player::calibrate(const Scene_View& view) {
+    // The horizontal speed a bounce keeps, learnt from the bounces it sees.
+    const Vec3 v = view.body->kinematic ? Vec3(0.0f) : view.body->velocity();
+    const bool consecutive = have_last_velocity_ && engine_->frames() == last_frame_ + 1;
+    if (consecutive && last_ball_velocity_.y < -1.0f && v.y > 0.0f && view.ball->position().y < 0.5f) {
+        const float before = glm::length(Vec2(last_ball_velocity_.x, last_ball_velocity_.z));
+        const float after = glm::length(Vec2(v.x, v.z));
+        if (before > 2.0f) keep_horizontal_ = 0.7f * keep_horizontal_ + 0.3f * std::clamp(after / before, 0.3f, 1.0f);
+    }
+    last_ball_velocity_ = v;
+    have_last_velocity_ = true;
+    last_frame_ = engine_->frames();
+}
+
+Auto_Player::Prediction Auto_Player::predict_return(const Scene_View& view) const {
+    Prediction best;
+    Vec3 p = view.ball->position();
+    Vec3 v = view.body->kinematic ? Vec3(0.0f) : view.body->velocity();
+    const Vec3 at = view.racket->position();
+    const float speed = view.is->Move_Speed;
+    const float depth_front = view.box_hi.z;  // the face the ball comes through
+    const float half_width = 0.5f * (view.box_hi.x - view.box_lo.x);
+    const float drag = view.body->drag;
+    float best_cost = 1e9f;
+    bool bounced = false;
+    float t = 0.0f;
+    for (int i = 0; i < 200; ++i) {
+        v.y -= gravity * step;
+        v /= 1.0f + drag * step;
+        p += v * step;
+        t += step;
+        if (p.y < view.radius && v.y < 0.0f) {
+            p.y = view.radius;
+            v.y = -v.y * court_.restitution + view.push;
+            v.x *= keep_horizontal_;
+            v.z *= keep_horizontal_;
+            if (p.z < 0.0f) bounced = true;
+        }
+        if (v.z > 0.5f && p.z > 0.0f) break;  // going away
+        if (p.z > 0.0f) continue;
+        // Where the racket would stand for the ball to come through the front of its volume now.
+        const float rz = p.z - depth_front - view.radius;
+        if (rz < view.near || rz > view.far) continue;
+        const float h = p.y;
+        const float box_bottom = at.y + view.box_lo.y;
+        const float box_top = at.y + view.box_hi.y;
+        if (h < box_bottom || h > box_top) continue;
+        const float rx = std::clamp(p.x, view.left, view.right);
+        const float lateral = std::max(0.0f, std::fabs(rx - at.x) - half_width * 0.6f);
+        const float late = std::max(lateral, std::fabs(rz - at.z)) / std::max(speed, 0.1f) - t;
+        float cost = std::fabs(h - sweet_strike) * 2.0f + std::fabs(rz - view.home_z) * 0.1f;
+        if (h < low_strike || h > high_strike) cost += 4.0f;
+        if (!bounced) cost += 2.0f;  // a volley is harder to place
+        if (late > 0.0f) cost += 10.0f + late * 20.0f;
+        if (cost < best_cost) {
+            best_cost = cost;
+            best.found = true;
+            best.time = t;
+            best.ball = p;
+            best.racket_z = rz;
+        }
+    }
+    return best;
+}
+
+void Auto_Player::plan_shot(const Scene_View& view, bool serve) {
+    const float skill = std::clamp(settings_.skill, 0.0f, 1.0f);
+    // Now and then it misreads the ball by most of a racket's width; otherwise only slightly.
+    const float side = random_.range(0.0f, 1.0f) < 0.5f ? -1.0f : 1.0f;
+    if (random_.range(0.0f, 1.0f) < 0.7f * (1.0f - skill))
+        aim_error_ = side * random_.range(0.5f, 1.4f);
+    else
+        aim_error_ = side * random_.range(0.0f, 0.3f) * (1.0f - skill);
+    reaction_ = (1.0f - skill) * 0.35f + random_.range(0.0f, 0.1f);
+    swipe_frames_ = 0;
+    swinging_ = false;
+    if (serve) {
+        // A light sweep into the ball goes into the right box either way; a careless one does not.
+        flick_ = random_.range(0.0f, 1.0f) < (1.0f - skill) * 0.35f ? Flick::Strong : Flick::Light;
+        flick_direction_ = sign_of(view.ball->position().x - view.racket->position().x);
+        return;
+    }
+    const float chance = 0.15f + 0.35f * skill;
+    if (random_.range(0.0f, 1.0f) >= chance) {
+        flick_ = Flick::None;
+        return;
+    }
+    flick_ = random_.range(0.0f, 1.0f) < 0.3f + 0.4f * skill ? Flick::Strong : Flick::Light;
+    // Mostly away from the opponent, to make it run; the better it plays, the more often.
+    const float opponent_x = view.opponent ? view.opponent->position().x : 0.0f;
+    flick_direction_ = opponent_x > 0.0f ? -1.0f : 1.0f;
+    if (random_.range(0.0f, 1.0f) > 0.5f + 0.4f * skill) flick_direction_ = -flick_direction_;
+}
+
+Vec2 Auto_Player::screen_point_for(const Scene_View& view, float x, float z) const {
+    const Vec2 size = engine_->screen_size();
+    const Vec3 s = view.cam->world_to_screen(Vec3(x, view.input_height, z), size);
+    return Vec2(std::clamp(s.x, 1.0f, size.x - 1.0f), std::clamp(s.y, 1.0f, size.y - 1.0f));
+}
+
+float Auto_Player::ui_pixels_per_unit(const Scene_View& view) const {
+    const Vec2 size = engine_->screen_size();
+    const Vec3 a = view.ui_cam->screen_to_world(Vec2(0.0f, 0.0f), 0.0f, size);
+    const Vec3 b = view.ui_cam->screen_to_world(Vec2(100.0f, 0.0f), 0.0f, size);
+    const float units = glm::length(b - a);
+    return units > 1e-6f ? 100.0f / units : 1.0f;
+}
+
+void Auto_Player::point_at(const Vec2& target, float max_pixels) {
+    Input& input = engine_->input();
+    if (!down_) {
+        pointer_ = target;
+        input.inject_pointer(Pointer_Event_Kind::Down, pointer_);
+        down_ = true;
+        return;
+    }
+    const Vec2 d = target - pointer_;
+    const float length = glm::length(d);
+    pointer_ = length <= max_pixels ? target : pointer_ + d / length * max_pixels;
+    input.inject_pointer(Pointer_Event_Kind::Move, pointer_);
+}
+
+void Auto_Player::before_frame() {
+    Scene_View view;
+    if (!look(view) || !view.is->live()) {
+        release();
+        have_last_velocity_ = false;
+        return;
+    }
+    calibrate(view);
+    const Game_Manager& gm = *view.gm;
+    const Vec3 ball = view.ball->position();
+    const Vec3 at = view.racket->position();
+    const float ppu = ui_pixels_per_unit(view);
+    const float calm = calm_speed * ppu * frame;
+    const bool our_volume_on = view.volume->live();
+    const float ready_z = std::clamp(view.home_z + 0.4f, view.near, view.far);
+
+    // A new strike starts a new shot.
+    const int strikes = gm.lastHit == Last_Hit::None ? -1 : static_cast<int>(gm.lastHit);
+    if (strikes != shot_id_) {
+        shot_id_ = strikes;
+        since_strike_ = 0.0f;
+        if (gm.lastHit == Last_Hit::AI) {
+            plan_ = Plan::Return;
+            plan_shot(view, false);
+        } else if (gm.lastHit == Last_Hit::Player) {
+            plan_ = Plan::Recover;
+        }
+    }
+    since_strike_ += frame;
+    if (gm.lastHit == Last_Hit::None) {
+        if (ball.z < 0.0f && our_volume_on) {
+            if (plan_ != Plan::Serve) {
+                plan_ = Plan::Serve;
+                plan_shot(view, true);
+            }
+        } else {
+            plan_ = Plan::Idle;
+        }
+    }
+
+    float tx = at.x;
+    float tz = at.z;
+    float max_pixels = calm;
+    switch (plan_) {
+        case Plan::Idle:
+        case Plan::Recover:
+            tx = view.centre_x;
+            tz = ready_z;
+            break;
+        case Plan::Serve: {
+            const bool released = !view.body->kinematic;
+            const float vy = released ? view.body->velocity().y : 0.0f;
+            // Beside the ball until it rises toward the top of its bounce, then sweep through it.
+            const float side = flick_direction_;
+            tz = ball.z;
+            if (!swinging_ && released && ball.y > 0.9f && vy > 0.0f && vy < 3.0f) swinging_ = true;
+            if (!swinging_) {
+                tx = ball.x - side * (0.5f * (view.box_hi.x - view.box_lo.x) + 0.35f);
+                break;
+            }
+            tx = ball.x + side * 1.5f;
+            max_pixels = (flick_ == Flick::Strong ? strong_speed : light_speed) * ppu * frame;
+            break;
+        }
+        case Plan::Return: {
+            if (since_strike_ < reaction_) {
+                tx = at.x;
+                tz = at.z;
+                break;
+            }
+            const Prediction meet = predict_return(view);
+            if (!meet.found) {
+                tx = std::clamp(ball.x, view.left, view.right);
+                tz = ready_z;
+                break;
+            }
+            tx = std::clamp(meet.ball.x + aim_error_, view.left, view.right);
+            tz = meet.racket_z;
+            if (flick_ == Flick::None) break;
+            const int lead = flick_ == Flick::Light ? light_lead_frames : strong_lead_frames;
+            const float swipe_time = static_cast<float>(lead + 1) * frame;
+            if (!swinging_ && meet.time <= swipe_time) swinging_ = true;
+            if (!swinging_) {
+                // Wait a little to one side so that the swipe carries the racket onto the ball.
+                tx -= flick_direction_ * 0.3f;
+                break;
+            }
+            ++swipe_frames_;
+            tx += flick_direction_ * 2.0f;
+            max_pixels = (flick_ == Flick::Strong ? strong_speed : light_speed) * ppu * frame;
+            break;
+        }
+    }
+    Vec2 target = screen_point_for(view, tx, tz);
+    if (swinging_ && (plan_ == Plan::Return || plan_ == Plan::Serve)) {
+        // The swipe is a straight sideways move of the finger; keep its height on screen.
+        target.y = pointer_.y;
+        if (target.x == pointer_.x) target.x += flick_direction_ * max_pixels;
+    }
+    point_at(target, max_pixels);
+}
+
+}  // namespace deuce

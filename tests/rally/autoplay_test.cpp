@@ -1,0 +1,144 @@
+// deuce --headless --autoplay, run as the built binary: whole matches played by the built-in player
+// through the pointer, one line per game and a RESULT line closing each finished match.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/prefs.h"
+#include "support/temp_dir.h"
+
+namespace deuce {
+namespace {
+
+struct Deuce_Run {
+    int status = -1;
+    std::vector<std::string> lines;  // standard output
+    std::string errors;              // standard error
+};
+
+Deuce_Run run_deuce(const std::string& args, const Temp_Dir& scratch) {
+    Deuce_Run run;
+    const std::string err = (scratch.path() / "stderr.txt").string();
+    const std::string command = std::string(DEUCE_BINARY) + " " + args + " 2>" + err;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[512];
+    std::string partial;
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+        partial += buffer;
+        if (!partial.empty() && partial.back() == '\n') {
+            partial.pop_back();
+            run.lines.push_back(partial);
+            partial.clear();
+        }
+    }
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    FILE* e = std::fopen(err.c_str(), "r");
+    if (e) {
+        while (std::fgets(buffer, sizeof buffer, e)) run.errors += buffer;
+        std::fclose(e);
+    }
+    return run;
+}
+
+bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// "key=value" words of a line.
+std::map<std::string, std::string> fields(const std::string& line) {
+    std::map<std::string, std::string> out;
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word) {
+        const std::size_t eq = word.find('=');
+        if (eq != std::string::npos) out[word.substr(0, eq)] = word.substr(eq + 1);
+    }
+    return out;
+}
+
+void games_of(const std::string& text, int& player, int& ai) {
+    player = std::stoi(text.substr(0, text.find('-')));
+    ai = std::stoi(text.substr(text.find('-') + 1));
+}
+
+TEST(Autoplay, ThreeSeededMatchesEachPlayedToTheEnd) {
+    Temp_Dir scratch;
+    const Deuce_Run run = run_deuce("--headless --autoplay --seed 1 --matches 3", scratch);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    int results = 0;
+    int games_seen = 0;
+    int last_player = 0;
+    int last_ai = 0;
+    for (std::size_t i = 0; i < run.lines.size(); ++i) {
+        const std::string& line = run.lines[i];
+        if (starts_with(line, "GAME ")) {
+            std::map<std::string, std::string> f = fields(line);
+            int p = 0;
+            int a = 0;
+            games_of(f["games"], p, a);
+            // One game more than the line before, for the side named the winner.
+            EXPECT_EQ(p + a, last_player + last_ai + 1) << line;
+            EXPECT_EQ(f["winner"], p > last_player ? "player" : "ai") << line;
+            last_player = p;
+            last_ai = a;
+            ++games_seen;
+            continue;
+        }
+        if (!starts_with(line, "RESULT ")) continue;
+        ++results;
+        std::map<std::string, std::string> f = fields(line);
+        int p = 0;
+        int a = 0;
+        games_of(f["games"], p, a);
+        // A finished match: one side has the scene's three games, and the winner is that side.
+        EXPECT_TRUE((p == 3 && a < 3) || (a == 3 && p < 3)) << line;
+        EXPECT_EQ(f["winner"], p == 3 ? "player" : "ai") << line;
+        EXPECT_EQ(games_seen, p + a) << "one line per game before " << line;
+        EXPECT_GE(std::stoi(f["points"]), 4 * 3) << line;
+        EXPECT_GT(std::stoi(f["shots"]), 0) << line;
+        EXPECT_GE(std::stoi(f["faults"]), 0) << line;
+        EXPECT_GT(std::stod(f["sim_seconds"]), 30.0) << line;
+        // The summary is the last line of its match.
+        if (i + 1 < run.lines.size()) {
+            EXPECT_TRUE(starts_with(run.lines[i + 1], "GAME ")) << run.lines[i + 1];
+        }
+        games_seen = 0;
+        last_player = 0;
+        last_ai = 0;
+    }
+    EXPECT_EQ(results, 3);
+}
+
+TEST(Autoplay, StoresTheMatchSettingsAsTheMenuWouldInTheGivenDataDirectory) {
+    Temp_Dir scratch;
+    const std::filesystem::path data = scratch.path() / "data";
+    const Deuce_Run run = run_deuce("--headless --autoplay --seed 3 --matches 1 --mode tournament --rung 4 --data-dir " +
+                                  data.string(),
+                              scratch);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    Prefs prefs;
+    prefs.open(data);
+    EXPECT_EQ(prefs.read_int("Match_Type", -1), 1);
+    EXPECT_EQ(prefs.read_int("Country_AI_Tournament", -1), 4);
+    // The ladder tile's rewards, as authored in the main menu scene.
+    EXPECT_GT(prefs.read_int("Reward_Win_Tournament", -1), 0);
+    EXPECT_GT(prefs.read_int("Reward_Lose_Tournament", -1), 0);
+    EXPECT_EQ(prefs.read_int("IsExtraTime", -1), 0);
+    EXPECT_EQ(prefs.read_int("Game_Player", -1), 0);
+    EXPECT_EQ(prefs.read_int("Game_AI", -1), 0);
+}
+
+TEST(Autoplay, ABadSkillIsRefusedByName) {
+    Temp_Dir scratch;
+    const Deuce_Run run = run_deuce("--headless --autoplay --skill 1.5", scratch);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.errors.find("--skill"), std::string::npos) << run.errors;
+}
+
+}  // namespace
+}  // namespace deuce

@@ -1,0 +1,67 @@
+// The replay on the real match scene: after a game the overlay replaces the in-match controls, and
+// its skip control, tapped through the pointer, ends the replay at the next step and hands the next
+// serve back to the controller.
+#include <gtest/gtest.h>
+
+#include "match/game_manager.h"
+#include "platform/input.h"
+#include "platform/object.h"
+#include "platform/widgets.h"
+#include "rally/replay_system.h"
+#include "support/match_fixture.h"
+
+namespace deuce {
+namespace {
+
+class Replay_Overlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(f.load_with_server(Service_Player::Player));
+        for (int i = 0; i < 4; ++i) ASSERT_TRUE(f.play_point(true, i));
+        ASSERT_TRUE(f.run_until([&] { return f.replay().replayStatus == Replay_Status::ReadyToPlay; }, 10.0));
+    }
+    void tap(Object& o) {
+        const Vec2 at = o.get<Widget>()->screen_rect().center();
+        f.engine().input().inject_pointer(Pointer_Event_Kind::Down, at);
+        f.step();
+        f.engine().input().inject_pointer(Pointer_Event_Kind::Up, at);
+        f.step();
+    }
+    Match_Fixture f;
+};
+
+TEST_F(Replay_Overlay, ShowsWhileTheReplayIsHeldAndPlayed) {
+    EXPECT_TRUE(f.object("UI/Panel_Replay").active());
+    EXPECT_FALSE(f.object("UI/InGame_UI").active());
+    EXPECT_TRUE(f.object("UI/Panel_Replay/Button_Skip").get<Button>()->usable());
+    ASSERT_TRUE(f.run_until([&] { return f.replay().replayStatus == Replay_Status::Recording; }, 15.0));
+    EXPECT_FALSE(f.object("UI/Panel_Replay").active());
+    EXPECT_TRUE(f.object("UI/InGame_UI").active());
+}
+
+TEST_F(Replay_Overlay, ATapOnSkipWhileHeldEndsItAtTheFirstStep) {
+    tap(f.object("UI/Panel_Replay/Button_Skip"));
+    EXPECT_TRUE(f.replay().replaySkipped);
+    ASSERT_TRUE(f.run_until([&] { return f.replay().replayStatus == Replay_Status::Playing; }, 5.0));
+    const double play = f.now();
+    ASSERT_TRUE(f.run_until([&] { return f.replay().replayStatus == Replay_Status::Recording; }, 5.0));
+    // Play_Replay waits 1 s before its first step, which ends it.
+    EXPECT_NEAR(f.now() - play, 1.0, 0.05);
+    EXPECT_EQ(f.replay().showing_frame(), 1);
+    // The controller takes over: the next serve follows.
+    const Game_State before = f.gm().GameStatus;
+    ASSERT_TRUE(f.run_until([&] { return f.gm().GameStatus != before; }, 5.0));
+    EXPECT_TRUE(f.gm().GameStatus == Game_State::Service_AI || f.gm().GameStatus == Game_State::Service_Player);
+}
+
+TEST_F(Replay_Overlay, ATapOnSkipMidWayEndsItAtTheNextStep) {
+    ASSERT_TRUE(f.run_until([&] { return f.replay().showing_frame() >= 30; }, 5.0));
+    tap(f.object("UI/Panel_Replay/Button_Skip"));
+    const int shown = f.replay().showing_frame();
+    ASSERT_TRUE(f.run_until([&] { return f.replay().replayStatus == Replay_Status::Recording; }, 1.0));
+    EXPECT_LE(f.replay().showing_frame(), shown + 1);
+    EXPECT_LT(f.replay().showing_frame(), f.replay().Max_Frames);
+}
+
+}  // namespace
+}  // namespace deuce
