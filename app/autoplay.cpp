@@ -1,5 +1,6 @@
 #include "app/autoplay.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <pugixml.hpp>
@@ -33,6 +34,7 @@ constexpr double longest_closing = 120.0;
 // long the driver then waits for a control that starts the next one.
 constexpr double result_pause = 3.0;
 constexpr double result_wait = 10.0;
+constexpr int reaction_frames = 15;
 // The safety rule: a point or serve that makes no progress for this long is ended by the driver for the side whose
 // half the ball is not in.
 constexpr double stall_limit = 30.0;
@@ -253,9 +255,18 @@ void tap(Engine& engine, Object& button) {
 // restart control. True once that has loaded the match scene again; false when the scene offers no
 // such control in time (the driver then sets the next match up as the main menu would).
 bool tap_through_results(Engine& engine) {
-    const double until = engine.clock().time() + result_wait;
-    while (engine.clock().time() < until) {
-        if (Object* restart = find_usable_button(engine.scene(), "Button_Restart")) {
+    // Counted in frames: game time would stand still on a paused screen.
+    const std::uint64_t until = engine.frames() + static_cast<std::uint64_t>(result_wait / frame_time);
+    // A control is tapped once it has been on screen for a moment, as a player would: by then it
+    // is laid out where it shows.
+    int restart_seen = 0;
+    int decline_seen = 0;
+    while (engine.frames() < until) {
+        Object* restart = find_usable_button(engine.scene(), "Button_Restart");
+        Object* decline = restart ? nullptr : find_usable_button(engine.scene(), "Button_Decline");
+        restart_seen = restart ? restart_seen + 1 : 0;
+        decline_seen = decline ? decline_seen + 1 : 0;
+        if (restart && restart_seen > reaction_frames) {
             tap(engine, *restart);
             for (int i = 0; i < 120; ++i) {
                 engine.frame(frame_time);
@@ -264,10 +275,12 @@ bool tap_through_results(Engine& engine) {
             }
             return false;
         }
-        if (Object* decline = find_usable_button(engine.scene(), "Button_Decline"))
+        if (decline && decline_seen > reaction_frames) {
             tap(engine, *decline);
-        else
+            decline_seen = 0;
+        } else {
             engine.frame(frame_time);
+        }
         if (!engine.fatal_error().empty()) return false;
     }
     return false;
@@ -281,6 +294,7 @@ bool play_match(Engine& engine, Auto_Player& player, int number, Tally& out) {
         return false;
     }
     const double start = engine.clock().time();
+    const std::uint64_t first_frame = engine.frames();
     double decided_at = -1.0;
     double closed_at = -1.0;
     int game = 0;
@@ -318,7 +332,8 @@ bool play_match(Engine& engine, Auto_Player& player, int number, Tally& out) {
             std::fprintf(stderr, "deuce: match %d was decided but never closed\n", number);
             return false;
         }
-        if (now - start > longest_match) {
+        // Frames, not game time, so that a screen left paused cannot hold the driver forever.
+        if (static_cast<double>(engine.frames() - first_frame) * frame_time > longest_match) {
             std::fprintf(stderr, "deuce: match %d did not finish in %.0f s of play\n", number, longest_match);
             return false;
         }

@@ -4,6 +4,7 @@
 #include "match/main_camera.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/object.h"
 #include "platform/prefs.h"
 #include "platform/widgets.h"
@@ -27,6 +28,10 @@ void Country_Selection_Tournament::start() {
     Last_Played_Tournament = prefs.read_int("Country_Tournament_Last_Win", -1) + 1;
     // Rung 0 is the player's own country when it is code 0: rung 1 opens first.
     if (player == 0 && Last_Played_Tournament == 0) Last_Played_Tournament = 1;
+    if (!My_Lock) {
+        log_error("frontend", "ladder tile %d has no My_Lock; it stays open", My_Number);
+        return;
+    }
     if (My_Number > Last_Played_Tournament) {
         if (Button* button = object().get<Button>()) button->interactable = false;
     } else {
@@ -35,7 +40,7 @@ void Country_Selection_Tournament::start() {
 }
 
 void Country_Selection_Tournament::OnClick() {
-    if (My_Lock->object().active()) return;
+    if (My_Lock && My_Lock->object().active()) return;
     Prefs& prefs = engine().prefs();
     prefs.write_int("Country_AI_Tournament", My_Number);
     prefs.write_int("Reward_Win_Tournament", Reward_Win);

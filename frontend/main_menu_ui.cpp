@@ -3,6 +3,7 @@
 #include <string>
 
 #include "frontend/country_selection_tournament.h"
+#include "frontend/item_index.h"
 #include "platform/app.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
@@ -19,6 +20,7 @@ constexpr float loading_delay = 0.2f;  // seconds of game time under the loading
 constexpr int match_scene = 2;
 constexpr int store_scene = 3;
 constexpr int country_count = 20;
+constexpr int difficulty_count = 3;
 
 void set_active(Object* o, bool active) {
     if (o) o->set_active(active);
@@ -96,7 +98,7 @@ void Main_Menu_UI::start() {
     Set_Match_Type();
     const int level =
         prefs.has_key("Match_Difficulty") ? prefs.read_int("Match_Difficulty", 0) : static_cast<int>(DifficultyType);
-    arrow_to(level < 0 || level > 2 ? 0 : level);
+    arrow_to(item_in_range(level, difficulty_count, "difficulty", logged_difficulty_));
 }
 
 void Main_Menu_UI::OnPlay_Menu() {

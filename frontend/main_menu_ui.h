@@ -73,6 +73,8 @@ private:
     void arrow_to(int level);
     void show_ladder();
     Country_Selection_Tournament* tile_for(int rung) const;
+
+    bool logged_difficulty_ = false;
 };
 
 }  // namespace deuce

@@ -3,8 +3,10 @@
 #include "frontend/item_index.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/material.h"
 #include "platform/mesh_renderer.h"
+#include "platform/object.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 
@@ -32,6 +34,10 @@ void Racket_Selection::start() {
 void Racket_Selection::Set_Racket() {
     if (Tex_Racket.empty()) return;
     Current_Racket = item_in_range(Current_Racket, static_cast<int>(Tex_Racket.size()), "racket", logged_range_);
+    if (!Racket) {
+        log_error("frontend", "Racket_Selection on '%s' has no Racket to paint", object().name().c_str());
+        return;
+    }
     Racket->material().texture = Tex_Racket[static_cast<std::size_t>(Current_Racket)];
 }
 

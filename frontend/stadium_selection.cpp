@@ -7,8 +7,10 @@
 #include "match/main_camera.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/material.h"
 #include "platform/mesh_renderer.h"
+#include "platform/object.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 
@@ -30,6 +32,9 @@ void Stadium_Selection::describe(Describer<Stadium_Selection>& d) {
 }
 
 void Stadium_Selection::awake() {
+    if (!Stadium_Seats || !Stadium_Ground)
+        log_error("frontend", "Stadium_Selection on '%s' is missing Stadium_Seats or Stadium_Ground",
+                  object().name().c_str());
     Prefs& prefs = engine().prefs();
     if (prefs.read_int("Match_Type", 0) == 0) {
         Current_Stadium = prefs.read_int("Selected_Stadium", 0);
@@ -49,8 +54,8 @@ void Stadium_Selection::Set_Stadium() {
     if (count == 0) return;
     Current_Stadium = item_in_range(Current_Stadium, count, "stadium", logged_range_);
     const std::size_t n = static_cast<std::size_t>(Current_Stadium);
-    Stadium_Seats->shared_material().texture = Tex_Stadium[n];
-    Stadium_Ground->shared_material().texture = Tex_Ground[n];
+    if (Stadium_Seats) Stadium_Seats->shared_material().texture = Tex_Stadium[n];
+    if (Stadium_Ground) Stadium_Ground->shared_material().texture = Tex_Ground[n];
 }
 
 }  // namespace deuce

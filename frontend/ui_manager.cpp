@@ -19,8 +19,8 @@ namespace deuce {
 namespace {
 
 constexpr int start_coins = 800;
-constexpr float loading_delay = 0.2f;   // seconds of game time under the loading screen
-constexpr float input_delay = 0.03f;    // the racket stays off this long after a resume
+constexpr float loading_delay = 0.2f;  // seconds of game time under the loading screen
+constexpr float input_delay = 0.03f;   // the racket stays off this long after a resume
 constexpr int menu_scene = 1;
 constexpr int store_scene = 3;
 

@@ -8,6 +8,7 @@
 #include "platform/light.h"
 #include "platform/log.h"
 #include "platform/material.h"
+#include "platform/object.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/render_settings.h"
@@ -55,7 +56,10 @@ void Weather_System::start() {
         prefs.save();
     }
     Set_Weather();
-    Directional_Light->intensity = sun_intensity;
+    if (Directional_Light)
+        Directional_Light->intensity = sun_intensity;
+    else
+        log_error("frontend", "Weather_System on '%s' has no Directional_Light", object().name().c_str());
 }
 
 void Weather_System::Set_Weather() {
@@ -71,7 +75,7 @@ void Weather_System::Set_Weather() {
         logged_settings_ = true;
         log_warning("frontend", "Weather_System: the scene has no live Render_Settings; only the light changes");
     }
-    Directional_Light->color = Col_Weather[static_cast<std::size_t>(n)];
+    if (Directional_Light) Directional_Light->color = Col_Weather[static_cast<std::size_t>(n)];
 }
 
 }  // namespace deuce

@@ -109,6 +109,22 @@ static bool jpeg_tables_fit(const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
+// The same decoder grows its buffer to whatever length a PNG chunk claims before it has read the
+// bytes, so 93 bytes can ask for 2 GB: every chunk must fit inside the data.
+static bool png_chunks_fit(const std::uint8_t* data, std::size_t size) {
+    static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (size < 8 || std::memcmp(data, signature, 8) != 0) return true;  // not a PNG
+    std::size_t at = 8;
+    while (at + 8 <= size) {
+        const std::size_t length = (static_cast<std::size_t>(data[at]) << 24) | (static_cast<std::size_t>(data[at + 1]) << 16) |
+                                   (static_cast<std::size_t>(data[at + 2]) << 8) | data[at + 3];
+        if (length > size - at - 8) return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + length;
+    }
+    return true;
+}
+
 bool decode_image(const std::uint8_t* data, std::size_t size, Image& out, std::string& error) {
     if (!data || size == 0 || size > 64u * 1024u * 1024u) {
         error = "no picture data";
@@ -116,6 +132,10 @@ bool decode_image(const std::uint8_t* data, std::size_t size, Image& out, std::s
     }
     if (!jpeg_tables_fit(data, size)) {
         error = "bad JPEG Huffman table";
+        return false;
+    }
+    if (!png_chunks_fit(data, size)) {
+        error = "a PNG chunk runs past the end of the data";
         return false;
     }
     int w = 0;

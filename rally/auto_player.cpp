@@ -10,6 +10,7 @@
 #include "platform/input.h"
 #include "platform/object.h"
 #include "platform/physics.h"
+#include "platform/widgets.h"
 #include "rally/extra_bounce.h"
 #include "rally/input_script.h"
 
@@ -61,6 +62,17 @@ void world_bounds(const Box_Collider& box, Vec3& lo, Vec3& hi) {
 
 float sign_of(float v) { return v < 0.0f ? -1.0f : 1.0f; }
 
+// A control showing under this screen point, if any: a finger put down there would press it.
+const Widget* control_at(const Object& o, const Vec2& point) {
+    if (const Button* b = o.get<Button>())
+        if (b->usable())
+            if (const Widget* w = o.get<Widget>())
+                if (w->screen_rect().contains(point)) return w;
+    for (const Object* child : o.children())
+        if (const Widget* w = control_at(*child, point)) return w;
+    return nullptr;
+}
+
 }  // namespace
 
 struct Auto_Player::Scene_View {
@@ -77,8 +89,8 @@ struct Auto_Player::Scene_View {
     float push = 0.0f;  // upward speed the extra bounce adds at a ground touch
     float input_height = 0.0f;
     float left = 0.0f, right = 0.0f, near = 0.0f, far = 0.0f;  // the racket's rectangle
-    float home_z = 0.0f;    // the depth it waits at
-    float centre_x = 0.0f;  // the centre line
+    float home_z = 0.0f;                                       // the depth it waits at
+    float centre_x = 0.0f;                                     // the centre line
     // The strike volume around the racket, world axes: offsets of its faces from the racket.
     Vec3 box_lo{0.0f}, box_hi{0.0f};
 };
@@ -126,7 +138,8 @@ bool Auto_Player::look(Scene_View& view) {
         float bounciness = 0.0f;
         if (const Sphere_Collider* sphere = view.ball->get<Sphere_Collider>()) bounciness = sphere->bounciness;
         if (const Object* ground = find_tagged(scene, "Ground"))
-            if (const Box_Collider* box = ground->get<Box_Collider>()) bounciness = std::max(bounciness, box->bounciness);
+            if (const Box_Collider* box = ground->get<Box_Collider>())
+                bounciness = std::max(bounciness, box->bounciness);
         court_.restitution = bounciness;
         // The strike volume as the racket carries it, untilted and unswung.
         Vec3 lo, hi;
@@ -262,7 +275,13 @@ float Auto_Player::ui_pixels_per_unit(const Scene_View& view) const {
 void Auto_Player::point_at(const Vec2& target, float max_pixels) {
     Input& input = engine_->input();
     if (!down_) {
+        // Not on a control (the pause button, say): just below it.
         pointer_ = target;
+        for (const Object* root : engine_->scene().roots())
+            if (const Widget* w = control_at(*root, pointer_)) {
+                pointer_.y = std::max(1.0f, w->screen_rect().min.y - 8.0f);
+                break;
+            }
         input.inject_pointer(Pointer_Event_Kind::Down, pointer_);
         down_ = true;
         return;

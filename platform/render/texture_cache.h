@@ -4,6 +4,7 @@
 // reused later does not show the old pixels.
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/gl.h"
 
@@ -38,12 +39,17 @@ private:
         std::uint64_t last_used = 0;
     };
     void upload(const Image& image, Entry& e, bool mipmaps);
+    // Levels 1.. of the chain, box-filtered here: software drivers would otherwise compile a blit
+    // program on the first glGenerateMipmap (a quarter of a second on llvmpipe).
+    void upload_mipmaps(const Image& image);
 
     std::unordered_map<const Image*, Entry> entries_;
     GLuint white_ = 0;
     std::uint64_t frame_ = 0;
     const Image* last_image_ = nullptr;
     Entry* last_entry_ = nullptr;
+    std::vector<std::uint8_t> level_;  // scratch for the mipmap chain, kept between uploads
+    std::vector<std::uint8_t> next_level_;
 };
 
 }  // namespace deuce

@@ -174,3 +174,53 @@ TEST(Appliers, StoredIndexesOutsideTheirListsApplyItemZeroAndLogOnceEach) {
 
 }  // namespace
 }  // namespace deuce
+
+namespace deuce {
+namespace {
+
+// The real scenes carry the appliers wired to their court, stands, rackets and ball.
+TEST(Appliers_In_Scenes, TheMatchSceneWearsTheStoresChoicesInASingleMatch) {
+    Frontend_Fixture f;
+    f.prefs().write_int("Match_Type", 0);
+    f.prefs().write_int("Selected_Weather", 6);
+    f.prefs().write_int("Selected_Stadium", 1);
+    f.prefs().write_int("Selected_Racket", 2);
+    f.prefs().write_int("Selected_Ball", 4);
+    ASSERT_TRUE(f.open(2));
+    Weather_System* weather = f.scene().find("Cosmetics")->get<Weather_System>();
+    Stadium_Selection* stadium = f.scene().find("Cosmetics")->get<Stadium_Selection>();
+    ASSERT_TRUE(weather && stadium);
+    EXPECT_EQ(weather->Mat_Sky.size(), 10u);
+    EXPECT_EQ(stadium->Tex_Ground.size(), 4u);
+    EXPECT_EQ(find_render_settings(f.scene())->sky, weather->Mat_Sky[6]);
+    EXPECT_EQ(stadium->Stadium_Ground->shared_material().texture, stadium->Tex_Ground[1]);
+    EXPECT_EQ(stadium->Stadium_Seats->shared_material().texture, stadium->Tex_Stadium[1]);
+    Racket_Selection* player = f.get<Racket_Selection>("Court/Rackets/Racket_Player/Strike_Volume/Head");
+    Racket_Selection* ai = f.get<Racket_Selection>("Court/Rackets/Racket_AI/Strike_Volume/Head");
+    Ball_Selection* ball = f.get<Ball_Selection>("Ball/Mesh");
+    ASSERT_TRUE(player && ai && ball);
+    EXPECT_EQ(player->Tex_Racket.size(), 4u);
+    EXPECT_EQ(ball->Tex_Balls.size(), 5u);
+    EXPECT_EQ(player->Racket->material().texture, player->Tex_Racket[2]);
+    EXPECT_EQ(ai->racketType, Racket_Type::AI);
+    EXPECT_FLOAT_EQ(f.get<Light>("Sun")->intensity, 0.5f);
+    // The ball starts (and is painted) when it first comes into play, at the first serve.
+    f.run_for(6.0);
+    EXPECT_EQ(f.get<Mesh_Renderer>("Ball/Mesh")->material().texture, ball->Tex_Balls[4]);
+}
+
+TEST(Appliers_In_Scenes, TheStoresBallShowsTheChosenBallWhateverTheMatchType) {
+    Frontend_Fixture f;
+    f.prefs().write_int("Match_Type", 1);
+    f.prefs().write_int("Selected_Ball", 3);
+    f.prefs().write_int("Selected_Racket", 1);
+    ASSERT_TRUE(f.open(3));
+    Ball_Selection* ball = f.get<Ball_Selection>("Canvas_Store/Panel_Racket/Preview_Ball");
+    Racket_Selection* racket = f.get<Racket_Selection>("Canvas_Store/Panel_Racket/Preview_Racket");
+    ASSERT_TRUE(ball && racket);
+    EXPECT_EQ(ball->Current_Ball, 3);
+    EXPECT_EQ(racket->Current_Racket, 1);
+}
+
+}  // namespace
+}  // namespace deuce

@@ -16,7 +16,9 @@ struct Switch_Scene {
     int scene;
     const char* control;
 };
-const Switch_Scene scenes[] = {{1, "Canvas_Menu/Button_Sound"}, {3, "Canvas_Store/Button_Sound"}};
+// The menu, the store and the match's pause overlay (hidden when the match starts).
+const Switch_Scene scenes[] = {
+    {1, "Canvas_Menu/Button_Sound"}, {3, "Canvas_Store/Button_Sound"}, {2, "Canvas_Pause/Card/Button_Sound"}};
 
 // What the player can tell: the picture, the volume, whether the background plays, what is stored.
 struct Sound_State {
@@ -47,6 +49,19 @@ TEST(Audio_Manager, AFreshInstallationStartsWithSoundOnAndTheBackgroundPlaying) 
         EXPECT_FLOAT_EQ(st.volume, 1.0f);
         EXPECT_TRUE(st.music);
         EXPECT_EQ(st.stored, -1) << "applying the state writes nothing";
+    }
+}
+
+TEST(Audio_Manager, EverySceneWithTheSwitchAppliesAStoredOffWhenItLoads) {
+    for (const Switch_Scene& s : scenes) {
+        SCOPED_TRACE(s.control);
+        Frontend_Fixture f;
+        f.prefs().write_int("Audio_Status", 0);
+        ASSERT_TRUE(f.open(s.scene));
+        const Sound_State st = observe(f, s.control);
+        EXPECT_FALSE(st.on);
+        EXPECT_FLOAT_EQ(st.volume, 0.0f);
+        EXPECT_FALSE(st.music);
     }
 }
 

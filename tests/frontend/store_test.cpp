@@ -291,6 +291,21 @@ TEST_F(Store, PreviewsFollowTheItemOnShow) {
     EXPECT_NE(f.get<Image_Widget>(root + "Panel_Team/Card_Country/Im_Country")->picture, nullptr);
 }
 
+TEST_F(Store, PreviewsOpenOnTheChosenItemsEvenAfterATournamentMatch) {
+    // The appliers of the store draw at random when the last match was a tournament; the store
+    // starts after them and puts its own items on show.
+    f.prefs().write_int("Match_Type", 1);
+    f.prefs().write_int("Selected_Weather", 3);
+    f.prefs().write_int("Selected_Stadium", 2);
+    ASSERT_TRUE(f.open(3));
+    Store_Script* s = store();
+    ASSERT_TRUE(s && s->WS && s->SS);
+    EXPECT_EQ(s->WS->WeatherNumber, 3);
+    EXPECT_EQ(find_render_settings(f.scene())->sky, s->WS->Mat_Sky[3]);
+    EXPECT_EQ(s->SS->Current_Stadium, 2);
+    EXPECT_EQ(s->SS->Stadium_Ground->shared_material().texture, s->SS->Tex_Ground[2]);
+}
+
 TEST_F(Store, ChoosingACountryMakesItThePlayers) {
     f.prefs().write_int("IsPurchase_Country_3", 1);
     ASSERT_TRUE(f.open(3));

@@ -117,9 +117,8 @@ TEST(Autoplay, ThreeSeededMatchesEachPlayedToTheEnd) {
 TEST(Autoplay, StoresTheMatchSettingsAsTheMenuWouldInTheGivenDataDirectory) {
     Temp_Dir scratch;
     const std::filesystem::path data = scratch.path() / "data";
-    const Deuce_Run run = run_deuce("--headless --autoplay --seed 3 --matches 1 --mode tournament --rung 4 --data-dir " +
-                                  data.string(),
-                              scratch);
+    const Deuce_Run run = run_deuce(
+        "--headless --autoplay --seed 3 --matches 1 --mode tournament --rung 4 --data-dir " + data.string(), scratch);
     ASSERT_EQ(run.status, 0) << run.errors;
     Prefs prefs;
     prefs.open(data);
