@@ -1,9 +1,10 @@
 #pragma once
 // `deuce --startup-bench [--scene N]`: how long a player waits, measured off screen.
 //
-//   STARTUP first_frame_ms=F scene_load_ms=L scene=N at_ns=T
+//   STARTUP first_frame_ms=F scene_load_ms=L scene=N ready_ms=R at_ns=T
 //       F: process creation (by the kernel) to the first frame of scene N drawn and finished;
-//       L: that scene's load alone; T: the monotonic clock at that frame, so a parent process
+//       L: that scene's load alone; R: process creation to an engine and a GL context ready,
+//       before the load; T: the monotonic clock at that frame, so a parent process
 //       that noted the clock before starting this one can take the exact difference.
 //   SPLASH_TO_MENU game_seconds=G menu_ms=M     (start scene 0 only) game time until the first
 //       main-menu frame, and the wall time the menu's load and first frame took.

@@ -37,7 +37,9 @@ TEST(Hostile_Pictures, FoundByTheFuzzerAreRefusedWithAReason) {
         const std::uint8_t* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
         int w = 0;
         int h = 0;
-        if (c.peek_refuses) EXPECT_FALSE(peek_image_size(data, bytes.size(), w, h));
+        if (c.peek_refuses) {
+            EXPECT_FALSE(peek_image_size(data, bytes.size(), w, h));
+        }
         Image image;
         std::string error;
         EXPECT_FALSE(decode_image(data, bytes.size(), image, error));
@@ -53,7 +55,9 @@ TEST(Hostile_Pictures, AnEmptyFirstDataChunkStillDecodesOrFailsCleanly) {
     std::string error;
     const bool ok = decode_image(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), image, error);
     EXPECT_EQ(ok, !image.empty()) << error;
-    if (!ok) EXPECT_FALSE(error.empty());
+    if (!ok) {
+        EXPECT_FALSE(error.empty());
+    }
 }
 
 TEST(Hostile_Pictures, TheGamesOwnPicturesStillDecode) {

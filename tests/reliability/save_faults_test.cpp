@@ -11,13 +11,13 @@
 namespace deuce {
 namespace {
 
-struct Run {
+struct Tool_Run {
     int status = -1;
     std::string out;
 };
 
-Run run_faults(const std::string& args) {
-    Run r;
+Tool_Run run_faults(const std::string& args) {
+    Tool_Run r;
     const std::string command = std::string(DEUCE_FAULTS) + " " + args + " 2>&1";
     std::FILE* p = popen(command.c_str(), "r");
     if (!p) return r;
@@ -32,20 +32,20 @@ Run run_faults(const std::string& args) {
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(Save_Faults, KillsAtRandomMomentsAlwaysLeaveAWholeSavedState) {
-    const Run r = run_faults("kill --runs 12 --seed 20240611");
+    const Tool_Run r = run_faults("kill --runs 12 --seed 20240611");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(contains(r.out, "KILLS runs=12 failures=0")) << r.out;
     EXPECT_FALSE(contains(r.out, "FAIL")) << r.out;
 }
 
 TEST(Save_Faults, AFullDiskKeepsTheSessionInMemoryAndSaysSoOnce) {
-    const Run r = run_faults("full-disk --seed 3");
+    const Tool_Run r = run_faults("full-disk --seed 3");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(contains(r.out, "FULL_DISK ok")) << r.out;
 }
 
 TEST(Save_Faults, AReadOnlyDataDirectoryKeepsTheSessionInMemoryAndSaysSoOnce) {
-    const Run r = run_faults("read-only --seed 3");
+    const Tool_Run r = run_faults("read-only --seed 3");
     if (contains(r.out, "READ_ONLY skipped")) GTEST_SKIP() << r.out;
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(contains(r.out, "READ_ONLY ok")) << r.out;
