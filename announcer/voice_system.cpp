@@ -15,12 +15,14 @@ namespace deuce {
 
 // Position k of a fixed-call list fills slot k.
 const Voice_System::Slot Voice_System::slot_table[slot_count] = {
-    &Voice_System::Voice_15,        &Voice_System::Voice_30,      &Voice_System::Voice_40,
-    &Voice_System::Voice_Advance,   &Voice_System::Voice_Duce,    &Voice_System::Voice_Out,
+    &Voice_System::Voice_15,        &Voice_System::Voice_30,
+    &Voice_System::Voice_40,        &Voice_System::Voice_Advance,
+    &Voice_System::Voice_Duce,      &Voice_System::Voice_Out,
     &Voice_System::Voice_Fault,     &Voice_System::Voice_Double_Fault,
     &Voice_System::Welcome_Match,   &Voice_System::Welcome_Tournament,
-    &Voice_System::Congratulations, &Voice_System::Vs,            &Voice_System::Won_The_Match,
-    &Voice_System::Game,            &Voice_System::ToService,
+    &Voice_System::Congratulations, &Voice_System::Vs,
+    &Voice_System::Won_The_Match,   &Voice_System::Game,
+    &Voice_System::ToService,
 };
 
 void Voice_System::describe(Describer<Voice_System>& d) {

@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/offscreen.h"
 #include "platform/window.h"
+#include "rally/auto_player.h"
 
 namespace deuce {
 
@@ -34,9 +35,14 @@ static int run_screenshot(Engine& engine, Offscreen_Target& target, const Option
     const float frame_time = 1.0f / 60.0f;
     // Frames up to the requested game time; only the last one is drawn (trails still record).
     const long frames = std::max(1L, std::lround(static_cast<double>(options.screenshot_at) * 60.0));
+    // With --autoplay the built-in player plays until the picture is taken (a won match, say).
+    std::unique_ptr<Auto_Player> player;
+    if (options.autoplay)
+        player = std::make_unique<Auto_Player>(engine, Auto_Player_Settings{options.skill, engine.options().seed});
     target.set_drawing(false);
     for (long frame = 0; frame < frames; ++frame) {
         if (frame == frames - 1) target.set_drawing(true);
+        if (player) player->before_frame();
         engine.frame(frame_time);
         if (!engine.fatal_error().empty()) {
             std::fprintf(stderr, "deuce: %s\n", engine.fatal_error().c_str());
@@ -83,7 +89,7 @@ static int run_render_bench(Engine& engine, Offscreen_Target& target, const Opti
 
 int run_game(const Engine_Options& engine_options, const Options& options) {
     // The built-in player runs its own headless loop over whole matches.
-    if (options.autoplay) return run_autoplay(engine_options, options);
+    if (options.autoplay && options.screenshot.empty()) return run_autoplay(engine_options, options);
     Engine engine(engine_options);
     register_game_components(engine.registry());
     // Off-screen modes make their target before the scene loads, so the scene sees its size.

@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/engine.h"
 #include "platform/heap_count.h"
@@ -16,7 +17,7 @@ constexpr double warm_up_seconds = 1.0;           // of each scene, before alloc
 constexpr int logged_frames_max = 10;             // allocating steady frames named in the log
 }  // namespace
 
-Run_Stats::Run_Stats() : histogram_(histogram_buckets + 1, 0u) {}
+Run_Stats::Run_Stats() : histogram_(histogram_buckets + 1, 0u), trap_(std::getenv("DEUCE_ALLOC_TRAP") != nullptr) {}
 
 void Run_Stats::frame_begun(Engine& engine) {
     start_loads_ = engine.scene_loads();
@@ -25,12 +26,14 @@ void Run_Stats::frame_begun(Engine& engine) {
         scene_loads_ = start_loads_;
         scene_seconds_ = 0.0;
     }
+    if (trap_ && scene_seconds_ >= warm_up_seconds) set_heap_trap(true);
     start_allocations_ = heap_allocations();
     start_ns_ = monotonic_ns();
 }
 
 void Run_Stats::frame_ended(Engine& engine) {
     const std::int64_t end_ns = monotonic_ns();
+    if (trap_) set_heap_trap(false);
     const long allocations = heap_allocations() - start_allocations_;
     const double us = static_cast<double>(end_ns - start_ns_) / 1000.0;
     const double real_dt = engine.clock().unscaled_delta_time();

@@ -48,6 +48,8 @@ private:
     double wall_seconds_ = 0.0;
     long steady_allocations_ = 0;
     int logged_frames_ = 0;
+    // DEUCE_ALLOC_TRAP set: steady-state allocations call heap_allocation_trapped() (gdb breaks there).
+    bool trap_ = false;
     // The frame under way.
     std::int64_t start_ns_ = 0;
     long start_allocations_ = 0;

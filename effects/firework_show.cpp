@@ -33,7 +33,8 @@ void Firework_Show::describe(Describer<Firework_Show>& d) {
 
 void Firework_Show::awake() {
     particles_ = object().get<Particle_System>();
-    if (!particles_) log_error("effects", "Firework_Show on '%s' has no Particle_System beside it", object().path().c_str());
+    if (!particles_)
+        log_error("effects", "Firework_Show on '%s' has no Particle_System beside it", object().path().c_str());
     random_.reseed(static_cast<std::uint64_t>(Seed));
 }
 

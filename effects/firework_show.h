@@ -18,11 +18,11 @@ class Firework_Show : public Behaviour {
 public:
     static void describe(Describer<Firework_Show>& d);
 
-    Vec3 Area_Center{0.0f};  // the box's centre, from the object's position (metres)
+    Vec3 Area_Center{0.0f};             // the box's centre, from the object's position (metres)
     Vec3 Area_Size{10.0f, 4.0f, 6.0f};  // metres
-    float Min_Interval = 0.25f;  // seconds between bursts
+    float Min_Interval = 0.25f;         // seconds between bursts
     float Max_Interval = 0.7f;
-    int Burst_Size = 90;  // particles a burst
+    int Burst_Size = 90;        // particles a burst
     std::vector<Color> Colors;  // one is drawn for each burst; empty uses the system's own
     int Seed = 7;
 

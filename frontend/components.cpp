@@ -2,6 +2,7 @@
 #include "frontend/audio_manager.h"
 #include "frontend/ball_selection.h"
 #include "frontend/country_selection_tournament.h"
+#include "frontend/first_match_hint.h"
 #include "frontend/loading_bar.h"
 #include "frontend/main_menu_ui.h"
 #include "frontend/racket_selection.h"
@@ -24,6 +25,7 @@ void register_frontend_components(Registry& registry) {
     registry.add<Audio_Manager>("Audio_Manager");
     registry.add<Loading_Bar>("Loading_Bar");
     registry.add<UI_Manager>("UI_Manager");
+    registry.add<First_Match_Hint>("First_Match_Hint");
 }
 
 }  // namespace deuce

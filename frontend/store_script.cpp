@@ -3,6 +3,7 @@
 #include <string>
 
 #include "frontend/ball_selection.h"
+#include "frontend/coins.h"
 #include "frontend/item_index.h"
 #include "frontend/racket_selection.h"
 #include "frontend/stadium_selection.h"
@@ -20,7 +21,6 @@ namespace deuce {
 
 namespace {
 
-constexpr int start_coins = 800;
 constexpr float loading_delay = 0.2f;  // seconds of game time under the loading screen
 constexpr int menu_scene = 1;
 constexpr int voice_count = 2;
@@ -238,7 +238,7 @@ int Store_Script::item_count(Category c) const {
 void Store_Script::start() {
     if (ResetAll) Reset_Now();
     Prefs& prefs = engine().prefs();
-    Current_Money = prefs.read_int("Current_Money", start_coins);
+    Current_Money = read_coins(prefs, logged_coins_);
     CL = countries();
     L = item_count(Category::Country);
     // Item 0 of every category is owned from the first opening on; one save for all six.

@@ -169,6 +169,7 @@ private:
     int shown_money_ = -1;  // the coin line is rewritten only when the coins change
     bool shown_money_valid_ = false;
     bool logged_range_[6] = {};
+    bool logged_coins_ = false;
 };
 
 }  // namespace deuce

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "frontend/coins.h"
 #include "match/game_manager.h"
 #include "match/main_camera.h"
 #include "platform/app.h"
@@ -18,7 +19,6 @@ namespace deuce {
 
 namespace {
 
-constexpr int start_coins = 800;
 constexpr float loading_delay = 0.2f;  // seconds of game time under the loading screen
 constexpr float input_delay = 0.03f;   // the racket stays off this long after a resume
 constexpr int menu_scene = 1;
@@ -117,7 +117,7 @@ void UI_Manager::Show_Win() {
         prefs.write_int("Country_Tournament_Last_Win", position);
         log_info("frontend", "Saved : %d", position);
     }
-    Current_Money = prefs.read_int("Current_Money", start_coins) + Reward_Win;
+    Current_Money = add_coins(read_coins(prefs, logged_coins_), Reward_Win);
     prefs.write_int("Current_Money", Current_Money);
     // Progress and coins in one commit: a crash keeps both or neither.
     prefs.save();
@@ -128,7 +128,7 @@ void UI_Manager::Show_Lose() {
     set_active(Button_Next, false);
     if (T_Result) T_Result->text = "OOPS!!\n YOU LOSE";
     Prefs& prefs = engine().prefs();
-    Current_Money = prefs.read_int("Current_Money", start_coins) + Reward_Lose;
+    Current_Money = add_coins(read_coins(prefs, logged_coins_), Reward_Lose);
     prefs.write_int("Current_Money", Current_Money);
     prefs.save();
     show_result(Reward_Lose);

@@ -62,6 +62,7 @@ private:
     float Default_Time_Scale = 1.0f;
     int focus_losses_seen_ = 0;
     bool result_shown_ = false;
+    bool logged_coins_ = false;
 };
 
 }  // namespace deuce

@@ -1,6 +1,7 @@
 #pragma once
-// What the stand-in partners of the match record about the calls they receive: the operation's
-// name, its arguments and the game time, in order. Tests read it; the full partners drop it.
+// What the partners of the match record about the calls they receive: the operation's name, its
+// arguments and the game time, in order. Tests read it; the full partners fill one only when a test
+// (or a trace) hands them one.
 #include <string>
 #include <string_view>
 #include <vector>

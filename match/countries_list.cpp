@@ -35,7 +35,8 @@ void Countries_List::awake() {
 }
 
 const std::string* Countries_List::name(int code, const char* caller) const {
-    if (code >= 0 && static_cast<std::size_t>(code) < Country_Names.size()) return &Country_Names[static_cast<std::size_t>(code)];
+    if (code >= 0 && static_cast<std::size_t>(code) < Country_Names.size())
+        return &Country_Names[static_cast<std::size_t>(code)];
     log_warning("match", "%s: no country name for code %d (the list has %zu); left out", caller, code,
                 Country_Names.size());
     return nullptr;

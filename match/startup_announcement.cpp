@@ -29,8 +29,9 @@ void Startup_Announcement::describe(Describer<Startup_Announcement>& d) {
 
 void Startup_Announcement::start() {
     GM = main_camera_component<Game_Manager>(scene());
-    if (!GM) log_error("match", "Startup_Announcement on '%s': no Game_Manager on the main camera; the card stays empty",
-                       object().path().c_str());
+    if (!GM)
+        log_error("match", "Startup_Announcement on '%s': no Game_Manager on the main camera; the card stays empty",
+                  object().path().c_str());
     invoke("Get_Data", 0.5f);
     invoke("Enable_Me", Delay_Enable);
     if (GO_Announcement) GO_Announcement->set_active(false);

@@ -21,10 +21,10 @@ public:
     Text* T_AI = nullptr;
     Image_Widget* Im_Player = nullptr;
     Image_Widget* Im_AI = nullptr;
-    Object* GO_Tounament = nullptr;  // heading of a tournament match
-    Object* GO_Vs = nullptr;         // heading of a single match
-    float Delay_Enable = 0.0f;       // seconds from start-up to showing the card
-    float Duration = 0.0f;           // seconds the card stays up
+    Object* GO_Tounament = nullptr;     // heading of a tournament match
+    Object* GO_Vs = nullptr;            // heading of a single match
+    float Delay_Enable = 0.0f;          // seconds from start-up to showing the card
+    float Duration = 0.0f;              // seconds the card stays up
     Object* GO_Announcement = nullptr;  // the card itself
 
     // Hides the card (also the target of a control that closes it).

@@ -6,6 +6,9 @@ target_compile_options(deuce_faults PRIVATE ${DEUCE_WARNINGS})
 target_link_libraries(deuce_faults PRIVATE deuce_game)
 set_target_properties(deuce_faults PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 add_dependencies(deuce_faults deuce_assets)
+# The store's video offer on its own, used while the store scene does not carry it.
+target_compile_definitions(deuce_faults PRIVATE
+  DEUCE_FAULTS_VIDEO_SCENE="${CMAKE_SOURCE_DIR}/tests/data/scenes/video_store.xml")
 
 # The test binary is made later in the top directory; link it to this program once it exists.
 function(deuce_faults_for_tests)

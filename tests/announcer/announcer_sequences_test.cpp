@@ -43,6 +43,7 @@ void expect_timeline(const std::vector<Said>& said, const std::vector<Expected_C
 }
 
 TEST(AnnouncerSequences, EveryEntryPointSpeaksOnItsTimeline) {
+    // clang-format off
     const std::vector<Timeline_Case> cases = {
         {"welcome, single match", 0, [](Voice_System& v) { v.Play_Voice_Welcome(); },
          {{0.0, "male: welcome match"}, {2.2, "male: country 13"}, {3.2, "male: versus"}, {3.95, "male: country 15"}}},
@@ -77,6 +78,7 @@ TEST(AnnouncerSequences, EveryEntryPointSpeaksOnItsTimeline) {
         {"the computer wins", 0, [](Voice_System& v) { v.Play_Win_Voice(15); },
          {{1.0, "male: congratulations"}, {2.5, "male: country 15"}, {3.5, "male: won the match"}}},
     };
+    // clang-format on
     // One scene for all: each case starts once the one before has said everything.
     Announcer_Fixture f;
     for (const Timeline_Case& c : cases) {
@@ -96,8 +98,8 @@ TEST(AnnouncerSequences, TheWelcomeReadsTheCountriesWhenItSaysThem) {
     f.run_for(2.5);
     f.gm().Country_AI = 2;  // changed before the step that reads it
     f.run_for(2.0);
-    EXPECT_EQ(f.calls(), (std::vector<std::string>{"male: welcome match", "male: country 13", "male: versus",
-                                                   "male: country 2"}));
+    EXPECT_EQ(f.calls(),
+              (std::vector<std::string>{"male: welcome match", "male: country 13", "male: versus", "male: country 2"}));
 
     Announcer_Fixture g;
     g.gm().Country_AI = 13;
@@ -114,8 +116,8 @@ TEST(AnnouncerSequences, ALaterCallChangesWhatAPendingStepSays) {
     f.run_for(0.5);
     f.vs().Play_Voice_Score(7, 2);
     f.run_for(3.0);
-    expect_timeline(f.said, {{1.0, "male: country 7"}, {1.5, "male: country 7"}, {2.0, "male: forty"},
-                             {2.5, "male: forty"}});
+    expect_timeline(f.said,
+                    {{1.0, "male: country 7"}, {1.5, "male: country 7"}, {2.0, "male: forty"}, {2.5, "male: forty"}});
 
     // A win call made while a game call is pending names the winner in the game call too.
     Announcer_Fixture g;
@@ -146,8 +148,9 @@ TEST(AnnouncerSequences, StopEndsTheSequencesButNotThePendingCalls) {
     EXPECT_TRUE(server->is_playing());
     f.run_for(3.0);
     // No rest of the welcome and no to-serve call; the score call was a delayed call and still runs.
-    expect_timeline(f.said, {{0.0, "male: welcome match"}, {0.0, "male: country 5"}, {1.0, "male: country 9"},
-                             {2.0, "male: thirty"}});
+    expect_timeline(
+        f.said,
+        {{0.0, "male: welcome match"}, {0.0, "male: country 5"}, {1.0, "male: country 9"}, {2.0, "male: thirty"}});
 }
 
 TEST(AnnouncerSequences, StopSilencesTheWelcomesCountriesAndVersus) {
@@ -199,8 +202,8 @@ TEST(AnnouncerSequences, SequencesRunSideBySide) {
     f.run_for(1.5);
     f.vs().Play_Service_Sound(15);
     f.run_for(2.0);
-    expect_timeline(f.said, {{1.0, "male: country 13"}, {1.5, "male: country 15"}, {2.0, "male: forty"},
-                             {2.5, "male: to serve"}});
+    expect_timeline(
+        f.said, {{1.0, "male: country 13"}, {1.5, "male: country 15"}, {2.0, "male: forty"}, {2.5, "male: to serve"}});
 }
 
 }  // namespace

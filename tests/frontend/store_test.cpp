@@ -223,6 +223,16 @@ TEST_F(Store, ResetAllTakesBackEveryPurchaseButKeepsTheChoices) {
     EXPECT_EQ(shown(categories()[4]), Shown::Chosen);
 }
 
+TEST_F(Store, ANegativeStoredCoinCountOpensAsNoCoins) {
+    f.prefs().write_int("Current_Money", -500);
+    ASSERT_TRUE(f.open(3));
+    EXPECT_EQ(store()->Current_Money, 0);
+    EXPECT_EQ(text(root + "Coins/T_Current_Money"), "You Have $0");
+    ASSERT_TRUE(f.tap(root + "Panel_Racket/Card_Ball/Arrow_Next"));
+    ASSERT_TRUE(f.tap(root + "Panel_Racket/Card_Ball/Button_Purchase"));
+    EXPECT_EQ(f.prefs().read_int("IsPurchase_Ball_1", 0), 0);
+}
+
 TEST_F(Store, TheCoinLineFollowsCoinsAddedFromElsewhere) {
     ASSERT_TRUE(f.open(3));
     EXPECT_EQ(text(root + "Coins/T_Current_Money"), "You Have $800");

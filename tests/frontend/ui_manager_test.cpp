@@ -85,6 +85,26 @@ TEST_F(In_Match, ALossPaysTheLoseRewardAndOffersNoNextMatch) {
     EXPECT_FALSE(active(result + "Button_Next"));
 }
 
+TEST(In_Match_Result, CoinsStopAtTheLargestCountAndANegativeSaveCountsAsNone) {
+    struct Coin_Case {
+        int stored;
+        int reward;
+        int after;
+    };
+    const Coin_Case cases[] = {{2147483600, 300, 2147483647}, {-500, 100, 100}};
+    for (const Coin_Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Frontend_Fixture f;
+        f.prefs().write_int("Match_Type", 0);
+        f.prefs().write_int("Reward_Win_Match", c.reward);
+        f.prefs().write_int("Current_Money", c.stored);
+        ASSERT_TRUE(f.open(2));
+        f.get<UI_Manager>("Main Camera")->Show_Win();
+        EXPECT_EQ(f.prefs().read_int("Current_Money", -1), c.after);
+        EXPECT_EQ(f.get<Text>(result + "You_Have/T_You_Have")->text, "YOU HAVE : $" + std::to_string(c.after));
+    }
+}
+
 TEST_F(In_Match, UnwrittenRewardsPayNothing) {
     f.prefs().write_int("Match_Type", 0);
     ASSERT_TRUE(f.open(2));

@@ -72,7 +72,7 @@ TEST(PresentationCard, HiddenFilledShownAndHiddenUnderTheMatchsHeading) {
         ASSERT_TRUE(f.load());
         const Startup_Announcement& card = *f.object("UI/Startup_Card").get<Startup_Announcement>();
         ASSERT_GT(card.Delay_Enable, 0.5f);  // the scene's card is filled before it shows
-        const double start = f.now();  // its start-up ran in the first frame
+        const double start = f.now();        // its start-up ran in the first frame
         const std::vector<Card_Look> changes = watch(card, card.Delay_Enable + card.Duration + 1.0, start, [&] {
             f.step();
             return f.now();

@@ -23,9 +23,9 @@ constexpr double frame = 1.0 / 60.0;
 
 struct Pop {
     std::string sound;
-    double seen;              // first frame it existed
-    double gone = -1.0;       // first frame it did not
-    bool played = false;      // its source sounded
+    double seen;          // first frame it existed
+    double gone = -1.0;   // first frame it did not
+    bool played = false;  // its source sounded
 };
 
 // Every firecracker object that comes and goes, watched after each frame.
@@ -43,7 +43,8 @@ public:
                 pops_index_[key] = pops.size();
                 pops.push_back(Pop{o->name(), now});
             }
-            if (const Sound_Source* s = o->get<Sound_Source>(); s && s->is_playing()) pops[pops_index_[key]].played = true;
+            if (const Sound_Source* s = o->get<Sound_Source>(); s && s->is_playing())
+                pops[pops_index_[key]].played = true;
         }
         for (const auto& [key, index] : pops_index_)
             if (!present.count(key) && pops[index].gone < 0.0) pops[index].gone = now;

@@ -17,8 +17,9 @@ namespace deuce {
 namespace {
 
 const char* const fixed_calls[] = {
-    "fifteen", "thirty",          "forty",           "advantage", "deuce",         "out",  "fault",   "double fault",
-    "welcome match", "welcome tournament", "congratulations", "versus", "won the match", "game", "to serve",
+    "fifteen",       "thirty",       "forty",         "advantage",          "deuce",           "out",
+    "fault",         "double fault", "welcome match", "welcome tournament", "congratulations", "versus",
+    "won the match", "game",         "to serve",
 };
 
 }  // namespace

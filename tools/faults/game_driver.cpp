@@ -72,13 +72,13 @@ Video_Ad_Store* find_offer(const Scene& scene) {
 Game_Driver::Game_Driver(const std::filesystem::path& data_dir, std::uint64_t seed, Announce announce, Done done)
     : engine_(driver_options(data_dir, seed)), announce_(std::move(announce)), done_(std::move(done)) {
     register_game_components(engine_.registry());
-    // A short clip that is always ready, so a video reward takes a fraction of a second.
+    // The shortest clip the settings allow, always ready.
     Settings& s = engine_.settings();
     s.set("video.ready_delay", "0");
     s.set("video.reload_delay", "0");
     s.set("video.failure_rate", "0");
-    s.set("video.length", "0.1");
-    s.set("video.skip_after", "0.05");
+    s.set("video.length", "1");
+    s.set("video.skip_after", "0.5");
 }
 
 Save_State Game_Driver::state() const { return read_state(const_cast<Engine&>(engine_).prefs()); }
@@ -170,7 +170,27 @@ bool Game_Driver::purchase(int category) {
     return expect(expected, "purchase");
 }
 
+bool Game_Driver::open_video_store() {
+#ifdef DEUCE_FAULTS_VIDEO_SCENE
+    std::string error;
+    if (!engine_.load_scene_file_now(DEUCE_FAULTS_VIDEO_SCENE, k_store_scene, error)) {
+        problem_ = error;
+        return false;
+    }
+    // The store in it starts as any store does: item 0 of every category it lists.
+    Save_State expected = state();
+    if (!store()) return false;
+    for (const std::string& prefix : ownership_prefixes()) expected.add(prefix + "0");
+    announce_(expected);
+    step();
+    return expect(expected, "video store start");
+#else
+    return false;
+#endif
+}
+
 bool Game_Driver::watch_store_video() {
+    if (!video_offer_present() && !open_video_store()) return false;
     Video_Ad_Store* offer = engine_.scene_index() == k_store_scene ? find_offer(engine_.scene()) : nullptr;
     Store_Script* s = store();
     if (!offer || !s) return false;
@@ -243,12 +263,11 @@ bool Game_Driver::random_operation(std::mt19937& random) {
         if (purchase(category(random))) return true;
         if (!problem_.empty()) return false;
         // Nothing affordable: earn instead.
-        if (video_offer_present()) return watch_store_video();
         return match_result(true, std::uniform_int_distribution<int>(0, 19)(random), 600);
     }
     if (roll < 60) {
-        if (!store() && !open_store(false)) return false;
-        if (video_offer_present()) return watch_store_video();
+        if (watch_store_video()) return true;
+        if (!problem_.empty()) return false;
         return match_result(true, std::uniform_int_distribution<int>(0, 19)(random), 300);
     }
     if (roll < 85) {

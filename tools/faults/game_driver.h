@@ -37,7 +37,9 @@ public:
     // offer in the scene) or did not end in the announced state (see problem()).
     bool open_store(bool reset);
     bool purchase(int category);
+    // In the store scene when it carries the video offer; else in the offer's own test scene.
     bool watch_store_video();
+    bool open_video_store();
     bool match_result(bool win, int rung, int reward);
     // One operation drawn at random, weighted so that coins come in as fast as they go out.
     bool random_operation(std::mt19937& random);

@@ -1,0 +1,106 @@
+// `deuce --stats`: the figures line at the end of a run, read the way tools/bench-report reads it.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace deuce {
+namespace {
+
+struct Run_Result {
+    int status = -1;  // exit status, or -1 when it did not exit normally
+    std::string out;
+};
+
+std::string read_all(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+Run_Result run_deuce(const std::vector<std::string>& args, const Temp_Dir& dir) {
+    const std::filesystem::path out_file = dir.path() / "stdout.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> words = {DEUCE_BINARY};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    Run_Result r;
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, DEUCE_BINARY, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << DEUCE_BINARY;
+        return r;
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.status = WEXITSTATUS(status);
+    r.out = read_all(out_file);
+    return r;
+}
+
+std::string last_line(const std::string& text) {
+    std::string t = text;
+    while (!t.empty() && t.back() == '\n') t.pop_back();
+    const std::size_t at = t.rfind('\n');
+    return at == std::string::npos ? t : t.substr(at + 1);
+}
+
+struct Stats_Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* frames;
+    const char* sim_seconds;
+};
+
+TEST(Stats, LastLineIsWellFormedWhateverTheScene) {
+    // The splash run crosses a scene load (the splash moves on to the menu after its set time).
+    const Stats_Case cases[] = {
+        {"match scene", {"--headless", "--scene", "2", "--frames", "120", "--stats"}, "120", "2.00"},
+        {"splash into the menu", {"--headless", "--scene", "0", "--frames", "300", "--stats"}, "300", "5.00"},
+    };
+    const std::regex form(
+        "STATS frames=([0-9]+) sim_seconds=([0-9]+\\.[0-9]{2}) wall_seconds=[0-9]+\\.[0-9]{3} "
+        "frame_us_mean=[0-9]+\\.[0-9] frame_us_p99=[0-9]+\\.[0-9] allocs_steady=[0-9]+ peak_rss_kb=([0-9]+)");
+    for (const Stats_Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Temp_Dir dir;
+        std::vector<std::string> args = c.args;
+        args.push_back("--data-dir");
+        args.push_back(dir.path().string());
+        const Run_Result r = run_deuce(args, dir);
+        ASSERT_EQ(r.status, 0) << r.out;
+        const std::string line = last_line(r.out);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, form)) << line;
+        EXPECT_EQ(m[1].str(), c.frames);
+        EXPECT_EQ(m[2].str(), c.sim_seconds);
+        EXPECT_GT(std::stol(m[3].str()), 0);
+    }
+}
+
+TEST(Stats, NoFiguresUnlessAsked) {
+    Temp_Dir dir;
+    const Run_Result r = run_deuce({"--headless", "--scene", "2", "--frames", "30", "--data-dir", dir.path().string()}, dir);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.find("STATS"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace deuce
