@@ -71,7 +71,8 @@ void Voice_System::play(Sound_Source* source, const char* call) {
         return;
     }
     source->play();
-    if (on_call) on_call(*source);
+    // A source without a readable clip stays silent (the audio side logs it once).
+    if (on_call && source->is_playing()) on_call(*source);
 }
 
 Sound_Source* Voice_System::country(int code) const {

@@ -50,7 +50,7 @@ public:
     // The source in slot position 0..14 of the slot table; null when that position was not filled.
     const Sound_Source* slot(int position) const;
 
-    // Told of every call as it starts (tests and diagnostics listen here).
+    // Told of every call as it starts sounding (tests and diagnostics listen here).
     std::function<void(const Sound_Source&)> on_call;
     // When set, every entry point is noted here with its arguments and game time (tests, tracing).
     Call_Log* calls = nullptr;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/game_components.h"
+#include "app/hint_tap.h"
 #include "match/check_service_fault.h"
 #include "match/game_manager.h"
 #include "match/service_manager.h"
@@ -300,8 +301,9 @@ bool play_match(Engine& engine, Auto_Player& player, int number, Tally& out) {
     int game = 0;
     int points_before = 0;
     int games_player = watch.tally().games_player;
+    Hint_Tap hint;
     for (;;) {
-        player.before_frame();
+        if (!hint.before_frame(engine, player)) player.before_frame();
         engine.frame(frame_time);
         if (!engine.fatal_error().empty()) {
             std::fprintf(stderr, "deuce: %s\n", engine.fatal_error().c_str());
@@ -376,6 +378,10 @@ private:
 };
 
 }  // namespace
+
+void store_match_settings(Engine& engine, const Options& options) {
+    write_match_settings(engine.prefs(), options, read_rewards(engine, options));
+}
 
 int run_autoplay(const Engine_Options& engine_options, const Options& options) {
     const Data_Dir dir(options.data_dir);

@@ -13,4 +13,8 @@ namespace deuce {
 // Returns the exit status: 0 when every match finished.
 int run_autoplay(const Engine_Options& engine_options, const Options& options);
 
+// Stores the next match's settings as the main menu would before it loads the match scene (the
+// match kind, difficulty or rung, rewards and opponent of the options), each step saved.
+void store_match_settings(Engine& engine, const Options& options);
+
 }  // namespace deuce

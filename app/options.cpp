@@ -49,6 +49,7 @@ const char* usage_text() {
            "  --stats                   print frame, allocation and memory figures at the end\n"
            "  --screenshot FILE.png     render off screen and write a PNG\n"
            "  --at SECONDS              game time at which the screenshot is taken\n"
+           "  --when OBJECT/PATH        count --at from the moment that object shows\n"
            "  --size WxH                off-screen size (default 1280x720)\n"
            "  --render-bench            measure off-screen rendering speed\n"
            "  --startup-bench           measure the time to the first main-menu frame\n"
@@ -138,6 +139,10 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             const float t = std::strtof(v.c_str(), &end);
             if (v.empty() || *end != '\0' || !(t >= 0.0f) || t > 3600.0f) return bad(v);
             out.screenshot_at = t;
+        } else if (a == "--when") {
+            if (!value(v)) return false;
+            if (v.empty()) return bad(v);
+            out.screenshot_when = v;
         } else if (a == "--size") {
             if (!value(v)) return false;
             if (!to_size(v, out.width, out.height)) return bad(v);
@@ -145,6 +150,10 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             error = "deuce: unknown argument '" + a + "' (try --help)";
             return false;
         }
+    }
+    if (!out.screenshot_when.empty() && out.screenshot.empty()) {
+        error = "deuce: --when needs --screenshot (try --help)";
+        return false;
     }
     return true;
 }

@@ -26,6 +26,9 @@ struct Options {
     float skill = 0.7f;  // of the built-in player, 0..1
     std::filesystem::path screenshot;
     float screenshot_at = 0.0f;
+    // With --screenshot: --at counts from the frame in which the object at this path turns active
+    // (a result screen, a replay banner); empty counts from the start.
+    std::string screenshot_when;
     int width = 1280;
     int height = 720;
     bool render_bench = false;

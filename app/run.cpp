@@ -9,9 +9,11 @@
 
 #include "app/autoplay.h"
 #include "app/game_components.h"
+#include "app/hint_tap.h"
 #include "app/startup_bench.h"
 #include "platform/image.h"
 #include "platform/log.h"
+#include "platform/object.h"
 #include "platform/offscreen.h"
 #include "platform/window.h"
 #include "rally/auto_player.h"
@@ -39,14 +41,34 @@ static int run_screenshot(Engine& engine, Offscreen_Target& target, const Option
     std::unique_ptr<Auto_Player> player;
     if (options.autoplay)
         player = std::make_unique<Auto_Player>(engine, Auto_Player_Settings{options.skill, engine.options().seed});
+    Hint_Tap hint;
+    // With --when the count starts once the object turns active, having been seen inactive or absent;
+    // an object that never shows within the longest match gives up.
+    const bool wait = !options.screenshot_when.empty();
+    const long wait_limit = 4L * 3600L * 60L;
+    bool seen_inactive = false;
+    long left = wait ? -1 : frames;
+    long frame = 0;
     target.set_drawing(false);
-    for (long frame = 0; frame < frames; ++frame) {
-        if (frame == frames - 1) target.set_drawing(true);
-        if (player) player->before_frame();
+    for (;; ++frame) {
+        if (left == 1) target.set_drawing(true);
+        const bool tapping = player && hint.before_frame(engine, *player);
+        if (player && !tapping) player->before_frame();
         engine.frame(frame_time);
         if (!engine.fatal_error().empty()) {
             std::fprintf(stderr, "deuce: %s\n", engine.fatal_error().c_str());
             return 1;
+        }
+        if (left > 0 && --left == 0) break;
+        if (left < 0) {
+            const Object* o = engine.scene().find_path(options.screenshot_when);
+            const bool showing = o && o->active();
+            if (!showing) seen_inactive = true;
+            if (showing && seen_inactive) left = frames;
+            if (frame > wait_limit) {
+                std::fprintf(stderr, "deuce: %s did not show in %ld frames\n", options.screenshot_when.c_str(), frame);
+                return 1;
+            }
         }
     }
     const Image shot = target.read_pixels();
@@ -55,7 +77,7 @@ static int run_screenshot(Engine& engine, Offscreen_Target& target, const Option
         return 1;
     }
     std::printf("SCREENSHOT %s %dx%d at %.2f s\n", options.screenshot.c_str(), shot.width, shot.height,
-                static_cast<double>(frames) / 60.0);
+                static_cast<double>(frame + 1) / 60.0);
     return 0;
 }
 
@@ -107,6 +129,8 @@ int run_game(const Engine_Options& engine_options, const Options& options) {
     }
     // It times the start scene's load itself.
     if (options.startup_bench) return run_startup_bench(engine, *target, options);
+    // The built-in player's match starts as the main menu would have set it up.
+    if (options.autoplay && options.scene == 2) store_match_settings(engine, options);
     std::string error;
     if (!engine.load_scene_now(options.scene, error)) {
         std::fprintf(stderr, "deuce: %s\n", error.c_str());

@@ -5,6 +5,7 @@
 #include "effects/delete_calculation.h"
 #include "effects/firework_show.h"
 #include "effects/frame_rate.h"
+#include "effects/ground_shadow.h"
 #include "effects/instantiate_from_resources.h"
 #include "effects/never_sleep.h"
 #include "effects/rotate_object.h"
@@ -20,6 +21,7 @@ void register_effects_components(Registry& registry) {
     registry.add<Banner_Scroll>("Banner_Scroll");
     registry.add<Rotate_Object>("Rotate_Object");
     registry.add<Firework_Show>("Firework_Show");
+    registry.add<Ground_Shadow>("Ground_Shadow");
     // Scene start-up
     registry.add<FrameRate>("FrameRate");
     registry.add<Never_Sleep>("Never_Sleep");

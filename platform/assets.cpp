@@ -9,8 +9,13 @@ Assets Assets::defaults(const std::filesystem::path& executable_dir) {
     std::error_code ec;
     if (!executable_dir.empty()) {
         // Installed layout: bin/deuce with share/deuce/assets, or assets next to the binary.
+        // An installed game reads only its own tree, so a file the install left out shows at once
+        // instead of being found in a build or source tree that happens to be on this machine.
         const std::filesystem::path share = executable_dir / ".." / "share" / "deuce" / "assets";
-        if (std::filesystem::is_directory(share, ec)) a.add_root(share);
+        if (std::filesystem::is_directory(share, ec)) {
+            a.add_root(share);
+            return a;
+        }
         if (std::filesystem::is_directory(executable_dir / "assets", ec)) a.add_root(executable_dir / "assets");
     }
     a.add_root(DEUCE_BUILD_ASSETS);

@@ -1,6 +1,7 @@
 #pragma once
 // A component lives on one object. Engine components (bodies, volumes, renderers, widgets, sound
 // sources) and the game's behaviours share this base so scene files can set fields on both.
+#include <cstdint>
 #include <string_view>
 
 #include "platform/handle.h"
@@ -27,6 +28,10 @@ public:
 
     bool enabled() const { return enabled_; }
     void set_enabled(bool enabled);
+    // The interface layout runs every frame over every object; it tells its components apart by
+    // this mark, set by their constructors, instead of a dynamic_cast per component.
+    enum class Ui_Kind : std::uint8_t { None, Canvas, Widget, Graphic, Button, Canvas_Group };
+    Ui_Kind ui_kind() const { return ui_kind_; }
     // Enabled and its object active: the state in which it takes part in the game.
     bool live() const { return live_; }
 
@@ -36,6 +41,7 @@ public:
 
 protected:
     Component() = default;
+    explicit Component(Ui_Kind kind) : ui_kind_(kind) {}
     // Fields are set and references resolved: the whole scene (or instance) is built.
     virtual void on_create() {}
     // live() changed.
@@ -54,6 +60,7 @@ private:
     bool enabled_ = true;
     bool live_ = false;
     bool created_ = false;
+    Ui_Kind ui_kind_ = Ui_Kind::None;
 };
 
 }  // namespace deuce

@@ -186,7 +186,7 @@ void Canvas_Group::describe(Describer<Canvas_Group>& d) {
     d.field("blocks_raycasts", &Canvas_Group::blocks_raycasts);
 }
 
-Button::Button() {
+Button::Button() : Component(Ui_Kind::Button) {
     targets_.reserve(2);
 }
 Button::~Button() = default;

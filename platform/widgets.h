@@ -65,6 +65,7 @@ enum class Canvas_Render_Mode : std::uint8_t {
 class Canvas : public Component {
 public:
     static void describe(Describer<Canvas>& d);
+    Canvas() : Component(Ui_Kind::Canvas) {}
 
     Vec2 reference_resolution{1280.0f, 720.0f};  // canvas units the layout is authored for
     float match_width_or_height = 0.5f;          // 0 follows the width ratio, 1 the height ratio
@@ -78,6 +79,7 @@ public:
 class Widget : public Component {
 public:
     static void describe(Describer<Widget>& d);
+    Widget() : Component(Ui_Kind::Widget) {}
 
     Vec2 anchor_min{0.5f};
     Vec2 anchor_max{0.5f};
@@ -98,6 +100,7 @@ private:
 // What Text, Image_Widget and Raw_Image share.
 class Graphic : public Component {
 public:
+    Graphic() : Component(Ui_Kind::Graphic) {}
     Color color{1.0f};
     // Hit by taps: over a button it belongs to that button, elsewhere it keeps taps from the game
     // and from what lies behind it.
@@ -218,6 +221,7 @@ private:
 class Canvas_Group : public Component {
 public:
     static void describe(Describer<Canvas_Group>& d);
+    Canvas_Group() : Component(Ui_Kind::Canvas_Group) {}
 
     float alpha = 1.0f;  // multiplies every colour below; at 0 nothing below takes or blocks taps
     bool interactable = true;     // false: buttons below take no taps and look disabled

@@ -45,12 +45,16 @@ void Frame_Buffer::blit_to(GLuint framebuffer) const {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
 
-int preferred_samples() {
+bool software_rasteriser() {
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    if (renderer) {
-        for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
-            if (std::strstr(renderer, software)) return 0;
-    }
+    if (!renderer) return false;
+    for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
+        if (std::strstr(renderer, software)) return true;
+    return false;
+}
+
+int preferred_samples() {
+    if (software_rasteriser()) return 0;
     GLint max_samples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
     return max_samples >= 4 ? 4 : 0;

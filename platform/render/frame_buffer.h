@@ -34,5 +34,7 @@ private:
 // Samples worth asking for: 4 where the driver has them, none on software rasterisers (there
 // they double the frame time). Needs a current context.
 int preferred_samples();
+// True on the CPU rasterisers (llvmpipe, softpipe, SwiftShader), where every pixel costs CPU time.
+bool software_rasteriser();
 
 }  // namespace deuce

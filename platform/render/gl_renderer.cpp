@@ -15,6 +15,7 @@
 #include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/render/effects_pass.h"
+#include "platform/render/frame_buffer.h"
 #include "platform/render/mesh_cache.h"
 #include "platform/render/shader.h"
 #include "platform/render/shadow_map.h"
@@ -31,6 +32,7 @@ namespace deuce {
 namespace {
 
 const Color default_ambient(0.4f, 0.4f, 0.45f, 1.0f);
+constexpr int software_shadow_map_size = 1024;  // texels a side, on CPU rasterisers
 
 struct Frustum {
     Vec4 planes[6];
@@ -143,6 +145,9 @@ bool Gl_Renderer::create(const Gl_Renderer_Options& options, std::string& error)
     GLint max_texture = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture);
     max_shadow_map_size_ = std::min(options.max_shadow_map_size, static_cast<int>(max_texture));
+    // On a CPU rasteriser a 2048 map costs a third of the frame (drawn and sampled) and 16 MB;
+    // 1024 keeps the shadows and halves that.
+    if (software_rasteriser()) max_shadow_map_size_ = std::min(max_shadow_map_size_, software_shadow_map_size);
     shadows_ready_ = max_shadow_map_size_ >= 256 && g.shadow_map.create(std::min(2048, max_shadow_map_size_));
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
     if (glGetError() != GL_NO_ERROR) {

@@ -16,11 +16,20 @@ Ui_Rect to_screen(const Vec2& origin, const Vec2& scale, const Ui_Rect& local) {
     return Ui_Rect{glm::min(a, b), glm::max(a, b)};
 }
 
+// The object's first component of one interface kind (each kind is one class and its subclasses).
+template <class T>
+T* first_of(const Object& object, Component::Ui_Kind kind) {
+    for (Component* c : object.components())
+        if (c->ui_kind() == kind) return static_cast<T*>(c);
+    return nullptr;
+}
+
 // Groups, buttons and graphics of the object itself, on top of what it inherits.
 void apply_components(Ui_Node& n, Object& object) {
     for (Component* c : object.components()) {
         if (!c->live()) continue;
-        if (const Canvas_Group* g = dynamic_cast<const Canvas_Group*>(c)) {
+        if (c->ui_kind() == Component::Ui_Kind::Canvas_Group) {
+            const Canvas_Group* g = static_cast<const Canvas_Group*>(c);
             n.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
             n.group_interactable = n.group_interactable && g->interactable;
             n.hittable = n.hittable && g->blocks_raycasts;
@@ -29,14 +38,15 @@ void apply_components(Ui_Node& n, Object& object) {
     n.hittable = n.hittable && n.alpha > 0.0f;
     for (Component* c : object.components()) {
         if (!c->live()) continue;
-        if (Button* b = dynamic_cast<Button*>(c)) {
+        if (c->ui_kind() == Component::Ui_Kind::Button) {
+            Button* b = static_cast<Button*>(c);
             b->set_group_allows(n.group_interactable && n.alpha > 0.0f);
             const Color look = !b->usable() ? b->disabled_color : (b->pressed() ? b->pressed_color : b->normal_color);
             n.tint *= look;
             n.button = b;
             n.is_target = true;
-        } else if (const Graphic* g = dynamic_cast<const Graphic*>(c)) {
-            if (g->raycast_target) n.is_target = true;
+        } else if (c->ui_kind() == Component::Ui_Kind::Graphic) {
+            if (static_cast<const Graphic*>(c)->raycast_target) n.is_target = true;
         }
     }
 }
@@ -77,7 +87,7 @@ void Ui_Tree::build(Scene& scene, const Vec2& screen_size) {
 
 void Ui_Tree::find_canvases(Object& object) {
     if (!object.active() || object.pending_destroy()) return;
-    if (Canvas* c = object.get<Canvas>(); c && c->live()) canvases_.push_back(c);
+    if (Canvas* c = first_of<Canvas>(object, Component::Ui_Kind::Canvas); c && c->live()) canvases_.push_back(c);
     for (Object* child : object.children()) find_canvases(*child);
 }
 
@@ -90,7 +100,7 @@ void Ui_Tree::add_canvas(Canvas& canvas, const Vec2& screen_size) {
     n.local = Ui_Rect{Vec2(0.0f), screen_size / f};
     n.screen = Ui_Rect{Vec2(0.0f), screen_size};
     apply_components(n, *n.object);
-    if (Widget* w = n.object->get<Widget>()) w->set_screen_rect(n.screen);
+    if (Widget* w = first_of<Widget>(*n.object, Component::Ui_Kind::Widget)) w->set_screen_rect(n.screen);
     nodes_.push_back(n);
     add_children(*n.object, static_cast<int>(nodes_.size()) - 1);
 }
@@ -102,13 +112,13 @@ void Ui_Tree::add_children(Object& object, int parent) {
 void Ui_Tree::add_node(Object& object, int parent) {
     if (!object.active() || object.pending_destroy()) return;
     // A canvas inside a canvas is laid out on its own, from the whole screen.
-    if (Canvas* c = object.get<Canvas>(); c && c->live()) return;
+    if (Canvas* c = first_of<Canvas>(object, Component::Ui_Kind::Canvas); c && c->live()) return;
 
     const Ui_Node p = nodes_[static_cast<std::size_t>(parent)];
     Ui_Node n = p;
     n.object = &object;
     n.is_target = false;
-    Widget* w = object.get<Widget>();
+    Widget* w = first_of<Widget>(object, Component::Ui_Kind::Widget);
     Vec2 size = p.local.size();
     Vec2 pivot(0.5f);
     Vec2 pivot_at = p.local.center();

@@ -102,5 +102,23 @@ TEST(VoiceBank, AMissingCallIsSkippedWithOneLogLineAndTheRestGoesOn) {
     }
 }
 
+TEST(VoiceBank, AMissingClipIsSilentWithOneLogLine) {
+    Announcer_Fixture f(0);
+    Sound_Source* fault = f.t.find<Sound_Source>("Voice_Bank/Male/Others_06");
+    ASSERT_NE(fault, nullptr);
+    Log_Capture logs;
+    fault->set_clip("voices/male/no_such_call.wav");
+    f.vs().Play_Fault_Voice();
+    f.vs().Play_Fault_Voice();
+    f.vs().Play_Service_Sound(2);
+    f.run_for(1.5);
+    EXPECT_FALSE(fault->is_playing());
+    int lines = 0;
+    for (const Log_Entry& e : logs.entries()) lines += e.text.find("no_such_call") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(lines, 1);
+    // The rest of the bank speaks on.
+    EXPECT_EQ(f.calls(), (std::vector<std::string>{"male: country 2", "male: to serve"}));
+}
+
 }  // namespace
 }  // namespace deuce

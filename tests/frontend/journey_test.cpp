@@ -90,7 +90,8 @@ TEST(Journey, MenuSingleMatchResultStoreBallMenuLadderTileMatch) {
 
     // Result: to the store.
     ASSERT_TRUE(f.tap("Canvas_WinLose/Card/Button_Store"));
-    f.run_for(0.25);
+    // The load's 0.2 s, then the store's half-second black cover.
+    f.run_for(0.8);
     ASSERT_EQ(f.engine().scene_index(), 3);
     Store_Script* store = f.get<Store_Script>("Main Camera");
     ASSERT_TRUE(store);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct Hostile_Save {
     std::map<std::string, int> keys;
     const char* key_in_log;  // a key whose bad value a reader must name in the log
 };
+
+// Test names and messages show the case's name, not its bytes.
+void PrintTo(const Hostile_Save& save, std::ostream* os) { *os << save.name; }
 
 const std::vector<Hostile_Save>& saves() {
     static const std::vector<Hostile_Save> all = {

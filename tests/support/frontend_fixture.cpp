@@ -46,7 +46,8 @@ bool Frontend_Fixture::load_file(const std::filesystem::path& file, int index) {
 
 bool Frontend_Fixture::open(int index) {
     if (!load(index)) return false;
-    step();
+    // A scene opens under a black cover for half a second; a player taps once it has lifted.
+    run_for(0.6);
     return true;
 }
 
