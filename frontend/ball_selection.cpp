@@ -1,6 +1,7 @@
 #include "frontend/ball_selection.h"
 
 #include "frontend/item_index.h"
+#include "match/stored_values.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -24,7 +25,8 @@ void Ball_Selection::describe(Describer<Ball_Selection>& d) {
 
 void Ball_Selection::start() {
     Prefs& prefs = engine().prefs();
-    if (sceneType != Scene_Type::Store && prefs.read_int("Match_Type", 0) != 0)
+    bool logged_type = false;
+    if (sceneType != Scene_Type::Store && stored_match_type(prefs, "frontend", logged_type) != 0)
         Current_Ball = engine().random().range_int(0, static_cast<int>(Tex_Balls.size()));
     else
         Current_Ball = prefs.read_int("Selected_Ball", 0);

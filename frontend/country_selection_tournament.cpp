@@ -2,6 +2,7 @@
 
 #include "frontend/main_menu_ui.h"
 #include "match/main_camera.h"
+#include "match/stored_values.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -22,10 +23,12 @@ void Country_Selection_Tournament::describe(Describer<Country_Selection_Tourname
 
 void Country_Selection_Tournament::start() {
     Prefs& prefs = engine().prefs();
-    const int player = prefs.read_int("Country_Player", 0);
+    // Twenty tiles read the same keys: the menu says a bad value once, the tiles stay quiet.
+    bool quiet = true;
+    const int player = stored_player_country(prefs, "frontend", quiet);
     // The player never sees a tile for their own country.
     if (My_Number == player) object().set_active(false);
-    Last_Played_Tournament = prefs.read_int("Country_Tournament_Last_Win", -1) + 1;
+    Last_Played_Tournament = stored_last_win(prefs, "frontend", quiet) + 1;
     // Rung 0 is the player's own country when it is code 0: rung 1 opens first.
     if (player == 0 && Last_Played_Tournament == 0) Last_Played_Tournament = 1;
     if (!My_Lock) {

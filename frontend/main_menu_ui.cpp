@@ -3,7 +3,7 @@
 #include <string>
 
 #include "frontend/country_selection_tournament.h"
-#include "frontend/item_index.h"
+#include "match/stored_values.h"
 #include "platform/app.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
@@ -19,8 +19,6 @@ namespace {
 constexpr float loading_delay = 0.2f;  // seconds of game time under the loading screen
 constexpr int match_scene = 2;
 constexpr int store_scene = 3;
-constexpr int country_count = 20;
-constexpr int difficulty_count = 3;
 
 void set_active(Object* o, bool active) {
     if (o) o->set_active(active);
@@ -92,13 +90,16 @@ void Main_Menu_UI::start() {
     set_active(Panel_Select_Vs, false);
     set_active(Panel_Select_Tournament, false);
     Prefs& prefs = engine().prefs();
-    Match_Type = prefs.read_int("Match_Type", 1);
+    // The tournament until a type was ever chosen.
+    bool logged_type = false;
+    Match_Type = prefs.has_key("Match_Type") ? stored_match_type(prefs, "frontend", logged_type) : 1;
     // The switch and the difficulty line show what play will start: the stored match type and
     // the stored difficulty (the scene's until one was chosen), with that difficulty's rewards.
     Set_Match_Type();
-    const int level =
-        prefs.has_key("Match_Difficulty") ? prefs.read_int("Match_Difficulty", 0) : static_cast<int>(DifficultyType);
-    arrow_to(item_in_range(level, difficulty_count, "difficulty", logged_difficulty_));
+    arrow_to(stored_difficulty(prefs, static_cast<int>(DifficultyType), "frontend", logged_difficulty_));
+    // The ladder's tiles read these quietly; a bad value is said here, once.
+    stored_player_country(prefs, "frontend", logged_player_);
+    stored_last_win(prefs, "frontend", logged_last_win_);
 }
 
 void Main_Menu_UI::OnPlay_Menu() {
@@ -247,7 +248,7 @@ void Main_Menu_UI::show_ladder() {
 void Main_Menu_UI::OnPlay_Match() {
     Prefs& prefs = engine().prefs();
     if (Match_Type == 1) {
-        const int rung = prefs.read_int("Country_Tournament_Last_Win", -1) + 1;
+        const int rung = stored_last_win(prefs, "frontend", logged_last_win_) + 1;
         if (rung > last_rung) {
             // The whole ladder is won and there is no rung 20: every tile is open, so the player
             // picks the match to play again.
@@ -262,8 +263,8 @@ void Main_Menu_UI::OnPlay_Match() {
             prefs.write_int("Reward_Lose_Tournament", tile->Reward_Lose);
         }
     } else {
-        const int previous = prefs.read_int("Country_AI_Match", 0);
-        const int player = prefs.read_int("Country_Player", 0);
+        const int player = stored_player_country(prefs, "frontend", logged_player_);
+        const int previous = stored_match_opponent(prefs, player, "frontend", logged_opponent_);
         prefs.write_int("Country_AI_Match", next_opponent(previous, player));
     }
     // The match scene plays the type shown here, also before the switch was ever touched.

@@ -74,7 +74,11 @@ private:
     void show_ladder();
     Country_Selection_Tournament* tile_for(int rung) const;
 
+    // Each stored value out of range is said once.
     bool logged_difficulty_ = false;
+    bool logged_last_win_ = false;
+    bool logged_player_ = false;
+    bool logged_opponent_ = false;
 };
 
 }  // namespace deuce

@@ -5,6 +5,7 @@
 #include "frontend/item_index.h"
 #include "frontend/store_script.h"
 #include "match/main_camera.h"
+#include "match/stored_values.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -36,7 +37,8 @@ void Stadium_Selection::awake() {
         log_error("frontend", "Stadium_Selection on '%s' is missing Stadium_Seats or Stadium_Ground",
                   object().name().c_str());
     Prefs& prefs = engine().prefs();
-    if (prefs.read_int("Match_Type", 0) == 0) {
+    bool logged_type = false;
+    if (stored_match_type(prefs, "frontend", logged_type) == 0) {
         Current_Stadium = prefs.read_int("Selected_Stadium", 0);
     } else if (prefs.read_int("IsExtraTime", 0) == 1) {
         Current_Stadium = prefs.read_int("Previous_Stadium", 0);

@@ -1,10 +1,12 @@
 #include "frontend/ui_manager.h"
 
+#include <limits>
 #include <string>
 
 #include "frontend/coins.h"
 #include "match/game_manager.h"
 #include "match/main_camera.h"
+#include "match/stored_values.h"
 #include "platform/app.h"
 #include "platform/class_info.h"
 #include "platform/clock.h"
@@ -58,21 +60,26 @@ void UI_Manager::describe(Describer<UI_Manager>& d) {
 
 void UI_Manager::start() {
     Prefs& prefs = engine().prefs();
-    Match_Type = prefs.read_int("Match_Type", 0);
-    if (Match_Type != 0) {
-        Reward_Win = prefs.read_int("Reward_Win_Tournament", 0);
-        Reward_Lose = prefs.read_int("Reward_Lose_Tournament", 0);
-    } else {
-        Reward_Win = prefs.read_int("Reward_Win_Match", 0);
-        Reward_Lose = prefs.read_int("Reward_Lose_Match", 0);
-    }
+    // Start runs once, so each stored value is said at most once.
+    bool logged_type = false;
+    bool logged_win = false;
+    bool logged_lose = false;
+    bool logged_player = false;
+    Match_Type = stored_match_type(prefs, "frontend", logged_type);
+    // A negative reward would take coins away: it pays nothing instead.
+    const Int_Range reward{0, std::numeric_limits<int>::max(), 0, 0};
+    const bool tournament = Match_Type == 1;
+    Reward_Win = prefs.read_int_in_range(tournament ? "Reward_Win_Tournament" : "Reward_Win_Match", 0, reward,
+                                         "frontend", logged_win);
+    Reward_Lose = prefs.read_int_in_range(tournament ? "Reward_Lose_Tournament" : "Reward_Lose_Match", 0, reward,
+                                          "frontend", logged_lose);
     set_active(Canvas_InGame, false);
     set_active(Canvas_Pause, false);
     set_active(Canvas_WinLose, false);
     set_active(Loading_Screen, false);
     // The ladder's last rung is 19, or 18 for a player whose own country is 19.
-    const int last = prefs.read_int("Country_Player", 0) == 19 ? 18 : 19;
-    const bool is_last = prefs.read_int("Match_Type", 0) == 1 && prefs.read_int("Country_AI_Tournament", 0) == last;
+    const int last = stored_player_country(prefs, "frontend", logged_player) == top_rung ? top_rung - 1 : top_rung;
+    const bool is_last = tournament && stored_ladder_rung(prefs, "frontend", logged_rung_) == last;
     prefs.write_int("IsLastTournament", is_last ? 1 : 0);
     prefs.save();
     Default_Time_Scale = clock().time_scale();
@@ -103,7 +110,7 @@ void UI_Manager::Show_Win() {
     Prefs& prefs = engine().prefs();
     Game_Manager* gm = main_camera_component<Game_Manager>(scene());
     const bool tournament = gm && gm->Match_Type == 1;
-    const int position = prefs.read_int("Country_AI_Tournament", 0);
+    const int position = stored_ladder_rung(prefs, "frontend", logged_rung_);
     // Past the top rung there is no next match: a win there finishes the ladder too (a player of
     // country 19 reaches rung 19 after the ladder's last rung, 18).
     const bool finished = prefs.read_int("IsLastTournament", 0) == 1 || (tournament && position >= last_rung);
@@ -113,7 +120,7 @@ void UI_Manager::Show_Win() {
     } else if (T_Result) {
         T_Result->text = "CONGRATULATIONS \n YOU WIN";
     }
-    if (tournament && position > prefs.read_int("Country_Tournament_Last_Win", -1)) {
+    if (tournament && position > stored_last_win(prefs, "frontend", logged_last_win_)) {
         prefs.write_int("Country_Tournament_Last_Win", position);
         log_info("frontend", "Saved : %d", position);
     }
@@ -165,7 +172,7 @@ void UI_Manager::leave(const char* step) {
 
 void UI_Manager::OnNext() {
     Prefs& prefs = engine().prefs();
-    prefs.write_int("Country_AI_Tournament", prefs.read_int("Country_AI_Tournament", 0) + 1);
+    prefs.write_int("Country_AI_Tournament", stored_ladder_rung(prefs, "frontend", logged_rung_) + 1);
     prefs.save();
     OnRestart();
 }

@@ -63,6 +63,8 @@ private:
     int focus_losses_seen_ = 0;
     bool result_shown_ = false;
     bool logged_coins_ = false;
+    bool logged_rung_ = false;      // "Country_AI_Tournament" out of range, said once
+    bool logged_last_win_ = false;  // "Country_Tournament_Last_Win" out of range, said once
 };
 
 }  // namespace deuce

@@ -3,6 +3,7 @@
 #include "frontend/item_index.h"
 #include "frontend/store_script.h"
 #include "match/main_camera.h"
+#include "match/stored_values.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
 #include "platform/light.h"
@@ -46,7 +47,8 @@ void Weather_System::awake() {
 
 void Weather_System::start() {
     Prefs& prefs = engine().prefs();
-    if (prefs.read_int("Match_Type", 0) != 1) {
+    bool logged_type = false;
+    if (stored_match_type(prefs, "frontend", logged_type) == 0) {
         WeatherNumber = prefs.read_int("Selected_Weather", 0);
     } else if (prefs.read_int("IsExtraTime", 0) == 1) {
         WeatherNumber = prefs.read_int("Previous_Weather", 0);

@@ -8,6 +8,7 @@
 #include "match/notification_manager.h"
 #include "match/score_system.h"
 #include "match/service_manager.h"
+#include "match/stored_values.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -145,9 +146,14 @@ void Game_Manager::start() {
     mount_camera(CamParent_Start);
 
     Prefs& prefs = engine().prefs();
-    Match_Type = prefs.read_int("Match_Type", 0);
-    Country_AI = Match_Type != 0 ? prefs.read_int("Country_AI_Tournament", 0) : prefs.read_int("Country_AI_Match", 0);
-    Country_Player = prefs.read_int("Country_Player", 0);
+    // Start runs once, so each stored value is said at most once.
+    bool logged_type = false;
+    bool logged_player = false;
+    bool logged_ai = false;
+    Match_Type = stored_match_type(prefs, "match", logged_type);
+    Country_Player = stored_player_country(prefs, "match", logged_player);
+    Country_AI = Match_Type != 0 ? stored_ladder_rung(prefs, "match", logged_ai)
+                                 : stored_match_opponent(prefs, Country_Player, "match", logged_ai);
 
     serviceSide_Player = Service_Side::Left;
     serviceSide_AI = Service_Side::Left;
@@ -166,16 +172,30 @@ void Game_Manager::start() {
     InGame_UI->set_active(false);
     Player_Side->set_active(true);
 
-    if (prefs.read_int("IsExtraTime", 0) == 1) {
+    // A carried length outside 1..99 cannot be a continuation: a fresh match is played instead.
+    bool continued = prefs.read_int("IsExtraTime", 0) == 1;
+    const int carried_total = prefs.read_int("Total_Games", 3);
+    if (continued && (carried_total < 1 || carried_total > max_total_games)) {
+        log_warning("match", "Total_Games %d is outside 1..%d; playing a fresh match instead of extra time",
+                    carried_total, max_total_games);
+        continued = false;
+    }
+    if (continued) {
         // A continued match keeps the scene's opening server and takes the carried counts.
-        Total_Games = prefs.read_int("Total_Games", 3);
-        Games_Player = prefs.read_int("Game_Player", 0);
-        Games_AI = prefs.read_int("Game_AI", 0);
+        Total_Games = carried_total;
+        const Int_Range games{0, Total_Games - 1, 0, Total_Games - 1};
+        bool logged_games_player = false;
+        bool logged_games_ai = false;
+        Games_Player = prefs.read_int_in_range("Game_Player", 0, games, "match", logged_games_player);
+        Games_AI = prefs.read_int_in_range("Game_AI", 0, games, "match", logged_games_ai);
+    }
+    if (prefs.read_int("IsExtraTime", 0) == 1) {
         prefs.write_int("IsExtraTime", 0);
         prefs.write_int("Game_Player", 0);
         prefs.write_int("Game_AI", 0);
         prefs.save();
-    } else {
+    }
+    if (!continued) {
         ServicePlayer = opening_server(engine().random().range(0.0f, 3.0f));
     }
 

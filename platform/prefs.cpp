@@ -281,6 +281,19 @@ int Prefs::read_int(std::string_view key, int fallback) const {
     return entry && !entry->is_real ? entry->i : fallback;
 }
 
+int Prefs::read_int_in_range(std::string_view key, int absent, const Int_Range& range, const char* tag,
+                             bool& logged) const {
+    const int value = read_int(key, absent);
+    if (value >= range.lo && value <= range.hi) return value;
+    const int used = value < range.lo ? range.below : range.above;
+    if (!logged) {
+        logged = true;
+        const std::string name(key);
+        log_warning(tag, "%s %d is outside %d..%d; using %d", name.c_str(), value, range.lo, range.hi, used);
+    }
+    return used;
+}
+
 float Prefs::read_float(std::string_view key, float fallback) const {
     const Entry* entry = find(key);
     return entry && entry->is_real ? entry->f : fallback;

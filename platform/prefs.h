@@ -22,6 +22,14 @@ struct sqlite3;
 
 namespace deuce {
 
+// The values a stored integer may take, and what a value outside them is taken as.
+struct Int_Range {
+    int lo;
+    int hi;
+    int below;  // for a stored value under lo
+    int above;  // for a stored value over hi
+};
+
 class Prefs {
 public:
     // Memory-only until open() or open_in_memory(); save() then refuses, as nothing says where to write.
@@ -37,6 +45,10 @@ public:
 
     int read_int(std::string_view key, int fallback) const;
     float read_float(std::string_view key, float fallback) const;
+    // read_int(key, absent), taken as range.below or range.above when outside [lo, hi]; such a value
+    // is logged as a warning under tag the first time `logged` is false, and `logged` is then set.
+    int read_int_in_range(std::string_view key, int absent, const Int_Range& range, const char* tag,
+                          bool& logged) const;
     // Held in memory until save().
     void write_int(std::string_view key, int value);
     void write_float(std::string_view key, float value);

@@ -4,6 +4,7 @@
 
 #include "frontend/ui_manager.h"
 #include "match/game_manager.h"
+#include "match/stored_values.h"
 #include "platform/class_info.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
@@ -68,7 +69,9 @@ void Video_Ad_Game::OnPanel_OK() {
         return;
     }
     Prefs& prefs = engine().prefs();
-    prefs.write_int("Total_Games", gm->Total_Games + 1);
+    // One game more, within the length a continued match accepts.
+    const int total = gm->Total_Games < 1 ? 1 : gm->Total_Games;
+    prefs.write_int("Total_Games", total < max_total_games ? total + 1 : max_total_games);
     prefs.write_int("Game_Player", gm->Games_Player);
     prefs.write_int("Game_AI", gm->Games_AI);
     prefs.write_int("IsExtraTime", 1);

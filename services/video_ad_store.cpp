@@ -1,5 +1,6 @@
 #include "services/video_ad_store.h"
 
+#include "frontend/coins.h"
 #include "frontend/store_script.h"
 #include "match/main_camera.h"
 #include "platform/class_info.h"
@@ -15,7 +16,6 @@ namespace deuce {
 namespace {
 const char* const k_tag = "video";
 const char* const k_placement = "rewardedVideo";
-const int k_default_coins = 800;  // the store's count when nothing is stored
 }  // namespace
 
 void Video_Ad_Store::describe(Describer<Video_Ad_Store>& d) {
@@ -66,12 +66,12 @@ void Video_Ad_Store::Give_Free_Money(Video_Result result) {
     Prefs& prefs = engine().prefs();
     int coins = 0;
     if (Store_Script* store = main_camera_component<Store_Script>(scene())) {
-        store->Current_Money += Reward_Video;
+        store->Current_Money = add_coins(store->Current_Money, Reward_Video);
         coins = store->Current_Money;
     } else {
         // Still paid: the reward was earned even if the scene lacks its store.
         log_error(k_tag, "no Store_Script on the main camera; the reward goes to the stored coins");
-        coins = prefs.read_int("Current_Money", k_default_coins) + Reward_Video;
+        coins = add_coins(read_coins(prefs, logged_coins_), Reward_Video);
     }
     prefs.write_int("Current_Money", coins);
     prefs.save();

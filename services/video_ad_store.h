@@ -32,6 +32,8 @@ private:
     void Check_Now();
     bool Check_If_Ready() const;
     void Give_Free_Money(Video_Result result);
+
+    bool logged_coins_ = false;  // a negative stored count is said once
 };
 
 }  // namespace deuce

@@ -4,8 +4,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <fstream>
-#include <regex>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,15 +70,52 @@ struct Stats_Case {
     const char* sim_seconds;
 };
 
+// Digits, then a point and exactly `decimals` digits when decimals > 0.
+bool is_figure(const std::string& text, int decimals) {
+    const std::size_t point = decimals > 0 ? text.find('.') : std::string::npos;
+    const std::size_t whole = point == std::string::npos ? text.size() : point;
+    if (whole == 0) return false;
+    if (decimals > 0 && (point == std::string::npos || text.size() - point - 1 != static_cast<std::size_t>(decimals)))
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (i != point && !std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    return true;
+}
+
+// The figures of a "STATS" line by name, or none when the line is not exactly of that form.
+// (Plain token parsing: std::regex trips a false uninitialised warning under -O2 with sanitizers.)
+std::map<std::string, std::string> stats_figures(const std::string& line) {
+    struct Field {
+        const char* name;
+        int decimals;
+    };
+    const Field fields[] = {{"frames", 0},         {"sim_seconds", 2},   {"wall_seconds", 3}, {"frame_us_mean", 1},
+                            {"frame_us_p99", 1},   {"allocs_steady", 0}, {"peak_rss_kb", 0}};
+    std::istringstream in(line);
+    std::string token;
+    if (!(in >> token) || token != "STATS") return {};
+    std::map<std::string, std::string> figures;
+    for (const Field& f : fields) {
+        const std::string prefix = std::string(f.name) + "=";
+        if (!(in >> token) || token.compare(0, prefix.size(), prefix) != 0) return {};
+        const std::string value = token.substr(prefix.size());
+        if (!is_figure(value, f.decimals)) return {};
+        figures[f.name] = value;
+    }
+    if (in >> token) return {};
+    // One space between tokens, none at either end.
+    std::string rebuilt = "STATS";
+    for (const Field& f : fields) rebuilt += " " + std::string(f.name) + "=" + figures[f.name];
+    if (rebuilt != line) return {};
+    return figures;
+}
+
 TEST(Stats, LastLineIsWellFormedWhateverTheScene) {
     // The splash run crosses a scene load (the splash moves on to the menu after its set time).
     const Stats_Case cases[] = {
         {"match scene", {"--headless", "--scene", "2", "--frames", "120", "--stats"}, "120", "2.00"},
         {"splash into the menu", {"--headless", "--scene", "0", "--frames", "300", "--stats"}, "300", "5.00"},
     };
-    const std::regex form(
-        "STATS frames=([0-9]+) sim_seconds=([0-9]+\\.[0-9]{2}) wall_seconds=[0-9]+\\.[0-9]{3} "
-        "frame_us_mean=[0-9]+\\.[0-9] frame_us_p99=[0-9]+\\.[0-9] allocs_steady=[0-9]+ peak_rss_kb=([0-9]+)");
     for (const Stats_Case& c : cases) {
         SCOPED_TRACE(c.what);
         Temp_Dir dir;
@@ -87,11 +125,11 @@ TEST(Stats, LastLineIsWellFormedWhateverTheScene) {
         const Run_Result r = run_deuce(args, dir);
         ASSERT_EQ(r.status, 0) << r.out;
         const std::string line = last_line(r.out);
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(line, m, form)) << line;
-        EXPECT_EQ(m[1].str(), c.frames);
-        EXPECT_EQ(m[2].str(), c.sim_seconds);
-        EXPECT_GT(std::stol(m[3].str()), 0);
+        const std::map<std::string, std::string> figures = stats_figures(line);
+        ASSERT_FALSE(figures.empty()) << line;
+        EXPECT_EQ(figures.at("frames"), c.frames);
+        EXPECT_EQ(figures.at("sim_seconds"), c.sim_seconds);
+        EXPECT_GT(std::stol(figures.at("peak_rss_kb")), 0);
     }
 }
 

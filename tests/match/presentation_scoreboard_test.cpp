@@ -84,17 +84,22 @@ TEST(PresentationScoreboard, PointsFollowTheGameThroughAdvantageAndGamesShowNext
     EXPECT_EQ(board(f).player_games, "1 / 5");
 }
 
-TEST(PresentationScoreboard, ACountryOutsideTheListLeavesItsFlagOutWithOneLogLine) {
+// A stored code outside the list is taken as country 0 before the board shows it.
+TEST(PresentationScoreboard, AStoredCountryOutsideTheListShowsCountryZeroWithOneLogLine) {
     Match_Fixture f;
     f.use_countries(25, france);
     ASSERT_TRUE(f.load());
     Score_System& s = f.scoreboard();
-    EXPECT_EQ(s.Im_Country_Player->picture, nullptr);
+    EXPECT_EQ(s.Im_Country_Player->picture, f.countries().Country_Sprites[0]);
     EXPECT_EQ(s.Im_Country_AI->picture, f.countries().Country_Sprites[france]);
     int lines = 0;
-    for (const Log_Entry& e : f.logs.entries())
-        if (e.text.find("scoreboard: no flag for country code 25") != std::string::npos) ++lines;
+    int scoreboard_lines = 0;
+    for (const Log_Entry& e : f.logs.entries()) {
+        if (e.tag == "match" && e.text.find("Country_Player 25") != std::string::npos) ++lines;
+        if (e.text.find("scoreboard: no flag") != std::string::npos) ++scoreboard_lines;
+    }
     EXPECT_EQ(lines, 1);
+    EXPECT_EQ(scoreboard_lines, 0);
     EXPECT_EQ(board(f).player_games, "0 / 3");
 }
 

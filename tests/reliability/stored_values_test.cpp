@@ -99,9 +99,8 @@ TEST_P(Stored_Values, EveryScenePlaysOnWithoutReadingOutsideAList) {
 }
 
 // What the match and the store show for such a save: countries from the list, a match that can
-// end, coins that are not negative. Enabled once Game_Manager and Store_Script take stored values
-// through range checks as the store's selections already do.
-TEST_P(Stored_Values, DISABLED_TheMatchAndTheStoreShowValuesFromTheirLists) {
+// end, coins that are not negative.
+TEST_P(Stored_Values, TheMatchAndTheStoreShowValuesFromTheirLists) {
     ASSERT_TRUE(play(2));
     const Game_Manager* gm = main_camera_component<Game_Manager>(f.scene());
     const Countries_List* cl = main_camera_component<Countries_List>(f.scene());
@@ -133,8 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Saves, Stored_Values, ::testing::ValuesIn(saves()),
                          });
 
 // Coins near the top of the 32-bit range: a reward must never wrap them round to a negative count.
-// Enabled once UI_Manager::Show_Win / Show_Lose and Video_Ad_Store::Give_Free_Money add with a ceiling.
-TEST(Stored_Coins, DISABLED_ARewardNeverWrapsTheCoinsRound) {
+TEST(Stored_Coins, ARewardNeverWrapsTheCoinsRound) {
     Frontend_Fixture f(1);
     f.prefs().write_int("Current_Money", 2147483600);
     f.prefs().write_int("Match_Type", 0);

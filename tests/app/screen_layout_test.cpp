@@ -1,0 +1,205 @@
+// Every screen of the game, laid out and drawn off screen at the four sizes a player is likely to
+// have (1280x720, 1920x1080, 720x1280 and 1024x768): no text runs out of its box, every control a
+// player can tap is at least 48 units each way (48 px at the 1280x720 reference, about 9 mm), no two
+// such controls of one overlay overlap, none leaves the screen, and the pieces of the match's
+// screen that show together keep apart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/offscreen.h"
+#include "platform/scene.h"
+#include "platform/ui/text_layout.h"
+#include "platform/widgets.h"
+#include "support/frontend_fixture.h"
+
+namespace deuce {
+namespace {
+
+constexpr float min_target = 48.0f;  // canvas units
+// Glyphs may reach a little past their line box (bearings, accents); more than this is overflow.
+constexpr float text_slack = 2.0f;
+
+struct Screen {
+    const char* name;
+    int scene;
+    double settle;                      // game seconds after the scene opens
+    std::vector<const char*> taps;      // controls tapped to get there, in order
+    std::vector<const char*> show;      // overlays switched on directly (their own flow is tested elsewhere)
+    std::vector<const char*> hide;
+    std::vector<std::pair<const char*, const char*>> apart;  // widgets that must not overlap
+};
+
+const char* const scoreboard = "UI/Scoreboard/Panel";
+const char* const pause_button = "UI/InGame_UI/Button_Pause";
+const char* const hint = "UI/InGame_UI/First_Hint";
+const char* const replay_banner = "UI/Panel_Replay/Banner";
+const char* const skip_button = "UI/Panel_Replay/Button_Skip";
+
+const std::vector<Screen>& screens() {
+    static const std::vector<Screen> all = {
+        {"splash", 0, 0.6, {}, {}, {}, {}},
+        {"menu", 1, 0.0, {}, {}, {}, {}},
+        {"match type", 1, 0.0, {"Canvas_Menu/Panel_Main_Menu/Button_Play"}, {}, {}, {}},
+        {"difficulty", 1, 0.0,
+         {"Canvas_Menu/Panel_Main_Menu/Button_Play",
+          "Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Single"}, {}, {}, {}},
+        {"ladder", 1, 0.0,
+         {"Canvas_Menu/Panel_Main_Menu/Button_Play",
+          "Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Tournament"}, {}, {}, {}},
+        {"store gear", 3, 0.0, {"Canvas_Store/Tabs/Tab_Gear"}, {}, {}, {}},
+        {"store team", 3, 0.0, {"Canvas_Store/Tabs/Tab_Team"}, {}, {}, {}},
+        {"store court", 3, 0.0, {"Canvas_Store/Tabs/Tab_Court"}, {}, {}, {}},
+        {"match intro", 2, 2.0, {}, {}, {}, {}},
+        {"match play", 2, 6.0, {}, {}, {},
+         {{scoreboard, pause_button}, {scoreboard, hint}, {hint, pause_button}}},
+        {"replay", 2, 6.0, {}, {"UI/Panel_Replay"}, {"UI/InGame_UI"},
+         {{scoreboard, replay_banner}, {replay_banner, skip_button}}},
+        {"pause", 2, 6.0, {}, {"Canvas_Pause"}, {}, {}},
+        {"result", 2, 6.0, {}, {"Canvas_WinLose"}, {"UI/InGame_UI"}, {}},
+        {"extra time offer", 2, 6.0, {}, {"UI/Panel_Prompt"}, {"UI/InGame_UI"}, {}},
+        {"extra time granted", 2, 6.0, {}, {"UI/Panel_Ok"}, {"UI/InGame_UI"}, {}},
+    };
+    return all;
+}
+
+struct Size {
+    int width;
+    int height;
+};
+const Size sizes[] = {{1280, 720}, {1920, 1080}, {720, 1280}, {1024, 768}};
+
+bool intersect(const Ui_Rect& a, const Ui_Rect& b, float slack) {
+    return a.min.x + slack < b.max.x && b.min.x + slack < a.max.x && a.min.y + slack < b.max.y &&
+           b.min.y + slack < a.max.y;
+}
+
+bool is_ancestor(const Object* maybe, const Object* of) {
+    for (const Object* o = of->parent(); o; o = o->parent())
+        if (o == maybe) return true;
+    return false;
+}
+
+const Object* canvas_of(const Object* o) {
+    for (; o; o = o->parent())
+        if (o->get<Canvas>()) return o;
+    return nullptr;
+}
+
+std::string rect_text(const Vec2& size) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f x %.0f", static_cast<double>(size.x), static_cast<double>(size.y));
+    return text;
+}
+
+// What a player would find wrong on the screen as it stands.
+class Inspection {
+public:
+    explicit Inspection(const Vec2& screen) : screen_(screen) {}
+
+    void walk(const Object& o) {
+        if (!o.active()) return;
+        inspect(o);
+        for (const Object* child : o.children()) walk(*child);
+    }
+
+    void check_controls_apart() {
+        for (std::size_t i = 0; i < controls_.size(); ++i)
+            for (std::size_t j = i + 1; j < controls_.size(); ++j) {
+                const Object* a = controls_[i];
+                const Object* b = controls_[j];
+                if (canvas_of(a) != canvas_of(b) || is_ancestor(a, b) || is_ancestor(b, a)) continue;
+                if (intersect(a->get<Widget>()->screen_rect(), b->get<Widget>()->screen_rect(), 1.0f))
+                    problems.push_back("controls overlap: " + a->path() + " and " + b->path());
+            }
+    }
+
+    std::vector<std::string> problems;
+
+private:
+    void inspect(const Object& o) {
+        const Widget* w = o.get<Widget>();
+        const Object* canvas_object = canvas_of(&o);
+        if (!w || !canvas_object) return;
+        const float scale = canvas_object->get<Canvas>()->scale_factor(screen_);
+        const Ui_Rect& r = w->screen_rect();
+        const Button* b = o.get<Button>();
+        if (b && b->usable()) {
+            const Vec2 units = r.size() / scale;
+            if (units.x < min_target - 0.5f || units.y < min_target - 0.5f)
+                problems.push_back("small control " + o.path() + ": " + rect_text(units) + " units");
+            if (r.min.x < -1.0f || r.min.y < -1.0f || r.max.x > screen_.x + 1.0f || r.max.y > screen_.y + 1.0f)
+                problems.push_back("control off screen: " + o.path());
+            controls_.push_back(&o);
+        }
+        Text* t = const_cast<Object&>(o).get<Text>();
+        if (t && !t->text.empty()) check_text(o, *t);
+    }
+
+    void check_text(const Object& o, Text& t) {
+        const Text::Cache& run = t.cache();
+        // Texts never drawn (hidden by their group's alpha, say) have no run to judge.
+        if (!run.valid || run.quads.empty()) return;
+        Vec2 lo(1e9f);
+        Vec2 hi(-1e9f);
+        for (const Glyph_Quad& q : run.quads) {
+            lo = glm::min(lo, q.min);
+            hi = glm::max(hi, q.max);
+        }
+        if (lo.x < -text_slack || lo.y < -text_slack || hi.x > run.box.x + text_slack || hi.y > run.box.y + text_slack)
+            problems.push_back("text runs out of its box: " + o.path() + " \"" + t.text + "\" needs " +
+                               rect_text(hi - glm::min(lo, Vec2(0.0f))) + " in " + rect_text(run.box) + " (" + std::to_string(run.line_count) + " lines)");
+    }
+
+    Vec2 screen_;
+    std::vector<const Object*> controls_;
+};
+
+void set_active(Frontend_Fixture& f, const char* path, bool on) {
+    if (Object* o = f.object(path)) o->set_active(on);
+}
+
+TEST(Screen_Layout, EveryScreenIsTidyAtEveryCommonSize) {
+    for (const Size& size : sizes) {
+        Offscreen_Target target(size.width, size.height, 0);
+        if (!target.ok()) GTEST_SKIP() << "no OpenGL ES context can be made here: " << target.error();
+        for (const Screen& s : screens()) {
+            SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(size.width) + "x" + std::to_string(size.height));
+            Frontend_Fixture f(1);
+            target.attach(f.engine());
+            target.set_drawing(false);
+            ASSERT_TRUE(f.open(s.scene));
+            f.run_for(s.settle);
+            for (const char* control : s.taps) ASSERT_TRUE(f.tap(control));
+            for (const char* path : s.show) set_active(f, path, true);
+            for (const char* path : s.hide) set_active(f, path, false);
+            // Laid out, then drawn once so every text has its glyph run.
+            f.step();
+            target.set_drawing(true);
+            f.step();
+            target.set_drawing(false);
+
+            Inspection look(target.size());
+            for (const Object* root : f.scene().roots()) look.walk(*root);
+            look.check_controls_apart();
+            for (const std::pair<const char*, const char*>& pair : s.apart) {
+                const Object* a = f.object(pair.first);
+                const Object* b = f.object(pair.second);
+                ASSERT_TRUE(a && b);
+                if (a->active() && b->active() &&
+                    intersect(a->get<Widget>()->screen_rect(), b->get<Widget>()->screen_rect(), 0.0f))
+                    look.problems.push_back(std::string("overlap: ") + pair.first + " and " + pair.second);
+            }
+            for (const std::string& p : look.problems) ADD_FAILURE() << p;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace deuce
