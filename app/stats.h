@@ -28,8 +28,6 @@ public:
     void frame_begun(Engine& engine) override;
     void frame_ended(Engine& engine) override;
 
-    long frames() const { return frames_; }
-    long steady_allocations() const { return steady_allocations_; }
     double frame_us_mean() const;
     // The 99th percentile, to the microsecond.
     double frame_us_p99() const;

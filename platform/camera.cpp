@@ -1,5 +1,8 @@
 #include "platform/camera.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/class_info.h"
 #include "platform/object.h"
 
@@ -8,6 +11,7 @@ namespace deuce {
 void Camera::describe(Describer<Camera>& d) {
     d.field("orthographic", &Camera::orthographic);
     d.field("field_of_view", &Camera::field_of_view);
+    d.field("min_horizontal_fov", &Camera::min_horizontal_fov);
     d.field("orthographic_size", &Camera::orthographic_size);
     d.field("near_plane", &Camera::near_plane);
     d.field("far_plane", &Camera::far_plane);
@@ -27,7 +31,13 @@ Mat4 Camera::projection_matrix(const Vec2& screen_size) const {
         const float h = orthographic_size;
         return glm::ortho(-h * aspect, h * aspect, -h, h, near_plane, far_plane);
     }
-    return glm::perspective(glm::radians(field_of_view), aspect, near_plane, far_plane);
+    return glm::perspective(glm::radians(vertical_fov(aspect)), aspect, near_plane, far_plane);
+}
+
+float Camera::vertical_fov(float aspect) const {
+    if (min_horizontal_fov <= 0.0f || aspect <= 0.0f) return field_of_view;
+    const float needed = 2.0f * glm::degrees(std::atan(std::tan(glm::radians(min_horizontal_fov) * 0.5f) / aspect));
+    return std::min(std::max(field_of_view, needed), 170.0f);
 }
 
 static Vec2 to_ndc(const Vec2& p, const Vec2& size) {

@@ -21,6 +21,9 @@ public:
 
     bool orthographic = false;
     float field_of_view = 60.0f;   // vertical, degrees (perspective)
+    // Degrees; 0 = none. On screens narrow enough that field_of_view would show less than this
+    // across, the vertical angle widens to keep it (a phone held upright still sees the court's width).
+    float min_horizontal_fov = 0.0f;
     float orthographic_size = 5.0f;  // half the view height in world units (orthographic)
     float near_plane = 0.1f;
     float far_plane = 500.0f;
@@ -30,6 +33,8 @@ public:
     // GL-style matrices for a screen of this size.
     Mat4 view_matrix() const;
     Mat4 projection_matrix(const Vec2& screen_size) const;
+    // The vertical angle in degrees actually used at this width / height.
+    float vertical_fov(float aspect) const;
     // The ray from the camera through a screen point (pixels, origin bottom-left).
     Ray screen_ray(const Vec2& screen_point, const Vec2& screen_size) const;
     // The world point under a screen point at a distance `depth` in front of the camera along its

@@ -2,7 +2,11 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <functional>
+#include <thread>
 
 #include "platform/assets.h"
 #include "platform/class_info.h"
@@ -11,6 +15,25 @@
 #include "platform/render/parse_pair.h"
 
 namespace deuce {
+
+namespace {
+
+// One picture to decode off the main thread; only its own job is touched by the thread that takes it.
+struct Decode_Job {
+    std::string path;
+    std::filesystem::path file;
+    std::unique_ptr<Image> image;
+    std::string error;
+};
+
+void decode_jobs(std::vector<Decode_Job>& jobs, std::atomic<std::size_t>& next) {
+    for (std::size_t i = next.fetch_add(1); i < jobs.size(); i = next.fetch_add(1)) {
+        std::unique_ptr<Image> image = std::make_unique<Image>();
+        if (load_png(jobs[i].file, *image, jobs[i].error)) jobs[i].image = std::move(image);
+    }
+}
+
+}  // namespace
 
 struct Render_Assets::Named_Material {
     std::string name;
@@ -136,6 +159,46 @@ const Image* Render_Assets::image(std::string_view path, std::string& error) {
     Named_Image& added = *images_.back();
     if (!added.image) error = added.error;
     return added.image.get();
+}
+
+void Render_Assets::preload(const std::vector<std::string_view>& materials, const std::vector<std::string_view>& images) {
+    std::vector<std::string> paths;
+    for (std::string_view name : materials) {
+        bool loaded = false;
+        for (const std::unique_ptr<Named_Material>& m : materials_) loaded = loaded || m->name == name;
+        if (loaded || name.empty() || name.find("..") != std::string_view::npos) continue;
+        const std::filesystem::path file = assets_.find("materials/" + std::string(name) + ".xml");
+        pugi::xml_document doc;
+        if (!file.empty() && doc.load_file(file.c_str())) paths.emplace_back(doc.child("material").attribute("texture").value());
+    }
+    for (std::string_view path : images) paths.emplace_back(path);
+
+    std::vector<Decode_Job> jobs;
+    for (const std::string& path : paths) {
+        bool known = path.empty();
+        for (const std::unique_ptr<Named_Image>& i : images_) known = known || i->path == path;
+        for (const Decode_Job& j : jobs) known = known || j.path == path;
+        const std::filesystem::path file = known ? std::filesystem::path() : assets_.find(path);
+        if (!file.empty()) jobs.push_back(Decode_Job{path, file, nullptr, std::string()});
+    }
+    if (jobs.size() < 2) return;
+
+    std::atomic<std::size_t> next{0};
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t helpers = std::min(cores, jobs.size()) - 1;
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (std::size_t i = 0; i < helpers; ++i) threads.emplace_back(decode_jobs, std::ref(jobs), std::ref(next));
+    decode_jobs(jobs, next);
+    for (std::thread& t : threads) t.join();
+    // Entered in list order, as one image() call after another would have been.
+    for (Decode_Job& job : jobs) {
+        std::unique_ptr<Named_Image> entry = std::make_unique<Named_Image>();
+        entry->path = std::move(job.path);
+        entry->image = std::move(job.image);
+        entry->error = std::move(job.error);
+        images_.push_back(std::move(entry));
+    }
 }
 
 const Mesh_Data* Render_Assets::model(std::string_view path, std::string& error) {

@@ -32,6 +32,12 @@ public:
     // Triangles of an OBJ model file by asset path; null and the reason.
     const Mesh_Data* model(std::string_view path, std::string& error);
 
+    // Decodes, several at once, the pictures of these materials and these picture paths that are
+    // not loaded yet, so the material() and image() calls that follow find them ready. A cosmetic
+    // list names dozens of pictures; one after another they were most of a scene's load. Anything
+    // missing or bad is left for those calls to report.
+    void preload(const std::vector<std::string_view>& materials, const std::vector<std::string_view>& images);
+
 private:
     struct Named_Material;
     struct Named_Image;

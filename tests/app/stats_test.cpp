@@ -89,8 +89,9 @@ std::map<std::string, std::string> stats_figures(const std::string& line) {
         const char* name;
         int decimals;
     };
-    const Field fields[] = {{"frames", 0},         {"sim_seconds", 2},   {"wall_seconds", 3}, {"frame_us_mean", 1},
-                            {"frame_us_p99", 1},   {"allocs_steady", 0}, {"peak_rss_kb", 0}};
+    const Field fields[] = {{"frames", 0},        {"sim_seconds", 2},   {"wall_seconds", 3},
+                            {"frame_us_mean", 1}, {"frame_us_p99", 1},  {"allocs_steady", 0},
+                            {"peak_rss_kb", 0}};
     std::istringstream in(line);
     std::string token;
     if (!(in >> token) || token != "STATS") return {};

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,9 +36,20 @@ std::vector<std::string> read_lines(const fs::path& file) {
 }
 
 // The line without its time stamp, which is the only part that changes from run to run.
+// (Compared by hand: std::regex trips a false uninitialised warning under -O2 with sanitizers.)
 std::string without_time(const std::string& line) {
-    static const std::regex stamp("^\\{\"time\":\"\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z\",");
-    return std::regex_replace(line, stamp, "{");
+    const std::string head = "{\"time\":\"";
+    const std::string form = "dddd-dd-ddTdd:dd:dd.dddZ";  // d: any digit
+    const std::string tail = "\",";
+    if (line.compare(0, head.size(), head) != 0) return line;
+    if (line.size() < head.size() + form.size() + tail.size()) return line;
+    for (std::size_t i = 0; i < form.size(); ++i) {
+        const char c = line[head.size() + i];
+        const bool fits = form[i] == 'd' ? std::isdigit(static_cast<unsigned char>(c)) != 0 : c == form[i];
+        if (!fits) return line;
+    }
+    if (line.compare(head.size() + form.size(), tail.size(), tail) != 0) return line;
+    return "{" + line.substr(head.size() + form.size() + tail.size());
 }
 
 std::string read_all(const fs::path& file) {

@@ -144,5 +144,25 @@ TEST(Stored_Coins, ARewardNeverWrapsTheCoinsRound) {
     EXPECT_GE(f.prefs().read_int("Current_Money", 0), 2147483600);
 }
 
+// A negative stored reward pays nothing rather than taking coins away, for a win and a loss.
+TEST(Stored_Coins, ANegativeRewardPaysNothing) {
+    for (bool win : {true, false}) {
+        SCOPED_TRACE(win ? "win" : "lose");
+        Frontend_Fixture f(1);
+        f.prefs().write_int("Current_Money", 1000);
+        f.prefs().write_int("Match_Type", 0);
+        f.prefs().write_int("Reward_Win_Match", -300);
+        f.prefs().write_int("Reward_Lose_Match", -300);
+        ASSERT_TRUE(f.open(2));
+        UI_Manager* ui = main_camera_component<UI_Manager>(f.scene());
+        ASSERT_NE(ui, nullptr);
+        if (win)
+            ui->Show_Win();
+        else
+            ui->Show_Lose();
+        EXPECT_EQ(f.prefs().read_int("Current_Money", 0), 1000);
+    }
+}
+
 }  // namespace
 }  // namespace deuce

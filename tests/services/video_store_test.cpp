@@ -115,6 +115,16 @@ TEST_F(Store_Video, TwoFinishedVideosPay150EachFrom800To950To1100AndAreSaved) {
     EXPECT_EQ(reopened.prefs().read_int("Current_Money", -1), 1100);
 }
 
+// Coins near the top of the 32-bit range: the reward stops at the largest count instead of wrapping.
+TEST_F(Store_Video, AFinishedVideoNeverWrapsTheCoinsRound) {
+    f.prefs().write_int("Current_Money", 2147483600);
+    ASSERT_TRUE(open());
+    f.step();
+    watch("Button_Close", 15.1);
+    EXPECT_EQ(store()->Current_Money, 2147483647);
+    EXPECT_EQ(f.prefs().read_int("Current_Money", -1), 2147483647);
+}
+
 TEST_F(Store_Video, SkippedOrFailedVideosPayNothingAndTheOfferReturnsAtTheFirstPollThatFindsOneReady) {
     struct Case {
         const char* name;
