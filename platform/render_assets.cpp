@@ -26,6 +26,8 @@ struct Decode_Job {
     std::string error;
 };
 
+constexpr std::size_t decoders_max = 4;  // threads decoding at once, this one included
+
 void decode_jobs(std::vector<Decode_Job>& jobs, std::atomic<std::size_t>& next) {
     for (std::size_t i = next.fetch_add(1); i < jobs.size(); i = next.fetch_add(1)) {
         std::unique_ptr<Image> image = std::make_unique<Image>();
@@ -184,8 +186,10 @@ void Render_Assets::preload(const std::vector<std::string_view>& materials, cons
     if (jobs.size() < 2) return;
 
     std::atomic<std::size_t> next{0};
+    // Each decode in flight holds about three copies of its picture (compressed, raw, ours): a few
+    // at once buy most of the time without raising the peak much.
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t helpers = std::min(cores, jobs.size()) - 1;
+    const std::size_t helpers = std::min({cores, jobs.size(), decoders_max}) - 1;
     std::vector<std::thread> threads;
     threads.reserve(helpers);
     for (std::size_t i = 0; i < helpers; ++i) threads.emplace_back(decode_jobs, std::ref(jobs), std::ref(next));
