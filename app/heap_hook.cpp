@@ -1,6 +1,6 @@
 // The game's operator new: the plain allocator plus one thread-local count, so `--stats` can say
-// how many heap allocations steady-state frames make. Linked into the deuce executable only; the
-// tests and benchmarks bring counting allocators of their own.
+// how many heap allocations steady-state frames make. Linked into the deuce executable, the tests
+// and the benchmarks, so all three count the same way.
 #include <cstdlib>
 #include <new>
 

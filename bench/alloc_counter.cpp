@@ -1,22 +1,6 @@
-// Counts heap allocations so benchmarks can print the steady-state figure.
+// Benchmarks link the game's own counting operator new (app/heap_hook.cpp).
 #include "bench/alloc_counter.h"
 
-#include <cstdlib>
-#include <new>
+#include "platform/heap_count.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}
-
-long deuce_allocation_count() { return allocations.load(std::memory_order_relaxed); }
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+long deuce_allocation_count() { return deuce::heap_allocations(); }

@@ -1,4 +1,3 @@
 #pragma once
-#include <atomic>
-// Heap allocations made through operator new since the process began.
+// Heap allocations made through operator new on this thread since it began.
 long deuce_allocation_count();

@@ -55,7 +55,7 @@ for i in "${!rows[@]}"; do
             if ($2 == "winner=player") w++
             for (k = 2; k <= NF; k++) { split($k, kv, "="); v[kv[1]] += kv[2] }
         }
-        /^STATS/ { for (k = 2; k <= NF; k++) { split($k, kv, "="); if (kv[1] == "safety_points") safety += kv[2] } }
+        /^SHOTS/ { for (k = 2; k <= NF; k++) { split($k, kv, "="); if (kv[1] == "safety_points") safety += kv[2] } }
         END {
             rate = n ? 100 * w / n : 0
             spp = v["points"] ? v["shots"] / v["points"] : 0

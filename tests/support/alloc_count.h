@@ -1,4 +1,4 @@
 #pragma once
-// Heap allocations made through operator new in the test binary since it began, so a test can
+// Heap allocations made through operator new on this thread since it began, so a test can
 // check that a steady-state path allocates nothing.
 long test_allocation_count();
