@@ -1,8 +1,5 @@
 // `deuce --stats`: the figures line at the end of a run, read the way tools/bench-report reads it.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cctype>
 #include <fstream>
@@ -11,49 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace deuce {
 namespace {
 
-struct Run_Result {
-    int status = -1;  // exit status, or -1 when it did not exit normally
-    std::string out;
-};
+using Run_Result = Child_Result;
 
-std::string read_all(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
+// Runs the game binary with these arguments; output goes to files so neither stream can block it.
 Run_Result run_deuce(const std::vector<std::string>& args, const Temp_Dir& dir) {
-    const std::filesystem::path out_file = dir.path() / "stdout.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> words = {DEUCE_BINARY};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    Run_Result r;
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, DEUCE_BINARY, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << DEUCE_BINARY;
-        return r;
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.status = WEXITSTATUS(status);
-    r.out = read_all(out_file);
-    return r;
+    return run_child(DEUCE_BINARY, args, dir.path());
 }
 
 std::string last_line(const std::string& text) {
