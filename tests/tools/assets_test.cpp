@@ -301,12 +301,12 @@ TEST(Generated_Assets, SdlDecodesEveryClip) {
     for (const std::pair<const std::string, Manifest_Entry>& entry : manifest) {
         if (entry.second.kind != "voice" && entry.second.kind != "sound") continue;
         const std::string path = (kAssets / entry.first).string();
-        SDL_AudioSpec spec;
+        SDL_AudioSpec audio;
         Uint8* buffer = nullptr;
         Uint32 length = 0;
-        ASSERT_NE(SDL_LoadWAV(path.c_str(), &spec, &buffer, &length), nullptr) << path << ": " << SDL_GetError();
+        ASSERT_NE(SDL_LoadWAV(path.c_str(), &audio, &buffer, &length), nullptr) << path << ": " << SDL_GetError();
         const double seconds =
-            static_cast<double>(length) / (spec.channels * SDL_AUDIO_BITSIZE(spec.format) / 8) / spec.freq;
+            static_cast<double>(length) / (audio.channels * SDL_AUDIO_BITSIZE(audio.format) / 8) / audio.freq;
         EXPECT_NEAR(seconds, load_wav(kAssets / entry.first).seconds(), 0.001) << path;
         SDL_FreeWAV(buffer);
     }
