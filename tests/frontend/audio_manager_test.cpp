@@ -39,6 +39,14 @@ Sound_State observe(Frontend_Fixture& f, const char* control) {
     return Sound_State{a->Audio_Enabled, f.engine().audio().master_volume(), music->is_playing(), stored};
 }
 
+// Sound on again after a second tap: the control, the volume, the background and the key.
+void expect_sound_back_on(const Sound_State& st) {
+    EXPECT_TRUE(st.on);
+    EXPECT_FLOAT_EQ(st.volume, 1.0f);
+    EXPECT_TRUE(st.music);
+    EXPECT_EQ(st.stored, 1);
+}
+
 TEST(Audio_Manager, AFreshInstallationStartsWithSoundOnAndTheBackgroundPlaying) {
     for (const Switch_Scene& s : scenes) {
         SCOPED_TRACE(s.control);
@@ -77,10 +85,7 @@ TEST(Audio_Manager, AnyStoredValueButOneStartsSilentAndTheFirstTapStartsTheSound
         EXPECT_FALSE(st.music) << "the background is not started while the sound is off";
         ASSERT_TRUE(f.tap(scenes[0].control));
         st = observe(f, scenes[0].control);
-        EXPECT_TRUE(st.on);
-        EXPECT_FLOAT_EQ(st.volume, 1.0f);
-        EXPECT_TRUE(st.music);
-        EXPECT_EQ(st.stored, 1);
+        expect_sound_back_on(st);
     }
 }
 
@@ -95,10 +100,7 @@ TEST(Audio_Manager, ATapSwitchesOffWithoutStoppingAndTwoTapsRestoreEverything) {
     EXPECT_EQ(st.stored, 0);
     ASSERT_TRUE(f.tap(scenes[0].control));
     st = observe(f, scenes[0].control);
-    EXPECT_TRUE(st.on);
-    EXPECT_FLOAT_EQ(st.volume, 1.0f);
-    EXPECT_TRUE(st.music);
-    EXPECT_EQ(st.stored, 1);
+    expect_sound_back_on(st);
 }
 
 TEST(Audio_Manager, TheStoredStateCarriesIntoTheNextScene) {
