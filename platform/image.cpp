@@ -5,11 +5,11 @@
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #define STBI_FAILURE_USERMSG
 #include <stb_image.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
+#include <turbojpeg.h>
 
 namespace deuce {
 
@@ -68,48 +68,7 @@ bool load_png(const std::filesystem::path& file, Image& out, std::string& error)
     return true;
 }
 
-// The stb_image Debian ships (2022) writes past its Huffman tables when a JPEG table declares more
-// than 256 codes, both when decoding and when only reading the size. Pictures come from the network,
-// so their tables are checked first, walking the markers the way the decoder reads them (bytes past
-// the end read as 0).
-static unsigned byte_at(const std::uint8_t* data, std::size_t size, std::size_t at) { return at < size ? data[at] : 0u; }
-
-static bool jpeg_tables_fit(const std::uint8_t* data, std::size_t size) {
-    // The decoder takes any number of fill bytes before the start marker.
-    std::size_t i = 1;
-    while (i < size && data[i] == 0xFF) ++i;
-    if (size < 2 || data[0] != 0xFF || i >= size || data[i] != 0xD8) return true;  // not a JPEG
-    ++i;
-    while (i + 1 < size) {
-        const unsigned marker = data[i + 1];
-        // Entropy-coded bytes, fill bytes, stuffed zeros, restarts and markers without a length.
-        if (data[i] != 0xFF || marker == 0xFF) {
-            ++i;
-            continue;
-        }
-        if (marker == 0x00 || marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) {
-            i += 2;
-            continue;
-        }
-        if (marker == 0xD9) return true;
-        const std::size_t length = (byte_at(data, size, i + 2) << 8) | byte_at(data, size, i + 3);
-        if (marker == 0xC4) {
-            long left = static_cast<long>(length) - 2;
-            std::size_t at = i + 4;
-            while (left > 0) {
-                unsigned codes = 0;
-                for (std::size_t k = 1; k <= 16; ++k) codes += byte_at(data, size, at + k);
-                if (codes > 256) return false;
-                at += 17 + codes;
-                left -= 17 + static_cast<long>(codes);
-            }
-        }
-        i += 2 + std::max<std::size_t>(length, 2);
-    }
-    return true;
-}
-
-// The same decoder grows its buffer to whatever length a PNG chunk claims before it has read the
+// stb_image grows its buffer to whatever length a PNG chunk claims before it has read the
 // bytes, so 93 bytes can ask for 2 GB: every chunk must fit inside the data.
 static bool png_chunks_fit(const std::uint8_t* data, std::size_t size) {
     static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
@@ -125,15 +84,65 @@ static bool png_chunks_fit(const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
+// JPEG goes to libjpeg-turbo: stb_image's JPEG decoder (the 2022 one Debian ships) overruns its
+// Huffman tables and shifts past its bit buffer on corrupt data, and pictures come from the network.
+static bool is_jpeg(const std::uint8_t* data, std::size_t size) { return size >= 2 && data[0] == 0xFF && data[1] == 0xD8; }
+
+// Owns a TurboJPEG decompressor for one call.
+class Jpeg_Decoder {
+public:
+    Jpeg_Decoder() : handle_(tjInitDecompress()) {}
+    ~Jpeg_Decoder() {
+        if (handle_) tjDestroy(handle_);
+    }
+    Jpeg_Decoder(const Jpeg_Decoder&) = delete;
+    Jpeg_Decoder& operator=(const Jpeg_Decoder&) = delete;
+
+    tjhandle get() const { return handle_; }
+    std::string error() const { return handle_ ? tjGetErrorStr2(handle_) : "no JPEG decoder"; }
+
+    bool header(const std::uint8_t* data, std::size_t size, int& width, int& height) {
+        int subsampling = 0;
+        int colourspace = 0;
+        return handle_ && size <= 0xFFFFFFFFu &&
+               tjDecompressHeader3(handle_, data, static_cast<unsigned long>(size), &width, &height, &subsampling,
+                                   &colourspace) == 0 &&
+               width > 0 && height > 0;
+    }
+
+private:
+    tjhandle handle_;
+};
+
+static bool decode_jpeg(const std::uint8_t* data, std::size_t size, Image& out, std::string& error) {
+    Jpeg_Decoder decoder;
+    int w = 0;
+    int h = 0;
+    if (!decoder.header(data, size, w, h)) {
+        error = decoder.error();
+        return false;
+    }
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    // A damaged picture is refused, not shown half grey; a progressive one may not spend forever in scans.
+    const int flags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
+    if (tjDecompress2(decoder.get(), data, static_cast<unsigned long>(size), pixels.data(), w, w * 4, h, TJPF_RGBA,
+                      flags) != 0) {
+        error = decoder.error();
+        return false;
+    }
+    out.width = w;
+    out.height = h;
+    out.rgba.swap(pixels);
+    ++out.version;
+    return true;
+}
+
 bool decode_image(const std::uint8_t* data, std::size_t size, Image& out, std::string& error) {
     if (!data || size == 0 || size > 64u * 1024u * 1024u) {
         error = "no picture data";
         return false;
     }
-    if (!jpeg_tables_fit(data, size)) {
-        error = "bad JPEG Huffman table";
-        return false;
-    }
+    if (is_jpeg(data, size)) return decode_jpeg(data, size, out, error);
     if (!png_chunks_fit(data, size)) {
         error = "a PNG chunk runs past the end of the data";
         return false;
@@ -147,7 +156,11 @@ bool decode_image(const std::uint8_t* data, std::size_t size, Image& out, std::s
 
 bool peek_image_size(const std::uint8_t* data, std::size_t size, int& width, int& height) {
     int channels = 0;
-    if (!data || size == 0 || size > 64u * 1024u * 1024u || !jpeg_tables_fit(data, size)) return false;
+    if (!data || size == 0 || size > 64u * 1024u * 1024u) return false;
+    if (is_jpeg(data, size)) {
+        Jpeg_Decoder decoder;
+        return decoder.header(data, size, width, height);
+    }
     return stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) != 0;
 }
 

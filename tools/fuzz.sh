@@ -3,9 +3,13 @@
 # seed corpus for a while. Usage: tools/fuzz.sh [SECONDS_EACH] [HARNESS...]   (default 60; all)
 # New inputs go to build/fuzz/work/<name>; the checked-in corpus is only read. A crash leaves its
 # input in build/fuzz/crashes/<name>/ and makes the script fail.
+# The mutations follow a fixed seed (DEUCE_FUZZ_SEED, default 1) so that a CI run can be repeated
+# exactly, and a slower machine only walks a shorter part of the same path; DEUCE_FUZZ_SEED=0 picks
+# a fresh seed each run, for hunting.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-60}
+seed=${DEUCE_FUZZ_SEED:-1}
 shift || true
 harnesses=("$@")
 [ ${#harnesses[@]} -eq 0 ] && harnesses=(feed scene picture)
@@ -48,10 +52,10 @@ for h in "${harnesses[@]}"; do
   seeds=("$here/fuzz/corpus/$h")
   extra=$(extra_seeds "$h")
   [ -n "$extra" ] && [ -d "$extra" ] && seeds+=("$extra")
-  echo "fuzz: $h for ${seconds}s" >&2
+  echo "fuzz: $h for ${seconds}s (seed $seed)" >&2
   # -rss_limit_mb: a 2 GB ceiling catches runaway allocations; -timeout: a hang is a finding too.
   if ! ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      "$build/${h}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=262144 \
+      "$build/${h}_fuzz" -seed="$seed" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=262144 \
       -artifact_prefix="$crashes/" -print_final_stats=1 "$work" "${seeds[@]}" 2>"$build/$h.log"; then
     echo "fuzz: $h FAILED; the input is in $crashes, the report in $build/$h.log" >&2
     tail -n 60 "$build/$h.log" >&2

@@ -1,6 +1,6 @@
-// Pictures that the fuzzer found breaking the decoder (a JPEG Huffman table of more than 256 codes
-// wrote past the decoder's tables; a 93-byte PNG asked for 2 GB) are refused with a reason, both
-// by the size peek and by the decoder. The inputs are checked in beside this file.
+// Pictures that the fuzzer found breaking a decoder (a JPEG Huffman table of more than 256 codes
+// wrote past stb_image's tables, damaged scans read before and past them; a 93-byte PNG asked for
+// 2 GB) are refused with a reason, both by the size peek and by the decoder. The inputs are checked in beside this file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,8 +27,11 @@ TEST(Hostile_Pictures, FoundByTheFuzzerAreRefusedWithAReason) {
     };
     const Case cases[] = {
         {"jpeg_huffman_overflow.jpg", true, "Huffman"},
-        {"jpeg_huffman_overflow_fill_bytes.jpg", true, "Huffman"},
+        {"jpeg_huffman_overflow_fill_bytes.jpg", true, "known type"},  // fill bytes before the start: not a JPEG
         {"png_chunk_claims_2gb.png", false, "runs past the end"},
+        {"jpeg_cut_mid_scan.jpg", false, "premature end"},  // damaged, not shown half grey
+        {"jpeg_huffman_read_before_table.jpg", false, "not defined"},
+        {"jpeg_huffman_read_past_table.jpg", true, "extraneous bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
