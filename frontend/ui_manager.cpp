@@ -1,5 +1,6 @@
 #include "frontend/ui_manager.h"
 
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -25,6 +26,7 @@ constexpr float loading_delay = 0.2f;  // seconds of game time under the loading
 constexpr float input_delay = 0.03f;   // the racket stays off this long after a resume
 constexpr int menu_scene = 1;
 constexpr int store_scene = 3;
+constexpr std::size_t result_line_room = 48;  // "MATCH REWARDS : $" and any int, with room to spare
 
 void set_active(Object* o, bool active) {
     if (o) o->set_active(active);
@@ -77,6 +79,9 @@ void UI_Manager::start() {
     set_active(Canvas_Pause, false);
     set_active(Canvas_WinLose, false);
     set_active(Loading_Screen, false);
+    // The result lines are written when the match ends; their room is taken now.
+    if (T_Match_Reward) T_Match_Reward->text.reserve(result_line_room);
+    if (T_You_Have) T_You_Have->text.reserve(result_line_room);
     // The ladder's last rung is 19, or 18 for a player whose own country is 19.
     const int last = stored_player_country(prefs, "frontend", logged_player) == top_rung ? top_rung - 1 : top_rung;
     const bool is_last = tournament && stored_ladder_rung(prefs, "frontend", logged_rung_) == last;
@@ -99,8 +104,15 @@ bool UI_Manager::paused() const { return Canvas_Pause && Canvas_Pause->active_se
 
 void UI_Manager::show_result(int reward) {
     // The coin line and the reward line.
-    if (T_Match_Reward) T_Match_Reward->text = "MATCH REWARDS : $" + std::to_string(reward);
-    if (T_You_Have) T_You_Have->text = "YOU HAVE : $" + std::to_string(Current_Money);
+    char line[result_line_room];
+    if (T_Match_Reward) {
+        std::snprintf(line, sizeof line, "MATCH REWARDS : $%d", reward);
+        T_Match_Reward->text.assign(line);
+    }
+    if (T_You_Have) {
+        std::snprintf(line, sizeof line, "YOU HAVE : $%d", Current_Money);
+        T_You_Have->text.assign(line);
+    }
     set_active(Canvas_InGame, false);
     set_active(Canvas_WinLose, true);
     result_shown_ = true;

@@ -2,6 +2,8 @@
 // the match are in game_manager_scoring.cpp.
 #include "match/game_manager.h"
 
+#include <algorithm>
+
 #include "announcer/voice_system.h"
 #include "frontend/ui_manager.h"
 #include "match/countries_list.h"
@@ -20,6 +22,10 @@
 #include "services/video_ad_game.h"
 
 namespace deuce {
+
+namespace {
+constexpr std::size_t banner_room = 32;  // beside the longest country name: "GAME ", " WON THE MATCH"
+}  // namespace
 
 Service_Player opening_server(float draw) { return draw > 1.8f ? Service_Player::Player : Service_Player::AI; }
 
@@ -143,7 +149,12 @@ void Game_Manager::set_ball_drag(float drag) { ball_body_->set_drag(drag); }
 void Game_Manager::start() {
     ready_ = find_partners();
     if (!ready_) return;
+    // The camera visits the play mount once now, so that mount has room for it when the intro ends.
+    mount_camera(CamParent_Game);
     mount_camera(CamParent_Start);
+    std::size_t longest = 0;
+    for (const std::string& name : CL->Country_Names) longest = std::max(longest, name.size());
+    banner_.reserve(longest + banner_room);
 
     Prefs& prefs = engine().prefs();
     // Start runs once, so each stored value is said at most once.

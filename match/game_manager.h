@@ -3,6 +3,7 @@
 // end of the match. It does no per-frame work: everything happens in calls from the court's volumes,
 // the strike volumes and the replay, in its own delayed calls (scheduled by operation name, never
 // cancelled) or once at start-up.
+#include <string>
 #include <string_view>
 
 #include "match/main_camera.h"
@@ -122,6 +123,8 @@ private:
     void mount_camera(Object* mount);
     void set_ball_drag(float drag);
     const char* country_name(int code) const;
+    // The two parts joined in a buffer reserved at start, so no banner text allocates mid-match.
+    std::string_view banner_text(std::string_view first, std::string_view second);
     void schedule_service(float delay);
 
     Voice_System* VS = nullptr;
@@ -133,6 +136,7 @@ private:
     Video_Ad_Game* VAG = nullptr;
     Rigid_Body* ball_body_ = nullptr;
     bool ready_ = false;
+    std::string banner_;
 };
 
 }  // namespace deuce

@@ -45,6 +45,12 @@ const char* Game_Manager::country_name(int code) const {
     return names[static_cast<std::size_t>(code)].c_str();
 }
 
+std::string_view Game_Manager::banner_text(std::string_view first, std::string_view second) {
+    banner_.assign(first);
+    banner_.append(second);
+    return banner_;
+}
+
 void Game_Manager::On_Scored(std::string_view Player_Type, bool isDoubleFault) {
     if (!ready_) return;
     set_ball_drag(0.5f);
@@ -55,28 +61,28 @@ void Game_Manager::On_Scored(std::string_view Player_Type, bool isDoubleFault) {
     std::string& w_text = player_won ? SS->Score_Player : SS->Score_AI;
     std::string& o_text = player_won ? SS->Score_AI : SS->Score_Player;
     const int w_code = player_won ? Country_Player : Country_AI;
-    const std::string name = country_name(w_code);
+    const std::string_view name = country_name(w_code);
 
     bool game_won = false;
     if (w == Score_Value::Score_0) {
         w = Score_Value::Score_15;
         w_text = "15";
-        NM->Show_Notification(name + " 15");
+        NM->Show_Notification(banner_text(name, " 15"));
         VS->Play_Voice_Score(w_code, 0);
     } else if (w == Score_Value::Score_15) {
         w = Score_Value::Score_30;
         w_text = "30";
-        NM->Show_Notification(name + " 30");
+        NM->Show_Notification(banner_text(name, " 30"));
         VS->Play_Voice_Score(w_code, 1);
     } else if (w == Score_Value::Score_30 && o == Score_Value::Score_40) {
         w = Score_Value::Score_40;
         w_text = "40";
-        NM->Show_Notification(name + " 40");
+        NM->Show_Notification(banner_text(name, " 40"));
         VS->Play_Voice_Score(4);  // deuce
     } else if (w == Score_Value::Score_30 && o < Score_Value::Score_40) {
         w = Score_Value::Score_40;
         w_text = "40";
-        NM->Show_Notification(name + " 40");
+        NM->Show_Notification(banner_text(name, " 40"));
         VS->Play_Voice_Score(w_code, 2);
     } else if (w == Score_Value::Score_40 && (o == Score_Value::Score_40 || o == Score_Value::Advance)) {
         // From advantage down the other side takes the advantage at once: no second deuce.
@@ -84,7 +90,7 @@ void Game_Manager::On_Scored(std::string_view Player_Type, bool isDoubleFault) {
         o = Score_Value::Score_40;
         o_text = "40";
         w_text = "Advance";
-        NM->Show_Notification(name + " ADVANCE");
+        NM->Show_Notification(banner_text(name, " ADVANCE"));
         VS->Play_Voice_Score(w_code, 3);
     } else if ((w == Score_Value::Score_40 && o < Score_Value::Score_40) || w == Score_Value::Advance) {
         game_won = true;
@@ -123,7 +129,7 @@ void Game_Manager::On_Game_Complete(std::string_view Player) {
     } else {
         const int code = player_won ? Country_Player : Country_AI;
         VS->Play_Game_Sound(code);
-        NM->Show_Notification(std::string("GAME ") + country_name(code));
+        NM->Show_Notification(banner_text("GAME ", country_name(code)));
         ServicePlayer = ServicePlayer == Service_Player::Player ? Service_Player::AI : Service_Player::Player;
     }
 
@@ -137,12 +143,12 @@ void Game_Manager::On_Match_Complete(std::string_view Player) {
     if (is_player_side(Player)) {
         MatchResults = Match_Results::PlayerWin;
         VS->Play_Win_Voice(Country_Player);
-        NM->Show_Notification(std::string(country_name(Country_Player)) + " WON THE MATCH");
+        NM->Show_Notification(banner_text(country_name(Country_Player), " WON THE MATCH"));
         if (Winning_Celebration* celebration = object().get<Winning_Celebration>()) celebration->Start_Celebration();
         log_info("match", "Player won the match");
     } else {
         MatchResults = Match_Results::AIWin;
-        NM->Show_Notification(std::string(country_name(Country_AI)) + " WON THE MATCH");
+        NM->Show_Notification(banner_text(country_name(Country_AI), " WON THE MATCH"));
         VS->Play_Win_Voice(Country_AI);
         log_info("match", "Computer won the match");
     }

@@ -14,6 +14,7 @@ namespace {
 
 constexpr int diagnostic_key = ' ';
 constexpr float instant_delay = 0.1f;  // seconds
+constexpr std::size_t text_room = 64;  // the longest banner: a long country name and " WON THE MATCH"
 
 }  // namespace
 
@@ -43,6 +44,8 @@ void Notification_Manager::start() {
     if (!Im || !T)
         log_error("match", "Notification_Manager on '%s' has no %s; banners show nothing", object().path().c_str(),
                   !Im ? "banner rectangle (Im)" : "text (T)");
+    // Banners are written mid-match; their room is taken now.
+    if (T) T->text.reserve(text_room);
     Reset_System();
     set_enabled(false);
 }

@@ -1,7 +1,10 @@
 #include "match/winning_celebration.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "match/destroy_fire_sounds.h"
 #include "match/main_camera.h"
 #include "platform/class_info.h"
 #include "platform/clock.h"
@@ -23,6 +26,11 @@ void template_field(Describer<Winning_Celebration>& d, const char* name,
              });
 }
 
+// Kept room for the pool, so a pool that must grow mid-celebration rarely reallocates.
+constexpr std::size_t pool_capacity = 16;
+// Slack on a pop's lifetime: it starts the frame after it is shown, and is hidden in a later frame.
+constexpr float lifetime_slack = 0.1f;
+
 }  // namespace
 
 void Winning_Celebration::describe(Describer<Winning_Celebration>& d) {
@@ -41,6 +49,17 @@ void Winning_Celebration::describe(Describer<Winning_Celebration>& d) {
 
 void Winning_Celebration::start() {
     if (Firecrackers) Firecrackers->set_active(false);
+    // As many objects of each sound as can sound at once with the shortest pause between its pops.
+    const float gap = std::min(Min_Delay, Max_Delay);
+    const float at_once = gap > 0.0f ? std::floor((Destroy_Fire_Sounds::lifetime + lifetime_slack) / gap) + 1.0f
+                                     : static_cast<float>(pool_capacity);
+    const int count = static_cast<int>(std::clamp(at_once, 1.0f, static_cast<float>(pool_capacity)));
+    const Vec3 position = object().position();
+    for (int sound = 0; sound < static_cast<int>(sounds_.size()); ++sound) {
+        sounds_[static_cast<std::size_t>(sound)].reserve(pool_capacity);
+        if (!sound_template(sound)) continue;
+        for (int i = 0; i < count; ++i) add_sound(sound, position);
+    }
 }
 
 void Winning_Celebration::Start_Celebration() {
@@ -57,17 +76,48 @@ void Winning_Celebration::Start_Random_Sounds() {
     invoke("Play_Fire_3", next_delay());
 }
 
-void Winning_Celebration::pop(const Object_Template* sound, const char* operation) {
+const Object_Template* Winning_Celebration::sound_template(int sound) const {
+    switch (sound) {
+        case 0: return Firecracker_Sound_1;
+        case 1: return Firecracker_Sound_2;
+        case 2: return Firecracker_Sound_3;
+    }
+    return nullptr;
+}
+
+Object* Winning_Celebration::add_sound(int sound, const Vec3& position) {
+    const Object_Template* t = sound_template(sound);
+    Object* o = t ? scene().instantiate_inactive(*t, position) : nullptr;
+    if (!o) return nullptr;
+    if (Destroy_Fire_Sounds* lifetime = o->get<Destroy_Fire_Sounds>()) lifetime->reused = true;
+    sounds_[static_cast<std::size_t>(sound)].push_back(o->handle());
+    return o;
+}
+
+Object* Winning_Celebration::free_sound(int sound, const Vec3& position) {
+    for (const Handle h : sounds_[static_cast<std::size_t>(sound)]) {
+        Object* o = scene().resolve_object(h);
+        if (o && !o->active_self() && !o->pending_destroy()) return o;
+    }
+    // Only when the delays were shortened below what the pool was made for.
+    return add_sound(sound, position);
+}
+
+void Winning_Celebration::pop(int sound, const char* operation) {
     // A missing template stays quiet; the loop goes on so the rhythm of the others is unchanged.
-    if (sound) {
+    if (sound_template(sound)) {
         const Object* camera = main_camera(scene());
-        scene().instantiate(*sound, camera ? camera->position() : object().position());
+        const Vec3 position = camera ? camera->position() : object().position();
+        if (Object* o = free_sound(sound, position)) {
+            o->set_position(position);
+            o->set_active(true);  // its source plays as it is shown
+        }
     }
     invoke(operation, next_delay());
 }
 
-void Winning_Celebration::Play_Fire_1() { pop(Firecracker_Sound_1, "Play_Fire_1"); }
-void Winning_Celebration::Play_Fire_2() { pop(Firecracker_Sound_2, "Play_Fire_2"); }
-void Winning_Celebration::Play_Fire_3() { pop(Firecracker_Sound_3, "Play_Fire_3"); }
+void Winning_Celebration::Play_Fire_1() { pop(0, "Play_Fire_1"); }
+void Winning_Celebration::Play_Fire_2() { pop(1, "Play_Fire_2"); }
+void Winning_Celebration::Play_Fire_3() { pop(2, "Play_Fire_3"); }
 
 }  // namespace deuce

@@ -1,9 +1,16 @@
 #pragma once
 // When the player wins the match: the fireworks over the court are switched on and, from 1.5 s
 // later, three firecracker sounds pop on their own random rhythms until the scene is left. Each pop
-// is an instance of a sound template that plays at once and removes itself (Destroy_Fire_Sounds).
+// is an object made from a sound template that plays as it is shown and is hidden again 1.1 s later
+// (Destroy_Fire_Sounds); the objects are made when the behaviour starts and shown again for later
+// pops, so the celebration makes and destroys nothing while it runs.
+#include <array>
+#include <vector>
+
 #include "match/call_log.h"
 #include "platform/behaviour.h"
+#include "platform/handle.h"
+#include "platform/math.h"
 
 namespace deuce {
 
@@ -39,8 +46,14 @@ private:
     void Play_Fire_2();
     void Play_Fire_3();
 
-    void pop(const Object_Template* sound, const char* operation);
+    void pop(int sound, const char* operation);
     float next_delay();
+    // The sound objects of one template; a new one joins only when every one is still sounding.
+    Object* free_sound(int sound, const Vec3& position);
+    Object* add_sound(int sound, const Vec3& position);
+    const Object_Template* sound_template(int sound) const;
+
+    std::array<std::vector<Handle>, 3> sounds_;
 };
 
 }  // namespace deuce

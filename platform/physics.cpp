@@ -66,6 +66,16 @@ static bool same_size(const Placed_Shape& a, const Placed_Shape& b) {
     return a.kind == b.kind && a.half_extents == b.half_extents && a.radius == b.radius;
 }
 static Pose pose_of(const Object& o) { return Pose{o.position(), o.rotation()}; }
+static bool near(const Vec3& a, const Vec3& b, float tolerance) {
+    return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance && std::abs(a.z - b.z) <= tolerance;
+}
+// A body's part worked out again after its body moved differs from the last time by rounding only.
+static bool nearly_same_part(const Placed_Shape& a, const Placed_Shape& b) {
+    constexpr float tolerance = 1e-5f;
+    const float turn = std::abs(glm::dot(a.pose.rotation, b.pose.rotation));
+    return a.kind == b.kind && near(a.pose.position, b.pose.position, tolerance) && turn >= 1.0f - tolerance &&
+           near(a.half_extents, b.half_extents, tolerance) && std::abs(a.radius - b.radius) <= tolerance;
+}
 
 static std::unique_ptr<btCollisionShape> make_shape(const Placed_Shape& p) {
     switch (p.kind) {
@@ -114,6 +124,7 @@ Physics::World::World() {
     overlaps.reserve(128);
     contacts.reserve(128);
     events.reserve(128);
+    parts.reserve(16);
 }
 
 Physics::World::~World() {
@@ -122,6 +133,10 @@ Physics::World::~World() {
 }
 
 void Physics::World::add(Rigid_Body& body) {
+    // Room for a body's usual few parts now, so its first build (often when its object is first
+    // switched on, mid-match) does not grow them.
+    body.impl().shapes.reserve(4);
+    body.impl().trigger_shapes.reserve(4);
     bodies.push_back(&body);
     roles_dirty = true;
 }
@@ -269,18 +284,29 @@ void Physics::World::build_body(Rigid_Body& body) {
     take_out(body);
     Rigid_Body::Impl& bi = body.impl();
     bi.dirty = false;
-    bi.shapes.clear();
-    bi.trigger_shapes.clear();
-    bi.compound.reset();
     const Pose body_pose = physics::pose_of(body.object());
     const Pose to_body = physics::inverse(body_pose);
+    parts.clear();
     for (Collider* c : colliders) {
         const Collider::Impl& ci = c->impl();
         if (ci.role != Role::Body_Part || ci.body != &body) continue;
         Placed_Shape local = physics::place(*c);
         local.pose = physics::compose(to_body, local.pose);
-        bi.shapes.push_back(physics::make_shape(local));
-        bi.trigger_shapes.push_back(physics::Body_Shape{local});
+        parts.push_back(physics::Body_Shape{local});
+    }
+    // Switched off and on again with the same parts (the ball between points): the Bullet body and
+    // its shapes are kept, so coming back makes nothing anew.
+    bool same_parts = bi.body != nullptr && parts.size() == bi.trigger_shapes.size();
+    for (std::size_t i = 0; same_parts && i < parts.size(); ++i)
+        same_parts = physics::nearly_same_part(parts[i].local, bi.trigger_shapes[i].local);
+    if (same_parts) return;
+
+    bi.shapes.clear();
+    bi.trigger_shapes.clear();
+    bi.compound.reset();
+    for (const physics::Body_Shape& part : parts) {
+        bi.shapes.push_back(physics::make_shape(part.local));
+        bi.trigger_shapes.push_back(part);
     }
     bi.link.object = &body.object();
     bi.link.component = &body;

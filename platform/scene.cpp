@@ -227,6 +227,13 @@ Object* Scene::instantiate(const Object_Template& object_template, const Vec3& p
     return o;
 }
 
+Object* Scene::instantiate_inactive(const Object_Template& object_template, const Vec3& position) {
+    std::string error;
+    Object* o = build_inactive_instance(*this, object_template, position, error);
+    if (!o) log_error("scene", "cannot build an instance: %s", error.c_str());
+    return o;
+}
+
 Object* Scene::instantiate(const Object_Template& object_template) {
     std::string error;
     Object* o = build_instance(*this, object_template, error);

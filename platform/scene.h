@@ -53,6 +53,9 @@ public:
     Object* instantiate(const Object_Template& object_template, const Vec3& position);
     // The same at the template's own placement.
     Object* instantiate(const Object_Template& object_template);
+    // Built switched off, for pools made ahead of use: created (awake) now, enabled and started
+    // only once it is activated.
+    Object* instantiate_inactive(const Object_Template& object_template, const Vec3& position);
     // At the end of this frame, or after delay seconds of game time.
     void destroy(Object& object, float delay = 0.0f);
 

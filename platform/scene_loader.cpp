@@ -327,7 +327,8 @@ bool build_scene(Scene& scene, const std::filesystem::path& file, const std::str
     return true;
 }
 
-Object* build_instance_at(Scene& scene, const Object_Template& t, const Vec3* position, std::string& error) {
+Object* build_instance_at(Scene& scene, const Object_Template& t, const Vec3* position, bool active,
+                          std::string& error) {
     Builder builder(scene);
     Object* o = builder.build_object(t.root, nullptr, Source{&t.file, &t.text});
     if (!o || !builder.assign_fields()) {
@@ -336,17 +337,22 @@ Object* build_instance_at(Scene& scene, const Object_Template& t, const Vec3* po
         return nullptr;
     }
     if (position) o->set_position(*position);
+    if (!active) o->set_active(false);
     scene.finish_creation(*o);
     return o;
 }
 }  // namespace
 
 Object* build_instance(Scene& scene, const Object_Template& t, const Vec3& position, std::string& error) {
-    return build_instance_at(scene, t, &position, error);
+    return build_instance_at(scene, t, &position, true, error);
+}
+
+Object* build_inactive_instance(Scene& scene, const Object_Template& t, const Vec3& position, std::string& error) {
+    return build_instance_at(scene, t, &position, false, error);
 }
 
 Object* build_instance(Scene& scene, const Object_Template& t, std::string& error) {
-    return build_instance_at(scene, t, nullptr, error);
+    return build_instance_at(scene, t, nullptr, true, error);
 }
 
 }  // namespace deuce

@@ -46,5 +46,7 @@ bool load_scene_text(Scene& scene, std::string_view text, const std::filesystem:
 Object* build_instance(Scene& scene, const Object_Template& t, const Vec3& position, std::string& error);
 // The same at the placement written in the template.
 Object* build_instance(Scene& scene, const Object_Template& t, std::string& error);
+// At a world position, switched off: created now, enabled when first activated.
+Object* build_inactive_instance(Scene& scene, const Object_Template& t, const Vec3& position, std::string& error);
 
 }  // namespace deuce

@@ -132,6 +132,7 @@ struct Physics::World {
     std::vector<Overlap> overlaps;
     std::vector<Contact> contacts;
     std::vector<Event> events;
+    std::vector<physics::Body_Shape> parts;  // build_body's scratch list
 
     void add(Rigid_Body& body);
     void remove(Rigid_Body& body);

@@ -99,6 +99,30 @@ TEST(Stats, LastLineIsWellFormedWhateverTheScene) {
     }
 }
 
+TEST(Stats, AutoplayedMatchesMakeNoHeapAllocationsInSteadyFrames) {
+    // Won matches run the celebration; lost ones the result screen; all of them every banner,
+    // replay and serve of a match.
+    const std::vector<std::string> cases[] = {
+        {"--seed", "1", "--matches", "3"},
+        {"--seed", "4", "--matches", "2", "--skill", "1"},
+        {"--seed", "2", "--matches", "2", "--skill", "0", "--difficulty", "2"},
+        {"--seed", "3", "--matches", "1", "--mode", "tournament", "--rung", "19", "--skill", "0.3"},
+    };
+    for (const std::vector<std::string>& c : cases) {
+        std::string what;
+        for (const std::string& a : c) what += a + " ";
+        SCOPED_TRACE(what);
+        Temp_Dir dir;
+        std::vector<std::string> args = {"--headless", "--autoplay", "--stats", "--data-dir", dir.path().string()};
+        args.insert(args.end(), c.begin(), c.end());
+        const Run_Result r = run_deuce(args, dir);
+        ASSERT_EQ(r.status, 0) << r.out;
+        const std::map<std::string, std::string> figures = stats_figures(last_line(r.out));
+        ASSERT_FALSE(figures.empty()) << last_line(r.out);
+        EXPECT_EQ(figures.at("allocs_steady"), "0") << "run with DEUCE_ALLOC_TRAP=1 under a debugger to find them";
+    }
+}
+
 TEST(Stats, NoFiguresUnlessAsked) {
     Temp_Dir dir;
     const Run_Result r = run_deuce({"--headless", "--scene", "2", "--frames", "30", "--data-dir", dir.path().string()}, dir);

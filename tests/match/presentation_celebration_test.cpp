@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/object.h"
 #include "platform/particles.h"
 #include "platform/scene.h"
+#include "support/alloc_count.h"
 #include "support/match_fixture.h"
 
 namespace deuce {
@@ -26,9 +28,11 @@ struct Pop {
     double seen;          // first frame it existed
     double gone = -1.0;   // first frame it did not
     bool played = false;  // its source sounded
+    std::uint64_t object = 0;  // which sound object showed it
 };
 
-// Every firecracker object that comes and goes, watched after each frame.
+// Every firecracker pop that comes and goes, watched after each frame: a sound object showing
+// (active and not on its way out). An object shown again later is a new pop.
 class Pop_Watch {
 public:
     explicit Pop_Watch(Match_Fixture& f) : f_(f) {}
@@ -36,18 +40,25 @@ public:
         const double now = f_.now();
         std::map<std::uint64_t, bool> present;
         for (Object* o : f_.engine().scene().roots()) {
-            if (o->name().rfind("Firecracker_Sound_", 0) != 0 || o->pending_destroy()) continue;
+            if (o->name().rfind("Firecracker_Sound_", 0) != 0 || o->pending_destroy() || !o->active()) continue;
             const std::uint64_t key = (static_cast<std::uint64_t>(o->handle().slot) << 32) | o->handle().generation;
             present[key] = true;
-            if (!pops_index_.count(key)) {
-                pops_index_[key] = pops.size();
+            if (!showing_.count(key)) {
+                showing_[key] = pops.size();
                 pops.push_back(Pop{o->name(), now});
+                pops.back().object = key;
             }
             if (const Sound_Source* s = o->get<Sound_Source>(); s && s->is_playing())
-                pops[pops_index_[key]].played = true;
+                pops[showing_[key]].played = true;
         }
-        for (const auto& [key, index] : pops_index_)
-            if (!present.count(key) && pops[index].gone < 0.0) pops[index].gone = now;
+        for (std::map<std::uint64_t, std::size_t>::iterator it = showing_.begin(); it != showing_.end();) {
+            if (present.count(it->first)) {
+                ++it;
+                continue;
+            }
+            pops[it->second].gone = now;
+            it = showing_.erase(it);
+        }
     }
     void run_for(double seconds) {
         const double end = f_.now() + seconds - 1e-6;
@@ -60,7 +71,7 @@ public:
 
 private:
     Match_Fixture& f_;
-    std::map<std::uint64_t, std::size_t> pops_index_;
+    std::map<std::uint64_t, std::size_t> showing_;  // pop index of each object showing now
 };
 
 // A one-game match (extra time with one game to win), loaded.
@@ -149,6 +160,62 @@ TEST(PresentationCelebration, EqualBoundsGiveAFixedRhythm) {
         EXPECT_EQ(watch.pops[k].sound, "Firecracker_Sound_" + std::to_string(k % 3 + 1));
         EXPECT_NEAR(watch.pops[k].seen - start, 2.0 + 0.5 * static_cast<double>(k / 3), (k / 3 + 2) * frame);
     }
+}
+
+// Every pop showed its sound and, once over, lasted its 1.1 s from the frame after it showed.
+void expect_full_pops(const std::vector<Pop>& pops, int finished_at_least) {
+    int finished = 0;
+    for (const Pop& p : pops) {
+        EXPECT_TRUE(p.played) << p.sound << " at " << p.seen;
+        if (p.gone < 0.0) continue;
+        ++finished;
+        EXPECT_NEAR(p.gone - p.seen, frame + 1.1, frame + 1e-6) << p.sound << " at " << p.seen;
+    }
+    EXPECT_GE(finished, finished_at_least);
+}
+
+TEST(PresentationCelebration, ALongCelebrationShowsItsSoundObjectsAgainAndMakesNothingOnTheHeap) {
+    Match_Fixture f;
+    ASSERT_TRUE(f.load());
+    f.celebration().Start_Celebration();
+    Pop_Watch watch(f);
+    watch.run_for(3.0);
+    ASSERT_FALSE(watch.pops.empty());
+    // The engine's frames alone: the fixture's own records grow as they note things.
+    long allocations = 0;
+    for (int i = 0; i < 20 * 60; ++i) {
+        const long before = test_allocation_count();
+        f.engine().frame(static_cast<float>(frame));
+        allocations += test_allocation_count() - before;
+        watch.observe();
+    }
+    EXPECT_EQ(allocations, 0);
+    // About one pop a second of each sound, every one heard, from a few objects shown again.
+    EXPECT_GE(watch.pops.size(), 3u * 18u);
+    expect_full_pops(watch.pops, 3 * 17);
+    std::set<std::uint64_t> objects;
+    for (const Pop& p : watch.pops) objects.insert(p.object);
+    EXPECT_LE(objects.size(), 3u * 4u);
+}
+
+TEST(PresentationCelebration, PausesShorterThanASoundStillGiveEveryPopItsWholeSound) {
+    Match_Fixture f;
+    ASSERT_TRUE(f.load());
+    // Far shorter than the 1.1 s a pop lasts: about eleven of each sound at once.
+    f.celebration().Min_Delay = 0.1f;
+    f.celebration().Max_Delay = 0.1f;
+    f.celebration().Start_Celebration();
+    Pop_Watch watch(f);
+    watch.run_for(5.0);
+    std::map<std::string, int> per_sound;
+    for (const Pop& p : watch.pops) ++per_sound[p.sound];
+    ASSERT_EQ(per_sound.size(), 3u);
+    for (const auto& [sound, count] : per_sound) {
+        SCOPED_TRACE(sound);
+        // From 1.6 s on, a pop every 0.1 s, each late by up to a frame.
+        EXPECT_GE(count, 25);
+    }
+    expect_full_pops(watch.pops, 3 * 20);
 }
 
 TEST(PresentationCelebration, APauseHoldsThePopsBack) {

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/object.h"
 #include "platform/scene.h"
+#include "support/alloc_count.h"
 #include "support/engine_fixture.h"
 #include "support/vec_match.h"
 
@@ -202,6 +203,60 @@ TEST(Physics_Motion, scale_and_child_colliders_shape_a_body) {
     EXPECT_NEAR(crate->position().y, 1.0f, 0.01f);
     EXPECT_NEAR(holder->position().y, 0.75f, 0.01f);
     EXPECT_NEAR(foot->position().y, 0.25f, 0.01f);
+}
+
+struct Return_Case {
+    const char* what;
+    float foot_drop;   // the sphere's offset below the body's object (0: on the object itself)
+    float new_radius;  // set while switched off; 0 keeps it
+    float rest_height;  // of the body's object, settled on the ground
+};
+
+// A body switched off (the ball between points) and on again somewhere else: it falls, lands on
+// its collider as it is now, hears the ground and passes a volume again, and coming back makes
+// nothing anew on the heap.
+TEST(Physics_Motion, a_body_switched_off_and_on_again_moves_and_touches_as_its_colliders_are_now) {
+    const Return_Case cases[] = {
+        {"the same sphere", 0.0f, 0.0f, ball_radius},
+        {"a sphere on a child, the body turned meanwhile", 0.5f, 0.0f, 0.5f + ball_radius},
+        {"a sphere grown while off", 0.0f, 0.1f, 0.1f},
+    };
+    for (const Return_Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        Object& ground = w.ground();
+        Object& gate = w.volume("Gate", Vec3(3, 0.6f, 0), Vec3(1, 0.2f, 1));
+        Object* ball = w.scene().create_object("Ball");
+        ball->set_tag("Ball");
+        ball->set_position(Vec3(0, 1, 0));
+        Rigid_Body* body = w.scene().add_component<Rigid_Body>(*ball);
+        body->mass = ball_mass;
+        Object* foot = c.foot_drop > 0.0f ? w.scene().create_object("Foot", ball) : ball;
+        foot->set_local_position(Vec3(0, -c.foot_drop, 0));
+        Sphere_Collider* sphere = w.scene().add_component<Sphere_Collider>(*foot);
+        sphere->radius = ball_radius;
+        w.scene().add_component<Recorder>(*ball);
+        w.scene().finish_creation(*ball);
+        w.steps(150);
+        ASSERT_NEAR(ball->position().y, c.foot_drop + ball_radius, 0.005f);
+        ASSERT_EQ(heard(*ball).collisions.size(), 1u);
+
+        ball->set_active(false);
+        w.steps(3);
+        ball->set_position(Vec3(3, 1.5f, 0));
+        ball->set_euler(Vec3(0, 37, 0));
+        if (c.new_radius > 0.0f) sphere->radius = c.new_radius;
+        ball->set_active(true);
+        const long before = test_allocation_count();
+        w.steps(1);
+        EXPECT_EQ(test_allocation_count() - before, 0);
+        w.steps(200);
+        EXPECT_NEAR(ball->position().y, c.rest_height, 0.005f);
+        EXPECT_NEAR(ball->position().x, 3.0f, 0.01f);
+        EXPECT_EQ(heard(*ball).collisions.size(), 2u);
+        EXPECT_EQ(heard(ground).collisions.size(), 2u);
+        EXPECT_EQ(heard(gate).triggers, std::vector<std::string>{"Ball"});
+    }
 }
 
 // --- bounce and materials ---
