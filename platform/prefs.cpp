@@ -88,6 +88,7 @@ void Prefs::open_in_memory() {
     logged_failures_ = 0;
     failed_since_success_ = false;
     mode_ = Mode::Memory;
+    make_room();
 }
 
 void Prefs::open(const std::filesystem::path& dir) {
@@ -114,12 +115,14 @@ void Prefs::open(const std::filesystem::path& dir) {
     }
     if (result == Open_Result::Ok) {
         mode_ = Mode::File;
+        make_room();
         log_info(k_tag, "opened %s (%zu keys)", file_.c_str(), entries_.size());
         return;
     }
 
     // Keep what can still be read, so the session shows the player's real values.
     load_read_only();
+    make_room();
     log_error(k_tag, "cannot write %s (%s); preferences last for this session only (%zu keys read)",
               file_.c_str(), reason.c_str(), entries_.size());
 }
@@ -272,8 +275,20 @@ Prefs::Entry& Prefs::find_or_insert(std::string_view key) {
     std::vector<Entry>::iterator it = std::lower_bound(entries_.begin(), entries_.end(), key, entry_before);
     if (it != entries_.end() && it->key == key) return *it;
     Entry entry;
-    entry.key = std::string(key);
+    if (!spare_keys_.empty() && key.size() <= spare_keys_.back().capacity()) {
+        entry.key.swap(spare_keys_.back());
+        spare_keys_.pop_back();
+    }
+    entry.key.assign(key);
     return *entries_.insert(it, std::move(entry));
+}
+
+void Prefs::make_room() {
+    constexpr std::size_t spare_keys = 16;  // more than any scene of the game writes anew
+    constexpr std::size_t key_length = 48;
+    entries_.reserve(entries_.size() + spare_keys);
+    spare_keys_.resize(spare_keys);
+    for (std::string& key : spare_keys_) key.reserve(key_length);
 }
 
 int Prefs::read_int(std::string_view key, int fallback) const {

@@ -58,6 +58,9 @@ public:
     bool save();
 
     bool has_key(std::string_view key) const;
+    // Takes room for a few keys not yet held, so that their first writes in the frames that follow
+    // allocate nothing. Done at open; the engine does it again at each scene load.
+    void make_room();
     // False when the values live in memory only: opened in memory, never opened, or after a failure.
     bool persistent() const;
     // Where the database file is, or would be after a failure; empty for a store kept in memory.
@@ -86,6 +89,7 @@ private:
     bool first_failure_of_kind(int code);
 
     std::vector<Entry> entries_;  // sorted by key
+    std::vector<std::string> spare_keys_;  // reserved, taken by new keys
     Mode mode_ = Mode::Unopened;
     sqlite3* db_ = nullptr;
     std::filesystem::path file_;

@@ -19,6 +19,7 @@
 
 #include "platform/data_dir.h"
 #include "platform/log.h"
+#include "tests/support/alloc_count.h"
 
 namespace deuce {
 namespace {
@@ -545,6 +546,40 @@ TEST_F(Prefs_Test, ReadsByKindTable) {
     }
     EXPECT_FALSE(memory.persistent());
     EXPECT_TRUE(memory.file().empty());
+}
+
+// A result screen writes keys a fresh save has never held (the first tournament win); that is a
+// frame of play, so a scene's worth of new keys must not allocate, from open and again after the
+// room is taken anew (as each scene load does).
+TEST_F(Prefs_Test, FirstWritesOfNewKeysAllocateNothingAfterRoomIsTaken) {
+    {
+        Prefs seeded;
+        seeded.open(dir());
+        seeded.write_int("Current_Money", 950);
+        ASSERT_TRUE(seeded.save());
+    }
+    Prefs memory;
+    memory.open_in_memory();
+    Prefs file;
+    file.open(dir());
+    Prefs* const stores[] = {&memory, &file};
+    std::vector<std::string> keys;
+    for (int i = 0; i < 24; ++i) keys.push_back((i % 2 ? "Country_Tournament_Key_" : "A_Key_") + std::to_string(i));
+    for (Prefs* store : stores) {
+        SCOPED_TRACE(store == &memory ? "in memory" : "file");
+        for (int round = 0; round < 2; ++round) {
+            if (round == 1) store->make_room();
+            const long before = test_allocation_count();
+            for (int i = round * 12; i < round * 12 + 12; ++i) store->write_int(keys[static_cast<std::size_t>(i)], i);
+            EXPECT_EQ(test_allocation_count() - before, 0) << "round " << round;
+        }
+        for (int i = 0; i < 24; ++i) EXPECT_EQ(store->read_int(keys[static_cast<std::size_t>(i)], -1), i);
+        // Past the room it goes on working, allocating as it must.
+        for (int i = 0; i < 40; ++i) store->write_float("Extra_" + std::to_string(i), 0.5f * i);
+        EXPECT_EQ(store->read_float("Extra_39", 0.0f), 19.5f);
+        EXPECT_EQ(store->read_int("A_Key_0", -1), 0);
+    }
+    EXPECT_EQ(file.read_int("Current_Money", 0), 950);
 }
 
 TEST_F(Prefs_Test, NeverOpenedStoreRefusesToSave) {
