@@ -10,6 +10,7 @@
 #include "platform/object.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
+#include "platform/render_assets.h"
 
 namespace deuce {
 
@@ -23,13 +24,30 @@ void Ball_Selection::describe(Describer<Ball_Selection>& d) {
     d.op("Set_Ball", &Ball_Selection::Set_Ball);
 }
 
+bool Ball_Selection::draws_at_random(bool& logged) {
+    return sceneType != Scene_Type::Store && stored_match_type(engine().prefs(), "frontend", logged) != 0;
+}
+
+void Ball_Selection::awake() {
+    // The ball starts when it first comes into play, mid-match: its picture is decoded now instead,
+    // every one of them when start() will draw (they are small), else the stored choice.
+    Render_Assets& assets = engine().render_assets();
+    bool quiet = true;  // start() tells of a bad match type
+    if (draws_at_random(quiet)) {
+        for (const Image* picture : Tex_Balls) assets.make_ready(picture);
+        return;
+    }
+    const int chosen = engine().prefs().read_int("Selected_Ball", 0);
+    const int count = static_cast<int>(Tex_Balls.size());
+    if (count > 0) assets.make_ready(Tex_Balls[static_cast<std::size_t>(chosen >= 0 && chosen < count ? chosen : 0)]);
+}
+
 void Ball_Selection::start() {
-    Prefs& prefs = engine().prefs();
     bool logged_type = false;
-    if (sceneType != Scene_Type::Store && stored_match_type(prefs, "frontend", logged_type) != 0)
+    if (draws_at_random(logged_type))
         Current_Ball = engine().random().range_int(0, static_cast<int>(Tex_Balls.size()));
     else
-        Current_Ball = prefs.read_int("Selected_Ball", 0);
+        Current_Ball = engine().prefs().read_int("Selected_Ball", 0);
     Set_Ball();
 }
 
@@ -42,7 +60,9 @@ void Ball_Selection::Set_Ball() {
                   object().name().c_str());
         return;
     }
-    renderer->material().texture = Tex_Balls[static_cast<std::size_t>(Current_Ball)];
+    const Image* picture = Tex_Balls[static_cast<std::size_t>(Current_Ball)];
+    engine().render_assets().make_ready(picture);
+    renderer->material().texture = picture;
 }
 
 }  // namespace deuce

@@ -24,9 +24,12 @@ public:
     void Set_Ball();
 
 protected:
+    void awake() override;
     void start() override;
 
 private:
+    // A random ball rather than the stored choice; a bad match type is logged unless `logged`.
+    bool draws_at_random(bool& logged);
     bool logged_range_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/object.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
+#include "platform/render_assets.h"
 
 namespace deuce {
 
@@ -38,7 +39,9 @@ void Racket_Selection::Set_Racket() {
         log_error("frontend", "Racket_Selection on '%s' has no Racket to paint", object().name().c_str());
         return;
     }
-    Racket->material().texture = Tex_Racket[static_cast<std::size_t>(Current_Racket)];
+    const Image* picture = Tex_Racket[static_cast<std::size_t>(Current_Racket)];
+    engine().render_assets().make_ready(picture);
+    Racket->material().texture = picture;
 }
 
 }  // namespace deuce

@@ -14,6 +14,7 @@
 #include "platform/object.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
+#include "platform/render_assets.h"
 
 namespace deuce {
 
@@ -56,8 +57,15 @@ void Stadium_Selection::Set_Stadium() {
     if (count == 0) return;
     Current_Stadium = item_in_range(Current_Stadium, count, "stadium", logged_range_);
     const std::size_t n = static_cast<std::size_t>(Current_Stadium);
-    if (Stadium_Seats) Stadium_Seats->shared_material().texture = Tex_Stadium[n];
-    if (Stadium_Ground) Stadium_Ground->shared_material().texture = Tex_Ground[n];
+    Render_Assets& assets = engine().render_assets();
+    if (Stadium_Seats) {
+        assets.make_ready(Tex_Stadium[n]);
+        Stadium_Seats->shared_material().texture = Tex_Stadium[n];
+    }
+    if (Stadium_Ground) {
+        assets.make_ready(Tex_Ground[n]);
+        Stadium_Ground->shared_material().texture = Tex_Ground[n];
+    }
 }
 
 }  // namespace deuce

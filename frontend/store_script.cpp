@@ -268,7 +268,7 @@ void Store_Script::show_item(Category c) {
         case Category::Country:
             if (Im_Country && CL && Current_Country >= 0 &&
                 Current_Country < static_cast<int>(CL->Country_Sprites.size()))
-                Im_Country->picture = CL->Country_Sprites[static_cast<std::size_t>(Current_Country)];
+                Im_Country->picture = CL->flag(Current_Country, "store");
             break;
         case Category::Voice:
             set_text(T_Voice, Current_Voice != 0 ? "Voice : Female" : "Voice : Male");

@@ -12,6 +12,7 @@
 #include "platform/object.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
+#include "platform/render_assets.h"
 #include "platform/render_settings.h"
 
 namespace deuce {
@@ -71,7 +72,9 @@ void Weather_System::Set_Weather() {
     WeatherNumber = n;
     Render_Settings* settings = find_render_settings(scene());
     if (settings) {
-        settings->set_sky(Mat_Sky[static_cast<std::size_t>(n)]);
+        Material* sky = Mat_Sky[static_cast<std::size_t>(n)];
+        engine().render_assets().make_ready(sky);
+        settings->set_sky(sky);
         settings->ambient = Col_Weather[static_cast<std::size_t>(n)];
     } else if (!logged_settings_) {
         logged_settings_ = true;

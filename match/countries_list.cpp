@@ -14,8 +14,9 @@ void Countries_List::describe(Describer<Countries_List>& d) {
     d.custom("Country_Sprites", "picture list",
              [](Countries_List& c, std::string_view text, Load_Context& ctx, std::string& error) {
                  c.Country_Sprites.clear();
+                 c.assets_ = &ctx.engine().render_assets();
                  for (std::string_view path : split_list(text)) {
-                     const Image* image = ctx.engine().render_assets().image(path, error);
+                     const Image* image = c.assets_->image_named(path, error);
                      if (!image) return false;
                      c.Country_Sprites.push_back(image);
                  }
@@ -49,6 +50,8 @@ const Image* Countries_List::flag(int code, const char* caller) const {
     if (!image)
         log_warning("match", "%s: no flag for country code %d (the list has %zu); left out", caller, code,
                     Country_Sprites.size());
+    else if (assets_)
+        assets_->make_ready(image);
     return image;
 }
 

@@ -10,6 +10,7 @@ namespace deuce {
 
 template <class T>
 class Describer;
+class Render_Assets;
 struct Image;
 
 class Countries_List : public Behaviour {
@@ -22,12 +23,16 @@ public:
     std::string Catalogue;
 
     // The name and flag of a country; null, with one log line naming the caller, for a code outside
-    // the list (or a flag entry left empty).
+    // the list (or a flag entry left empty). Flags are decoded when first asked for, so ask when
+    // the scene or page that shows them opens.
     const std::string* name(int code, const char* caller) const;
     const Image* flag(int code, const char* caller) const;
 
 protected:
     void awake() override;
+
+private:
+    Render_Assets* assets_ = nullptr;  // where the flags decode
 };
 
 // Reads the names of a country catalogue into names, indexed by code. Bad lines are logged with the

@@ -91,6 +91,10 @@ bool Engine::load_scene_file_now(const std::filesystem::path& file, int index, s
     clock_.clear();
     clock_.attach(nullptr);
     scene_.reset();
+    // Pictures of choices the old scene showed; the new one decodes those it shows.
+    render_assets_->release_named();
+    // Keys the new scene writes for the first time must not allocate mid-play.
+    prefs_->make_room();
     // Calls and sequences made by the old scene's on_disable/on_destroy would otherwise reach
     // whatever component of the new scene takes the same slot.
     clock_.clear();

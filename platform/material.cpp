@@ -13,11 +13,9 @@ bool assign_material(Material*& out, std::string_view name, Load_Context& ctx, s
 
 bool assign_material_list(std::vector<Material*>& out, std::string_view text, Load_Context& ctx, std::string& error) {
     out.clear();
-    const std::vector<std::string_view> items = split_list(text);
-    ctx.engine().render_assets().preload(items, {});
-    for (std::string_view item : items) {
-        Material* m = nullptr;
-        if (!assign_material(m, item, ctx, error)) return false;
+    for (std::string_view item : split_list(text)) {
+        Material* m = ctx.engine().render_assets().material_named(item, error);
+        if (!m) return false;
         out.push_back(m);
     }
     return true;
@@ -30,11 +28,9 @@ bool assign_texture(const Image*& out, std::string_view path, Load_Context& ctx,
 
 bool assign_texture_list(std::vector<const Image*>& out, std::string_view text, Load_Context& ctx, std::string& error) {
     out.clear();
-    const std::vector<std::string_view> items = split_list(text);
-    ctx.engine().render_assets().preload({}, items);
-    for (std::string_view item : items) {
-        const Image* image = nullptr;
-        if (!assign_texture(image, item, ctx, error)) return false;
+    for (std::string_view item : split_list(text)) {
+        const Image* image = ctx.engine().render_assets().image_named(item, error);
+        if (!image) return false;
         out.push_back(image);
     }
     return true;

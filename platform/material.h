@@ -48,6 +48,8 @@ struct Material {
 //   d.custom("Mat_Sky", "material list", [](Weather_System& w, std::string_view text, Load_Context& ctx,
 //            std::string& error) { return assign_material_list(w.Mat_Sky, text, ctx, error); });
 bool assign_material(Material*& out, std::string_view name, Load_Context& ctx, std::string& error);
+// A list is a set of choices of which a scene shows one: its pictures are named, not decoded, and
+// whoever shows an entry calls Render_Assets::make_ready on it first.
 bool assign_material_list(std::vector<Material*>& out, std::string_view text, Load_Context& ctx, std::string& error);
 // Pictures by asset path ("textures/ball_0.png"), loaded once per run.
 bool assign_texture(const Image*& out, std::string_view path, Load_Context& ctx, std::string& error);

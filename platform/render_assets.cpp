@@ -2,51 +2,30 @@
 
 #include <pugixml.hpp>
 
-#include <algorithm>
-#include <atomic>
-#include <cstring>
-#include <functional>
-#include <thread>
 
 #include "platform/assets.h"
 #include "platform/class_info.h"
 #include "platform/image.h"
+#include "platform/log.h"
 #include "platform/render/mesh_data.h"
 #include "platform/render/parse_pair.h"
 
 namespace deuce {
 
-namespace {
-
-// One picture to decode off the main thread; only its own job is touched by the thread that takes it.
-struct Decode_Job {
-    std::string path;
-    std::filesystem::path file;
-    std::unique_ptr<Image> image;
-    std::string error;
-};
-
-constexpr std::size_t decoders_max = 4;  // threads decoding at once, this one included
-
-void decode_jobs(std::vector<Decode_Job>& jobs, std::atomic<std::size_t>& next) {
-    for (std::size_t i = next.fetch_add(1); i < jobs.size(); i = next.fetch_add(1)) {
-        std::unique_ptr<Image> image = std::make_unique<Image>();
-        if (load_png(jobs[i].file, *image, jobs[i].error)) jobs[i].image = std::move(image);
-    }
-}
-
-}  // namespace
-
 struct Render_Assets::Named_Material {
     std::string name;
     std::unique_ptr<Material> material;  // null: the file was bad (error kept)
-    std::string error;
+    std::string error;                   // set too when material() found its named picture bad
+    bool named_only = false;             // its picture is named only, not asked for
 };
 
 struct Render_Assets::Named_Image {
     std::string path;
-    std::unique_ptr<Image> image;
+    std::filesystem::path file;
+    std::unique_ptr<Image> image;  // null: missing or bad; named only: empty until decoded
     std::string error;
+    bool named_only = false;  // never asked for through image(), so its pixels may go with the scene
+    bool decoded = false;
 };
 
 struct Render_Assets::Named_Model {
@@ -58,7 +37,8 @@ struct Render_Assets::Named_Model {
 namespace {
 
 // The attributes of <material>; unknown ones are errors so typing mistakes do not pass silently.
-bool read_material(const pugi::xml_node& node, Material& m, Render_Assets& assets, std::string& error) {
+bool read_material(const pugi::xml_node& node, Material& m, Render_Assets& assets, bool named_only,
+                   std::string& error) {
     for (const pugi::xml_attribute& a : node.attributes()) {
         const std::string_view name = a.name();
         const std::string_view value = a.value();
@@ -81,7 +61,7 @@ bool read_material(const pugi::xml_node& node, Material& m, Render_Assets& asset
             ok = parse_bool(value, m.double_sided);
         else if (name == "texture") {
             std::string why;
-            m.texture = assets.image(value, why);
+            m.texture = named_only ? assets.image_named(value, why) : assets.image(value, why);
             if (!m.texture) {
                 error = why;
                 return false;
@@ -109,11 +89,43 @@ Render_Assets::~Render_Assets() = default;
 Material* Render_Assets::material(std::string_view name, std::string& error) {
     for (const std::unique_ptr<Named_Material>& m : materials_) {
         if (m->name != name) continue;
+        if (m->material && m->named_only) {
+            // Asked for outright: its picture is decoded and kept from now on.
+            m->named_only = false;
+            if (Named_Image* texture = find_image(m->material->texture)) {
+                texture->named_only = false;
+                if (!decode(*texture)) m->error = "materials/" + m->name + ".xml: " + texture->error;
+            }
+        }
+        if (!m->error.empty()) {
+            error = m->error;
+            return nullptr;
+        }
+        // A shared material keeps the picture a scene put on it (the stadium's court) for the next
+        // scene that draws with it, so that picture comes back if it went with the old scene.
+        make_ready(m->material->texture);
+        return m->material.get();
+    }
+    Named_Material& added = add_material(name, false);
+    if (!added.material) error = added.error;
+    return added.material.get();
+}
+
+Material* Render_Assets::material_named(std::string_view name, std::string& error) {
+    for (const std::unique_ptr<Named_Material>& m : materials_) {
+        if (m->name != name) continue;
         if (!m->material) error = m->error;
         return m->material.get();
     }
+    Named_Material& added = add_material(name, true);
+    if (!added.material) error = added.error;
+    return added.material.get();
+}
+
+Render_Assets::Named_Material& Render_Assets::add_material(std::string_view name, bool named_only) {
     std::unique_ptr<Named_Material> entry = std::make_unique<Named_Material>();
     entry->name = std::string(name);
+    entry->named_only = named_only;
     const std::string relative = "materials/" + entry->name + ".xml";
     const std::filesystem::path file = name.empty() || name.find("..") != std::string_view::npos
                                            ? std::filesystem::path()
@@ -131,21 +143,23 @@ Material* Render_Assets::material(std::string_view name, std::string& error) {
             entry->error = file.string() + ": " + parsed.description();
         else if (!node)
             entry->error = file.string() + ": no <material> element";
-        else if (!read_material(node, *m, *this, why))
+        else if (!read_material(node, *m, *this, named_only, why))
             entry->error = file.string() + ": " + why;
         else
             entry->material = std::move(m);
     }
     materials_.push_back(std::move(entry));
-    Named_Material& added = *materials_.back();
-    if (!added.material) error = added.error;
-    return added.material.get();
+    return *materials_.back();
 }
 
 const Image* Render_Assets::image(std::string_view path, std::string& error) {
     for (const std::unique_ptr<Named_Image>& i : images_) {
         if (i->path != path) continue;
-        if (!i->image) error = i->error;
+        i->named_only = false;  // asked for outright: decoded now and kept
+        if (!decode(*i)) {
+            error = i->error;
+            return nullptr;
+        }
         return i->image.get();
     }
     std::unique_ptr<Named_Image> entry = std::make_unique<Named_Image>();
@@ -157,52 +171,76 @@ const Image* Render_Assets::image(std::string_view path, std::string& error) {
         std::unique_ptr<Image> image = std::make_unique<Image>();
         if (load_png(file, *image, entry->error)) entry->image = std::move(image);
     }
+    entry->decoded = entry->image != nullptr;
     images_.push_back(std::move(entry));
     Named_Image& added = *images_.back();
     if (!added.image) error = added.error;
     return added.image.get();
 }
 
-void Render_Assets::preload(const std::vector<std::string_view>& materials, const std::vector<std::string_view>& images) {
-    std::vector<std::string> paths;
-    for (std::string_view name : materials) {
-        bool loaded = false;
-        for (const std::unique_ptr<Named_Material>& m : materials_) loaded = loaded || m->name == name;
-        if (loaded || name.empty() || name.find("..") != std::string_view::npos) continue;
-        const std::filesystem::path file = assets_.find("materials/" + std::string(name) + ".xml");
-        pugi::xml_document doc;
-        if (!file.empty() && doc.load_file(file.c_str())) paths.emplace_back(doc.child("material").attribute("texture").value());
+const Image* Render_Assets::image_named(std::string_view path, std::string& error) {
+    for (const std::unique_ptr<Named_Image>& i : images_) {
+        if (i->path != path) continue;
+        if (!i->image) error = i->error;
+        return i->image.get();
     }
-    for (std::string_view path : images) paths.emplace_back(path);
+    std::unique_ptr<Named_Image> entry = std::make_unique<Named_Image>();
+    entry->path = std::string(path);
+    entry->file = path.empty() ? std::filesystem::path() : assets_.find(path);
+    if (entry->file.empty()) {
+        entry->error = "no picture at '" + entry->path + "' in the asset folders";
+    } else {
+        entry->image = std::make_unique<Image>();
+        entry->named_only = true;
+    }
+    images_.push_back(std::move(entry));
+    Named_Image& added = *images_.back();
+    if (!added.image) error = added.error;
+    return added.image.get();
+}
 
-    std::vector<Decode_Job> jobs;
-    for (const std::string& path : paths) {
-        bool known = path.empty();
-        for (const std::unique_ptr<Named_Image>& i : images_) known = known || i->path == path;
-        for (const Decode_Job& j : jobs) known = known || j.path == path;
-        const std::filesystem::path file = known ? std::filesystem::path() : assets_.find(path);
-        if (!file.empty()) jobs.push_back(Decode_Job{path, file, nullptr, std::string()});
-    }
-    if (jobs.size() < 2) return;
+void Render_Assets::make_ready(const Image* image) {
+    Named_Image* entry = find_image(image);
+    if (!entry || entry->decoded || !entry->error.empty()) return;
+    if (!decode(*entry)) log_error("assets", "%s (drawn without it)", entry->error.c_str());
+}
 
-    std::atomic<std::size_t> next{0};
-    // Each decode in flight holds about three copies of its picture (compressed, raw, ours): a few
-    // at once buy most of the time without raising the peak much.
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t helpers = std::min({cores, jobs.size(), decoders_max}) - 1;
-    std::vector<std::thread> threads;
-    threads.reserve(helpers);
-    for (std::size_t i = 0; i < helpers; ++i) threads.emplace_back(decode_jobs, std::ref(jobs), std::ref(next));
-    decode_jobs(jobs, next);
-    for (std::thread& t : threads) t.join();
-    // Entered in list order, as one image() call after another would have been.
-    for (Decode_Job& job : jobs) {
-        std::unique_ptr<Named_Image> entry = std::make_unique<Named_Image>();
-        entry->path = std::move(job.path);
-        entry->image = std::move(job.image);
-        entry->error = std::move(job.error);
-        images_.push_back(std::move(entry));
+void Render_Assets::make_ready(const Material* material) {
+    if (material) make_ready(material->texture);
+}
+
+void Render_Assets::release_named() {
+    for (const std::unique_ptr<Named_Image>& i : images_) {
+        if (!i->named_only || !i->decoded) continue;
+        Image& image = *i->image;
+        std::vector<std::uint8_t>().swap(image.rgba);
+        image.width = 0;
+        image.height = 0;
+        ++image.version;
+        i->decoded = false;
     }
+}
+
+Render_Assets::Named_Image* Render_Assets::find_image(const Image* image) {
+    if (!image) return nullptr;
+    for (const std::unique_ptr<Named_Image>& i : images_)
+        if (i->image.get() == image) return i.get();
+    return nullptr;
+}
+
+bool Render_Assets::decode(Named_Image& entry) {
+    if (entry.decoded) return true;
+    if (!entry.image || !entry.error.empty()) return false;
+    Image fresh;
+    if (!load_png(entry.file, fresh, entry.error)) return false;
+    // Into the object already handed out; its wrap and filter settings stay as they were set.
+    Image& shown = *entry.image;
+    shown.width = fresh.width;
+    shown.height = fresh.height;
+    shown.rgba = std::move(fresh.rgba);
+    ++shown.version;
+    entry.decoded = true;
+    return true;
 }
 
 const Mesh_Data* Render_Assets::model(std::string_view path, std::string& error) {

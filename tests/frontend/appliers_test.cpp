@@ -9,6 +9,9 @@
 #include "frontend/racket_selection.h"
 #include "frontend/stadium_selection.h"
 #include "frontend/weather_system.h"
+#include "match/countries_list.h"
+#include "match/game_manager.h"
+#include "platform/image.h"
 #include "platform/light.h"
 #include "platform/material.h"
 #include "platform/mesh_renderer.h"
@@ -220,6 +223,70 @@ TEST(Appliers_In_Scenes, TheStoresBallShowsTheChosenBallWhateverTheMatchType) {
     ASSERT_TRUE(ball && racket);
     EXPECT_EQ(ball->Current_Ball, 3);
     EXPECT_EQ(racket->Current_Racket, 1);
+}
+
+// Which entries of a list of choices have pixels: a scene decodes only the ones it shows.
+std::set<int> decoded(const std::vector<const Image*>& list) {
+    std::set<int> out;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i] && !list[i]->rgba.empty()) out.insert(static_cast<int>(i));
+    return out;
+}
+
+std::set<int> decoded(const std::vector<Material*>& list) {
+    std::vector<const Image*> pictures;
+    for (const Material* m : list) pictures.push_back(m ? m->texture : nullptr);
+    return decoded(pictures);
+}
+
+TEST(Appliers_In_Scenes, TheMatchDecodesOnlyThePicturesItShowsAndTheBallsBeforePlay) {
+    struct Case {
+        const char* name;
+        int match_type;
+        std::set<int> balls_at_load;  // the ball starts mid-match, so its pictures are ready at load
+    };
+    const Case cases[] = {{"single match", 0, {4}}, {"tournament (the ball is drawn)", 1, {0, 1, 2, 3, 4}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frontend_Fixture f;
+        f.prefs().write_int("Match_Type", c.match_type);
+        f.prefs().write_int("Selected_Weather", 6);
+        f.prefs().write_int("Selected_Stadium", 2);
+        f.prefs().write_int("Selected_Racket", 2);
+        f.prefs().write_int("Selected_Ball", 4);
+        f.prefs().write_int("Country_Player", 13);
+        f.prefs().write_int("Country_AI_Match", 9);
+        f.prefs().write_int("Country_AI_Tournament", 9);
+        ASSERT_TRUE(f.load(2));
+        Ball_Selection* ball = f.get<Ball_Selection>("Ball/Mesh");
+        ASSERT_TRUE(ball);
+        EXPECT_EQ(decoded(ball->Tex_Balls), c.balls_at_load);
+        f.step();
+
+        Weather_System* weather = f.scene().find("Cosmetics")->get<Weather_System>();
+        Stadium_Selection* stadium = f.scene().find("Cosmetics")->get<Stadium_Selection>();
+        Racket_Selection* player = f.get<Racket_Selection>("Court/Rackets/Racket_Player/Strike_Volume/Head");
+        Racket_Selection* ai = f.get<Racket_Selection>("Court/Rackets/Racket_AI/Strike_Volume/Head");
+        Countries_List* countries = f.get<Countries_List>("Main Camera");
+        Game_Manager* gm = f.get<Game_Manager>("Main Camera");
+        ASSERT_TRUE(weather && stadium && player && ai && countries && gm);
+        EXPECT_EQ(decoded(weather->Mat_Sky), std::set<int>{weather->WeatherNumber});
+        // Item 0 of the court and stands is also what their shared materials name outright (the
+        // menu shows them as they are); the boards and the video card show a flag or two outright.
+        EXPECT_EQ(decoded(stadium->Tex_Ground), (std::set<int>{0, stadium->Current_Stadium}));
+        EXPECT_EQ(decoded(stadium->Tex_Stadium), (std::set<int>{0, stadium->Current_Stadium}));
+        EXPECT_EQ(decoded(player->Tex_Racket), (std::set<int>{player->Current_Racket, ai->Current_Racket}));
+        ASSERT_EQ(gm->Country_Player, 13);
+        ASSERT_EQ(gm->Country_AI, 9);
+        const std::set<int> flags = decoded(countries->Country_Sprites);
+        EXPECT_TRUE(flags.count(13) && flags.count(9));
+        EXPECT_LE(flags.size(), 4u) << "of " << countries->Country_Sprites.size();
+        EXPECT_EQ(decoded(ball->Tex_Balls), c.balls_at_load);
+        // What is shown has its pixels.
+        EXPECT_FALSE(find_render_settings(f.scene())->sky->texture->empty());
+        EXPECT_FALSE(stadium->Stadium_Ground->shared_material().texture->empty());
+        EXPECT_FALSE(ai->Racket->material().texture->empty());
+    }
 }
 
 }  // namespace

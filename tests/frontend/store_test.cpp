@@ -10,6 +10,7 @@
 #include "frontend/stadium_selection.h"
 #include "frontend/store_script.h"
 #include "frontend/weather_system.h"
+#include "platform/image.h"
 #include "platform/material.h"
 #include "platform/mesh_renderer.h"
 #include "platform/prefs.h"
@@ -314,6 +315,51 @@ TEST_F(Store, PreviewsOpenOnTheChosenItemsEvenAfterATournamentMatch) {
     EXPECT_EQ(find_render_settings(f.scene())->sky, s->WS->Mat_Sky[3]);
     EXPECT_EQ(s->SS->Current_Stadium, 2);
     EXPECT_EQ(s->SS->Stadium_Ground->shared_material().texture, s->SS->Tex_Ground[2]);
+}
+
+TEST_F(Store, ChoicesMadeInTheStoreShowTheirPicturesInTheMatchAndTheBrowsedOnesAreFreed) {
+    f.prefs().write_int("IsPurchase_Weather_3", 1);
+    f.prefs().write_int("IsPurchase_Ball_2", 1);
+    ASSERT_TRUE(f.open(3));
+    Store_Script* s = store();
+    ASSERT_TRUE(s && s->WS && s->BS);
+    const Material* browsed_sky = s->WS->Mat_Sky[1];
+    const Material* chosen_sky = s->WS->Mat_Sky[3];
+    const Image* chosen_ball = s->BS->Tex_Balls[2];
+    ASSERT_TRUE(f.tap(root + "Tabs/Tab_Court"));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(f.tap(root + "Panel_Ball/Card_Weather/Arrow_Next"));
+    ASSERT_TRUE(f.tap(root + "Panel_Ball/Card_Weather/Button_Select"));
+    EXPECT_FALSE(browsed_sky->texture->empty()) << "a preview shows its picture";
+    ASSERT_TRUE(f.tap(root + "Tabs/Tab_Gear"));
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(f.tap(root + "Panel_Racket/Card_Ball/Arrow_Next"));
+    ASSERT_TRUE(f.tap(root + "Panel_Racket/Card_Ball/Button_Select"));
+
+    f.prefs().write_int("Match_Type", 0);
+    ASSERT_TRUE(f.open(2));
+    Render_Settings* settings = find_render_settings(f.scene());
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->sky, chosen_sky);
+    ASSERT_TRUE(chosen_sky->texture);
+    EXPECT_FALSE(chosen_sky->texture->empty()) << "the chosen sky is drawn with its picture";
+    EXPECT_TRUE(browsed_sky->texture->empty()) << "a sky only browsed in the store is not kept";
+    EXPECT_FALSE(chosen_ball->empty());
+    f.run_for(6.0);  // the ball is painted when it comes into play
+    EXPECT_EQ(f.get<Mesh_Renderer>("Ball/Mesh")->material().texture, chosen_ball);
+}
+
+TEST_F(Store, TheMenuAfterTheStoreDrawsTheStadiumLastPutOnItsSharedCourt) {
+    // The stadium applier changes the shared court material itself, and the menu draws with it.
+    ASSERT_TRUE(f.open(3));
+    Store_Script* s = store();
+    ASSERT_TRUE(s && s->SS);
+    ASSERT_TRUE(f.tap(root + "Tabs/Tab_Court"));
+    ASSERT_TRUE(f.tap(root + "Panel_Ball/Card_Stadium/Arrow_Next"));
+    const Image* previewed = s->SS->Tex_Ground[1];
+    ASSERT_TRUE(f.open(1));
+    const Image* court = f.get<Mesh_Renderer>("Arena/Ground")->shared_material().texture;
+    EXPECT_EQ(court, previewed);
+    ASSERT_TRUE(court);
+    EXPECT_FALSE(court->empty()) << "drawn with its picture, not plain";
 }
 
 TEST_F(Store, ChoosingACountryMakesItThePlayers) {
