@@ -107,6 +107,8 @@ TEST(Stats, AutoplayedMatchesMakeNoHeapAllocationsInSteadyFrames) {
         {"--seed", "4", "--matches", "2", "--skill", "1"},
         {"--seed", "2", "--matches", "2", "--skill", "0", "--difficulty", "2"},
         {"--seed", "3", "--matches", "1", "--mode", "tournament", "--rung", "19", "--skill", "0.3"},
+        // A fresh save's first tournament win writes a key the store has never held.
+        {"--seed", "1", "--matches", "2", "--mode", "tournament", "--rung", "0", "--skill", "1"},
     };
     for (const std::vector<std::string>& c : cases) {
         std::string what;
