@@ -153,37 +153,24 @@ Render_Assets::Named_Material& Render_Assets::add_material(std::string_view name
 }
 
 const Image* Render_Assets::image(std::string_view path, std::string& error) {
-    for (const std::unique_ptr<Named_Image>& i : images_) {
-        if (i->path != path) continue;
-        i->named_only = false;  // asked for outright: decoded now and kept
-        if (!decode(*i)) {
-            error = i->error;
-            return nullptr;
-        }
-        return i->image.get();
+    Named_Image& entry = entry_for(path);
+    entry.named_only = false;  // asked for outright: decoded now and kept
+    if (!decode(entry)) {
+        error = entry.error;
+        return nullptr;
     }
-    std::unique_ptr<Named_Image> entry = std::make_unique<Named_Image>();
-    entry->path = std::string(path);
-    const std::filesystem::path file = path.empty() ? std::filesystem::path() : assets_.find(path);
-    if (file.empty()) {
-        entry->error = "no picture at '" + entry->path + "' in the asset folders";
-    } else {
-        std::unique_ptr<Image> image = std::make_unique<Image>();
-        if (load_png(file, *image, entry->error)) entry->image = std::move(image);
-    }
-    entry->decoded = entry->image != nullptr;
-    images_.push_back(std::move(entry));
-    Named_Image& added = *images_.back();
-    if (!added.image) error = added.error;
-    return added.image.get();
+    return entry.image.get();
 }
 
 const Image* Render_Assets::image_named(std::string_view path, std::string& error) {
-    for (const std::unique_ptr<Named_Image>& i : images_) {
-        if (i->path != path) continue;
-        if (!i->image) error = i->error;
-        return i->image.get();
-    }
+    Named_Image& entry = entry_for(path);
+    if (!entry.image) error = entry.error;
+    return entry.image.get();
+}
+
+Render_Assets::Named_Image& Render_Assets::entry_for(std::string_view path) {
+    for (const std::unique_ptr<Named_Image>& i : images_)
+        if (i->path == path) return *i;
     std::unique_ptr<Named_Image> entry = std::make_unique<Named_Image>();
     entry->path = std::string(path);
     entry->file = path.empty() ? std::filesystem::path() : assets_.find(path);
@@ -194,9 +181,7 @@ const Image* Render_Assets::image_named(std::string_view path, std::string& erro
         entry->named_only = true;
     }
     images_.push_back(std::move(entry));
-    Named_Image& added = *images_.back();
-    if (!added.image) error = added.error;
-    return added.image.get();
+    return *images_.back();
 }
 
 void Render_Assets::make_ready(const Image* image) {

@@ -57,6 +57,7 @@ private:
     struct Named_Model;
     Named_Material& add_material(std::string_view name, bool named_only);
     Named_Image* find_image(const Image* image);
+    Named_Image& entry_for(std::string_view path);  // found, or added with its file looked up
     bool decode(Named_Image& entry);
     const Assets& assets_;
     std::unique_ptr<Material> default_;
