@@ -61,7 +61,7 @@ Offscreen_Target::Offscreen_Target(int width, int height, int samples)
         i.error = "the renderer cannot start: " + why;
         return;
     }
-    i.renderer.set_target(i.draw.id(), width_, height_);
+    i.renderer.set_target(i.draw.id(), width_, height_, i.draw.samples());
     i.row.resize(static_cast<std::size_t>(width_) * 4);
     i.ok = true;
 }

@@ -45,6 +45,8 @@ const Known_Key k_known[] = {
     {"video.clip", Kind::Text, 0, 0},             // an object template's name
     {"video.length", Kind::Real, 1, 3600},        // seconds
     {"video.skip_after", Kind::Real, 0, 3600},    // seconds
+    {"render.software_scale", Kind::Real, 0.5, 1},  // of the window's size, for the 3D view
+    {"render.software_scale_threads", Kind::Integer, 1, 1024},  // drawing threads
 };
 
 const Known_Key* known(std::string_view key) {

@@ -138,7 +138,7 @@ int run_window(Engine& engine, const Window_Options& options) {
                     samples = 0;
                 }
             }
-            renderer.set_target(multisampled.id(), drawable_w, drawable_h);
+            renderer.set_target(multisampled.id(), drawable_w, drawable_h, multisampled.samples());
             const Uint64 now = SDL_GetPerformanceCounter();
             // A long stall (debugger, dragged window) must not become one giant physics leap.
             const float dt = std::min(0.1f, static_cast<float>(static_cast<double>(now - last) / frequency));

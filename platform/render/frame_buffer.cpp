@@ -1,7 +1,9 @@
 #include "platform/render/frame_buffer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace deuce {
 
@@ -51,6 +53,15 @@ bool software_rasteriser() {
     for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
         if (std::strstr(renderer, software)) return true;
     return false;
+}
+
+int software_rasteriser_threads() {
+    if (const char* wanted = std::getenv("LP_NUM_THREADS")) {
+        char* end = nullptr;
+        const long n = std::strtol(wanted, &end, 10);
+        if (end != wanted && *end == '\0' && n >= 0) return static_cast<int>(std::min(n, 1024L));
+    }
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 int preferred_samples() {

@@ -36,5 +36,7 @@ private:
 int preferred_samples();
 // True on the CPU rasterisers (llvmpipe, softpipe, SwiftShader), where every pixel costs CPU time.
 bool software_rasteriser();
+// The threads a software rasteriser draws with: llvmpipe's LP_NUM_THREADS, else the cores.
+int software_rasteriser_threads();
 
 }  // namespace deuce

@@ -17,6 +17,7 @@
 #include "platform/render/effects_pass.h"
 #include "platform/render/frame_buffer.h"
 #include "platform/render/mesh_cache.h"
+#include "platform/render/scaled_view.h"
 #include "platform/render/shader.h"
 #include "platform/render/shadow_map.h"
 #include "platform/render/texture_cache.h"
@@ -24,6 +25,7 @@
 #include "platform/render_assets.h"
 #include "platform/render_settings.h"
 #include "platform/scene.h"
+#include "platform/settings.h"
 #include "platform/trail.h"
 #include "platform/ui_system.h"
 
@@ -33,6 +35,7 @@ namespace {
 
 const Color default_ambient(0.4f, 0.4f, 0.45f, 1.0f);
 constexpr int software_shadow_map_size = 1024;  // texels a side, on CPU rasterisers
+constexpr float min_software_scale = 0.5f;
 
 struct Frustum {
     Vec4 planes[6];
@@ -64,6 +67,7 @@ struct Gl_Renderer::Gl_State {
     Shadow_Map shadow_map;
     Ui_Pass ui;
     Effects_Pass effects;
+    Scaled_View scaled_view;  // the 3D view when it is drawn smaller than the target
     GLint depth_model_light = -1;
     struct Sky_Uniforms {
         GLint inverse = -1, zenith = -1, horizon = -1, ground = -1, texture = -1, uv = -1;
@@ -116,6 +120,7 @@ Gl_Renderer::~Gl_Renderer() = default;
 
 bool Gl_Renderer::create(const Gl_Renderer_Options& options, std::string& error) {
     Gl_State& g = *gl_;
+    software_ = software_rasteriser();
     if (!g.depth.build("shadow depth", depth_vertex_source, depth_fragment_source, error)) return false;
     if (!g.sky[0].build("sky", "#version 300 es\n#define TEXTURED 0\n", sky_vertex_source, sky_fragment_source, error))
         return false;
@@ -123,6 +128,7 @@ bool Gl_Renderer::create(const Gl_Renderer_Options& options, std::string& error)
         return false;
     if (!g.ui.create(error)) return false;
     if (!g.effects.create(error)) return false;
+    if (!g.scaled_view.create(error)) return false;
     // The variant every plain surface uses is built now, so a broken driver fails here.
     Lit_Variant* plain = use_variant(variant_lit);
     if (!plain) {
@@ -147,7 +153,7 @@ bool Gl_Renderer::create(const Gl_Renderer_Options& options, std::string& error)
     max_shadow_map_size_ = std::min(options.max_shadow_map_size, static_cast<int>(max_texture));
     // On a CPU rasteriser a 2048 map costs a third of the frame (drawn and sampled) and 16 MB;
     // 1024 keeps the shadows and halves that.
-    if (software_rasteriser()) max_shadow_map_size_ = std::min(max_shadow_map_size_, software_shadow_map_size);
+    if (software_) max_shadow_map_size_ = std::min(max_shadow_map_size_, software_shadow_map_size);
     shadows_ready_ = max_shadow_map_size_ >= 256 && g.shadow_map.create(std::min(2048, max_shadow_map_size_));
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
     if (glGetError() != GL_NO_ERROR) {
@@ -157,10 +163,36 @@ bool Gl_Renderer::create(const Gl_Renderer_Options& options, std::string& error)
     return true;
 }
 
-void Gl_Renderer::set_target(GLuint framebuffer, int width, int height) {
+void Gl_Renderer::set_target(GLuint framebuffer, int width, int height, int samples) {
     target_ = framebuffer;
     width_ = std::max(1, width);
     height_ = std::max(1, height);
+    target_samples_ = samples;
+}
+
+void Gl_Renderer::set_software_scale(float scale) {
+    software_scale_ = std::clamp(scale, min_software_scale, 1.0f);
+    software_scale_set_ = true;
+}
+
+void Gl_Renderer::choose_view_target() {
+    view_target_ = target_;
+    view_width_ = width_;
+    view_height_ = height_;
+    // Every pixel costs CPU time on a software rasteriser, and the 3D view is most of them. A
+    // multisampled target is there for smooth edges, so it keeps them.
+    if (!software_ || target_samples_ > 0 || software_scale_ >= 1.0f || scaling_failed_ || cameras_.empty()) return;
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width_) * software_scale_)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height_) * software_scale_)));
+    Scaled_View& scaled = gl_->scaled_view;
+    if (!scaled.resize(w, h)) {
+        log_warning("render", "no %d x %d frame buffer for the scaled view: drawing at full size", w, h);
+        scaling_failed_ = true;
+        return;
+    }
+    view_target_ = scaled.framebuffer();
+    view_width_ = w;
+    view_height_ = h;
 }
 
 void Gl_Renderer::gather(Object& object, const Mat4* body_motion) {
@@ -231,13 +263,20 @@ void Gl_Renderer::render(Scene& scene) {
     draw_calls_ = 0;
     for (Object* root : scene.roots()) gather(*root, nullptr);
     if (!drawing_) return;
+    if (!software_scale_set_) {
+        // With threads enough the software rasteriser keeps the full size; it is the look we want.
+        const Settings& settings = engine.settings();
+        const bool few_threads = software_rasteriser_threads() < settings.integer("render.software_scale_threads", 4);
+        set_software_scale(few_threads ? static_cast<float>(settings.real("render.software_scale", 1.0)) : 1.0f);
+    }
+    choose_view_target();
 
     // By depth, ties in scene order; an insertion sort, as std::stable_sort would allocate.
     for (std::size_t i = 1; i < cameras_.size(); ++i)
         for (std::size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j)
             std::swap(cameras_[j], cameras_[j - 1]);
-    glBindFramebuffer(GL_FRAMEBUFFER, target_);
-    glViewport(0, 0, width_, height_);
+    glBindFramebuffer(GL_FRAMEBUFFER, view_target_);
+    glViewport(0, 0, view_width_, view_height_);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     if (cameras_.empty()) {
@@ -245,6 +284,10 @@ void Gl_Renderer::render(Scene& scene) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     for (std::size_t i = 0; i < cameras_.size(); ++i) draw_camera(*cameras_[i], i == 0);
+    if (view_target_ != target_) {
+        // Filtered up to the target; the interface then goes over it at full size, sharp.
+        gl_->scaled_view.draw_to(target_, width_, height_);
+    }
 
     const Vec2 screen(static_cast<float>(width_), static_cast<float>(height_));
     ui_list_.clear();
@@ -289,8 +332,8 @@ void Gl_Renderer::draw_shadow_map(const Camera& camera) {
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
-    glBindFramebuffer(GL_FRAMEBUFFER, target_);
-    glViewport(0, 0, width_, height_);
+    glBindFramebuffer(GL_FRAMEBUFFER, view_target_);
+    glViewport(0, 0, view_width_, view_height_);
     shadow_pass_done_ = true;
 }
 
@@ -415,10 +458,13 @@ void Gl_Renderer::draw_camera(const Camera& camera, bool first) {
             opaque_.push_back(i);
         }
     }
-    std::sort(opaque_.begin(), opaque_.end(), [this](std::size_t a, std::size_t b) {
+    // A software rasteriser pays far more for a pixel shaded twice than for a program switch, so
+    // there the order is near to far across programs (the court before the ground it lies on).
+    const bool by_program = !software_;
+    std::sort(opaque_.begin(), opaque_.end(), [this, by_program](std::size_t a, std::size_t b) {
         const Draw_Item& x = items_[a];
         const Draw_Item& y = items_[b];
-        if (x.variant != y.variant) return x.variant < y.variant;
+        if (by_program && x.variant != y.variant) return x.variant < y.variant;
         return x.sort_depth < y.sort_depth;
     });
     std::sort(transparent_.begin(), transparent_.end(),

@@ -3,7 +3,9 @@
 // cameras, trails, particles, the render settings), draws the shadow map, then every perspective
 // camera in depth order (opaque surfaces, sky, transparent surfaces far to near, effects), then the
 // interface's quads. The same code serves the window and the off-screen target; it needs its GL
-// context current whenever it is called.
+// context current whenever it is called. On software rasterisers the 3D view of a single-sampled
+// target may be drawn smaller and scaled up (the render.software_scale setting); the interface is
+// always drawn at the target's own size.
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,8 +39,12 @@ public:
 
     // Needs the context current. False and the reason.
     bool create(const Gl_Renderer_Options& options, std::string& error);
-    // Where frames go: a frame buffer (0: the window's) of that many pixels.
-    void set_target(GLuint framebuffer, int width, int height);
+    // Where frames go: a frame buffer (0: the window's) of that many pixels and samples a pixel
+    // (0: one; multisampled targets always draw the 3D view at their full size).
+    void set_target(GLuint framebuffer, int width, int height, int samples = 0);
+    // Share of the target's size the 3D view is drawn at on software rasterisers (0.5 to 1); read
+    // from the engine's render.software_scale setting on the first frame, or set here.
+    void set_software_scale(float scale);
     void set_drawing(bool on) { drawing_ = on; }
     void set_overlay(const Ui_Draw_List* overlay) { overlay_ = overlay; }
 
@@ -46,6 +52,9 @@ public:
 
     // Of the last frame drawn.
     int draw_calls() const { return draw_calls_; }
+    // Pixels of the last frame's 3D view (the target's size unless it was scaled).
+    int view_width() const { return view_width_; }
+    int view_height() const { return view_height_; }
 
 private:
     struct Draw_Item {
@@ -68,6 +77,7 @@ private:
     void draw_items(const std::vector<std::size_t>& order);
     Lit_Variant* use_variant(int variant);
     void draw_sky(const Mat4& view, const Mat4& projection);
+    void choose_view_target();
 
     struct Gl_State;
     std::unique_ptr<Gl_State> gl_;
@@ -77,6 +87,15 @@ private:
     GLuint target_ = 0;
     int width_ = 1;
     int height_ = 1;
+    int target_samples_ = 0;
+    // Where this frame's 3D view goes: the target, or a smaller frame buffer scaled up onto it.
+    GLuint view_target_ = 0;
+    int view_width_ = 1;
+    int view_height_ = 1;
+    bool software_ = false;
+    float software_scale_ = 1.0f;
+    bool software_scale_set_ = false;  // by set_software_scale or the settings
+    bool scaling_failed_ = false;
     bool drawing_ = true;
     bool shadows_ready_ = false;
     int max_shadow_map_size_ = 0;
