@@ -18,6 +18,7 @@ namespace {
 constexpr int atlas_width = 1024;
 constexpr int atlas_first_height = 256;
 constexpr int atlas_max_height = 4096;
+constexpr std::size_t glyph_slots = 4096;  // a power of two; at three quarters full the atlas starts again
 constexpr const char* system_font_dir = "/usr/share/fonts/truetype/dejavu";
 
 // Sizes glyphs are baked at; a wanted size takes the next one up.
@@ -78,7 +79,10 @@ Font_Atlas::Font_Atlas() {
     image_.smooth = true;
     image_.repeat = false;
     image_.resize(atlas_width, atlas_first_height, Color(1.0f, 1.0f, 1.0f, 0.0f));
-    glyphs_.reserve(512);
+    // Address space for the tallest atlas, so growing it never moves the pixels (pages are only
+    // touched as rows are added).
+    image_.rgba.reserve(static_cast<std::size_t>(atlas_width) * static_cast<std::size_t>(atlas_max_height) * 4);
+    slots_.resize(glyph_slots);
     scratch_.reserve(256 * 256);
 }
 
@@ -90,7 +94,8 @@ int Font_Atlas::baked_size(float wanted_px) {
 }
 
 void Font_Atlas::reset() {
-    glyphs_.clear();
+    for (Slot& slot : slots_) slot.used = false;
+    used_slots_ = 0;
     image_.resize(atlas_width, atlas_first_height, Color(1.0f, 1.0f, 1.0f, 0.0f));
     shelf_x_ = 0;
     shelf_y_ = 0;
@@ -129,8 +134,9 @@ bool Font_Atlas::place(int w, int h, int& x, int& y) {
 const Atlas_Glyph* Font_Atlas::glyph(const Font& font, int glyph, int baked_px) {
     const std::uint64_t key = (static_cast<std::uint64_t>(font.id()) << 48) |
                               (static_cast<std::uint64_t>(baked_px) << 32) | static_cast<std::uint32_t>(glyph);
-    const std::unordered_map<std::uint64_t, Atlas_Glyph>::const_iterator found = glyphs_.find(key);
-    if (found != glyphs_.end()) return &found->second;
+    Slot& slot = slot_for(key);
+    if (slot.used) return &slot.glyph;
+    if (used_slots_ + 1 > slots_.size() / 4 * 3) return nullptr;  // as full as the pixels running out
 
     const stbtt_fontinfo& info = font.face().info;
     const float scale = stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(baked_px));
@@ -162,7 +168,19 @@ const Atlas_Glyph* Font_Atlas::glyph(const Font& font, int glyph, int baked_px) 
         g.right = x1 + 1;
         g.bottom = y1 + 1;
     }
-    return &glyphs_.emplace(key, g).first->second;
+    slot.key = key;
+    slot.used = true;
+    slot.glyph = g;
+    ++used_slots_;
+    return &slot.glyph;
+}
+
+Font_Atlas::Slot& Font_Atlas::slot_for(std::uint64_t key) {
+    // Fibonacci hashing spreads the font, size and glyph bits over the index.
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+    while (slots_[i].used && slots_[i].key != key) i = (i + 1) & mask;
+    return slots_[i];
 }
 
 Font_Library::Font_Library() { entries_.reserve(8); }

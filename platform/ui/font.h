@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/image.h"
@@ -76,9 +75,18 @@ public:
 
 private:
     bool place(int w, int h, int& x, int& y);
+    // A flat table made once, so baking a glyph mid-match (a new banner's letters) allocates
+    // nothing; slots.size() is a power of two, probed linearly.
+    struct Slot {
+        std::uint64_t key = 0;
+        bool used = false;
+        Atlas_Glyph glyph;
+    };
+    Slot& slot_for(std::uint64_t key);
 
     Image image_;
-    std::unordered_map<std::uint64_t, Atlas_Glyph> glyphs_;
+    std::vector<Slot> slots_;
+    std::size_t used_slots_ = 0;
     std::vector<unsigned char> scratch_;
     int shelf_x_ = 0;
     int shelf_y_ = 0;
