@@ -31,12 +31,14 @@ void Image::resize(int w, int h, Color fill) {
 Color Image::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return Color(0.0f);
     const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    if (i + 4 > rgba.size()) return Color(0.0f);  // the pixels went to the GPU
     return Color(rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, rgba[i + 3] / 255.0f);
 }
 
 void Image::set_pixel(int x, int y, const Color& c) {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
     const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    if (i + 4 > rgba.size()) return;
     rgba[i] = to_byte(c.r);
     rgba[i + 1] = to_byte(c.g);
     rgba[i + 2] = to_byte(c.b);

@@ -17,6 +17,12 @@ struct Image {
     std::uint32_t version = 1;  // bump after changing pixels
     bool repeat = true;         // texture wrap mode when drawn
     bool smooth = true;         // linear filtering
+    // Set by an owner that never reads the pixels back (file pictures): a renderer then frees rgba
+    // once the picture is on the GPU; width, height and version stay. Its texture is kept while the
+    // scene that drew it is shown, or for the run when the owner keeps the object and its pixels
+    // unchanged that long (kept_for_run); otherwise the owner decodes it again for a later scene.
+    bool free_after_upload = false;
+    bool kept_for_run = false;
 
     bool empty() const { return width <= 0 || height <= 0; }
     void resize(int w, int h, Color fill = Color(0, 0, 0, 0));

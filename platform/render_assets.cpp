@@ -93,7 +93,7 @@ Material* Render_Assets::material(std::string_view name, std::string& error) {
             // Asked for outright: its picture is decoded and kept from now on.
             m->named_only = false;
             if (Named_Image* texture = find_image(m->material->texture)) {
-                texture->named_only = false;
+                keep(*texture);
                 if (!decode(*texture)) m->error = "materials/" + m->name + ".xml: " + texture->error;
             }
         }
@@ -154,7 +154,7 @@ Render_Assets::Named_Material& Render_Assets::add_material(std::string_view name
 
 const Image* Render_Assets::image(std::string_view path, std::string& error) {
     Named_Image& entry = entry_for(path);
-    entry.named_only = false;  // asked for outright: decoded now and kept
+    keep(entry);
     if (!decode(entry)) {
         error = entry.error;
         return nullptr;
@@ -178,6 +178,7 @@ Render_Assets::Named_Image& Render_Assets::entry_for(std::string_view path) {
         entry->error = "no picture at '" + entry->path + "' in the asset folders";
     } else {
         entry->image = std::make_unique<Image>();
+        entry->image->free_after_upload = true;
         entry->named_only = true;
     }
     images_.push_back(std::move(entry));
@@ -226,6 +227,15 @@ bool Render_Assets::decode(Named_Image& entry) {
     ++shown.version;
     entry.decoded = true;
     return true;
+}
+
+void Render_Assets::keep(Named_Image& entry) {
+    if (!entry.named_only || !entry.image) return;
+    entry.named_only = false;
+    // Never released from now on, so the renderer may keep its texture for the run as the only copy.
+    entry.image->kept_for_run = true;
+    // Pixels already gone to the GPU went for one scene only: decoded again, they go for the run.
+    if (entry.decoded && entry.image->rgba.empty()) entry.decoded = false;
 }
 
 const Mesh_Data* Render_Assets::model(std::string_view path, std::string& error) {

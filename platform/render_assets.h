@@ -7,6 +7,8 @@
 // such pictures can be named without decoding them: image_named() / material_named() give the
 // objects at once, with pixels only after make_ready(), and those pixels go again when the scene
 // does (release_named). A picture asked for through image() or material() is decoded and kept.
+// Where there is a GPU, a picture's pixels go once it is uploaded (nothing here reads them back):
+// the texture then lasts the run for a picture kept, the scene for one only named.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -59,6 +61,7 @@ private:
     Named_Image* find_image(const Image* image);
     Named_Image& entry_for(std::string_view path);  // found, or added with its file looked up
     bool decode(Named_Image& entry);
+    void keep(Named_Image& entry);  // asked for outright: its pixels are kept for the run from now on
     const Assets& assets_;
     std::unique_ptr<Material> default_;
     std::vector<std::unique_ptr<Named_Material>> materials_;

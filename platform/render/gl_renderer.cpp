@@ -263,6 +263,8 @@ void Gl_Renderer::render(Scene& scene) {
     draw_calls_ = 0;
     for (Object* root : scene.roots()) gather(*root, nullptr);
     if (!drawing_) return;
+    // Textures of pictures freed after upload last while the scene that drew them is shown.
+    gl_->textures.set_scene(engine.scene_loads());
     if (!software_scale_set_) {
         // With threads enough the software rasteriser keeps the full size; it is the look we want.
         const Settings& settings = engine.settings();

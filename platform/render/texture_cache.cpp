@@ -12,7 +12,7 @@ constexpr std::uint64_t keep_frames = 120;
 Texture_Cache::Texture_Cache() { entries_.reserve(256); }
 
 Texture_Cache::~Texture_Cache() {
-    for (std::pair<const Image* const, Entry>& e : entries_) glDeleteTextures(1, &e.second.texture);
+    for (Entry& e : entries_) glDeleteTextures(1, &e.texture);
     if (white_) glDeleteTextures(1, &white_);
 }
 
@@ -26,22 +26,35 @@ void Texture_Cache::create_builtin() {
 }
 
 GLuint Texture_Cache::get(const Image* image, bool mipmaps) {
-    if (!image || image->empty() ||
-        image->rgba.size() < static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height) * 4)
-        return white_;
+    if (!image || image->empty()) return white_;
+    const bool has_pixels =
+        image->rgba.size() >= static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height) * 4;
     Entry* e = nullptr;
     if (image == last_image_ && last_entry_) {
         e = last_entry_;
-    } else {
-        e = &entries_[image];
-        last_image_ = image;
-        last_entry_ = e;
+    } else if ((e = find(image)) == nullptr) {
+        if (!has_pixels) return white_;
+        entries_.emplace_back();
+        e = &entries_.back();
+        e->image = image;
     }
-    const bool changed = e->texture == 0 || e->version != image->version || e->width != image->width ||
-                         e->height != image->height || e->pixels != image->rgba.data() ||
-                         e->repeat != image->repeat || e->smooth != image->smooth;
-    if (changed || (mipmaps && image->smooth && !e->mipmapped)) upload(*image, *e, mipmaps || e->mipmapped);
+    last_image_ = image;
+    last_entry_ = e;
+    if (!has_pixels) {
+        // Without a copy only the texture made from that very version can be shown.
+        if (!e->cpu_freed || e->version != image->version || e->width != image->width ||
+            e->height != image->height)
+            return white_;
+        // Mipmaps asked for later cannot be made any more; it is drawn filtered without them.
+        if (e->repeat != image->repeat || e->smooth != image->smooth) set_sampling(*image, *e);
+    } else {
+        const bool changed = e->texture == 0 || e->version != image->version || e->width != image->width ||
+                             e->height != image->height || e->pixels != image->rgba.data() ||
+                             e->repeat != image->repeat || e->smooth != image->smooth;
+        if (changed || (mipmaps && image->smooth && !e->mipmapped)) upload(*image, *e, mipmaps || e->mipmapped);
+    }
     e->last_used = frame_;
+    e->scene = scene_;
     return e->texture;
 }
 
@@ -51,21 +64,34 @@ void Texture_Cache::upload(const Image& image, Entry& e, bool mipmaps) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  image.rgba.data());
-    const GLint wrap = image.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    const bool mip = mipmaps && image.smooth;
-    if (mip) upload_mipmaps(image);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    image.smooth ? (mip ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR) : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, image.smooth ? GL_LINEAR : GL_NEAREST);
+    e.mipmapped = mipmaps && image.smooth;
+    if (e.mipmapped) upload_mipmaps(image);
+    set_sampling(image, e);
     e.version = image.version;
     e.width = image.width;
     e.height = image.height;
     e.pixels = image.rgba.data();
+    e.cpu_freed = false;
+    e.kept_for_run = false;
+    if (image.free_after_upload) {
+        // The owner allows it (see Image): the copy would only double the picture in memory.
+        std::vector<std::uint8_t>().swap(const_cast<Image&>(image).rgba);
+        e.pixels = nullptr;
+        e.cpu_freed = true;
+        e.kept_for_run = image.kept_for_run;
+    }
+}
+
+void Texture_Cache::set_sampling(const Image& image, Entry& e) {
+    glBindTexture(GL_TEXTURE_2D, e.texture);
+    const GLint wrap = image.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    image.smooth ? (e.mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR) : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, image.smooth ? GL_LINEAR : GL_NEAREST);
     e.repeat = image.repeat;
     e.smooth = image.smooth;
-    e.mipmapped = mip;
 }
 
 void Texture_Cache::upload_mipmaps(const Image& image) {
@@ -102,14 +128,25 @@ void Texture_Cache::end_frame() {
     ++frame_;
     last_image_ = nullptr;
     last_entry_ = nullptr;
-    for (std::unordered_map<const Image*, Entry>::iterator it = entries_.begin(); it != entries_.end();) {
-        if (frame_ - it->second.last_used > keep_frames) {
-            glDeleteTextures(1, &it->second.texture);
-            it = entries_.erase(it);
+    for (std::size_t i = 0; i < entries_.size();) {
+        // A texture that is a picture's only copy cannot be made again mid-play, so it stays while
+        // its scene is shown; one of a scene gone goes like the rest unless its picture lasts the run.
+        const Entry& e = entries_[i];
+        const bool only_copy = e.cpu_freed && (e.kept_for_run || e.scene == scene_);
+        if (frame_ - e.last_used > keep_frames && !only_copy) {
+            glDeleteTextures(1, &entries_[i].texture);
+            entries_[i] = entries_.back();
+            entries_.pop_back();
         } else {
-            ++it;
+            ++i;
         }
     }
+}
+
+Texture_Cache::Entry* Texture_Cache::find(const Image* image) {
+    for (Entry& e : entries_)
+        if (e.image == image) return &e;
+    return nullptr;
 }
 
 }  // namespace deuce
