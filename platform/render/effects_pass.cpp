@@ -115,7 +115,15 @@ void Effects_Pass::draw(const std::vector<const Trail*>& trails, const std::vect
     batches_.clear();
     for (std::size_t i = 0; i < trails.size(); ++i) add_trail(*trails[i], trail_heads[i], now, camera_position);
     for (const Particle_System* s : systems) add_particles(*s, now, camera_right, camera_up);
-    if (vertices_.empty()) return;
+    if (vertices_.empty()) {
+        if (warmed_) return;
+        for (bool additive : {true, false}) {
+            const GLint first = static_cast<GLint>(vertices_.size());
+            for (int i = 0; i < 3; ++i) push(camera_position, 0.0f, 0.0f, Color(0.0f, 0.0f, 0.0f, 0.0f));
+            batches_.push_back(Batch{first, 3, additive, false});
+        }
+    }
+    warmed_ = true;
 
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);

@@ -26,6 +26,10 @@ public:
     void draw(const std::vector<const Trail*>& trails, const std::vector<Vec3>& trail_heads,
               const std::vector<const Particle_System*>& systems, double now, const Mat4& view_projection,
               const Vec3& camera_position, const Vec3& camera_right, const Vec3& camera_up);
+    // False until the pass has drawn once. Its first draw, with nothing to draw, is an invisible
+    // triangle in each blend mode: a driver that builds its programs on first use (llvmpipe) does it
+    // then, at scene load, rather than when the ball is first served.
+    bool warmed() const { return warmed_; }
 
 private:
     struct Vertex {
@@ -50,6 +54,7 @@ private:
     std::size_t capacity_ = 0;  // vertices on the GPU
     std::vector<Vertex> vertices_;
     std::vector<Batch> batches_;
+    bool warmed_ = false;
 };
 
 }  // namespace deuce

@@ -495,7 +495,7 @@ void Gl_Renderer::draw_camera(const Camera& camera, bool first) {
         glDisable(GL_BLEND);
     }
 
-    if (!trails_.empty() || !particles_.empty()) {
+    if (!trails_.empty() || !particles_.empty() || !g.effects.warmed()) {
         g.effects.draw(trails_, trail_heads_, particles_, now_, view_projection, eye, camera.object().right(),
                        camera.object().up());
         draw_calls_ += static_cast<int>(trails_.size() + particles_.size());
