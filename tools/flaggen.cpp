@@ -16,13 +16,15 @@
 #include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
+#include "paint.h"
 
 namespace {
 
 // Samples per pixel along each axis: edges come out antialiased without any coverage maths.
 constexpr int kSupersample = 4;
-constexpr double kPi = 3.14159265358979323846;
+using paint::kPi;
+using paint::split;
+using paint::write_png;
 
 struct Colour {
     float r = 0.0f;
@@ -376,20 +378,17 @@ void draw_layer(Canvas& canvas, Box& frame, Layer_Reader& in) {
     }
 }
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgba;
-};
+// Straight colour, as the shared writer takes it.
+using Picture = paint::Picture;
+
+// Each channel rounded to the byte it is written as, so an opaque flag is exactly opaque.
+float to_byte_level(float v) { return static_cast<float>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)) / 255.0f; }
 
 Picture downsample(const Canvas& canvas) {
-    Picture out;
-    out.width = canvas.width() / kSupersample;
-    out.height = canvas.height() / kSupersample;
-    out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
+    Picture out(canvas.width() / kSupersample, canvas.height() / kSupersample);
     const float n = kSupersample * kSupersample;
-    for (int y = 0; y < out.height; ++y) {
-        for (int x = 0; x < out.width; ++x) {
+    for (int y = 0; y < out.height(); ++y) {
+        for (int x = 0; x < out.width(); ++x) {
             Colour sum;
             for (int sy = 0; sy < kSupersample; ++sy) {
                 for (int sx = 0; sx < kSupersample; ++sx) {
@@ -403,33 +402,11 @@ Picture downsample(const Canvas& canvas) {
             const float a = sum.a / n;
             // Back from premultiplied: edge pixels keep their true colour at partial alpha.
             const float unpremultiply = a > 0.0f ? 1.0f / sum.a : 0.0f;
-            unsigned char* p = &out.rgba[(static_cast<size_t>(y) * out.width + x) * 4];
-            p[0] = static_cast<unsigned char>(std::lround(std::clamp(sum.r * unpremultiply, 0.0f, 1.0f) * 255.0f));
-            p[1] = static_cast<unsigned char>(std::lround(std::clamp(sum.g * unpremultiply, 0.0f, 1.0f) * 255.0f));
-            p[2] = static_cast<unsigned char>(std::lround(std::clamp(sum.b * unpremultiply, 0.0f, 1.0f) * 255.0f));
-            p[3] = static_cast<unsigned char>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255.0f));
+            out.at(x, y) = paint::Colour{to_byte_level(sum.r * unpremultiply), to_byte_level(sum.g * unpremultiply),
+                                         to_byte_level(sum.b * unpremultiply), to_byte_level(a)};
         }
     }
     return out;
-}
-
-void write_png(const std::filesystem::path& path, const Picture& picture) {
-    if (stbi_write_png(path.string().c_str(), picture.width, picture.height, 4, picture.rgba.data(),
-                       picture.width * 4) == 0) {
-        throw std::runtime_error("cannot write " + path.string());
-    }
-}
-
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        const size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return parts;
 }
 
 Picture draw_flag(const std::string& geometry, int width, int height, const std::string& where) {
@@ -443,11 +420,13 @@ Picture draw_flag(const std::string& geometry, int width, int height, const std:
         draw_layer(canvas, frame, layer);
     }
     Picture picture = downsample(canvas);
-    for (size_t i = 3; i < picture.rgba.size(); i += 4) {
-        if (picture.rgba[i] != 255) {
-            throw std::runtime_error(where +
-                                     ": the flag leaves part of the picture unpainted; "
-                                     "start with fill or stripes");
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.at(x, y).a < 1.0f) {
+                throw std::runtime_error(where +
+                                         ": the flag leaves part of the picture unpainted; "
+                                         "start with fill or stripes");
+            }
         }
     }
     return picture;
