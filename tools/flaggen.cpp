@@ -24,7 +24,8 @@ namespace {
 constexpr int kSupersample = 4;
 using paint::kPi;
 using paint::split;
-using paint::write_png;
+// Flags and the icon stay RGBA files, opaque or not.
+void write_rgba_png(const std::filesystem::path& path, const paint::Picture& picture) { paint::write_png(path, picture, true); }
 
 struct Colour {
     float r = 0.0f;
@@ -547,13 +548,13 @@ int run(int argc, char** argv) {
         const Picture flag = draw_flag(fields[3], flag_width, flag_height, where);
         char name[32];
         std::snprintf(name, sizeof name, "flag_%02d.png", next_code);
-        write_png(out_dir / "flags" / name, flag);
+        write_rgba_png(out_dir / "flags" / name, flag);
         manifest << "flags/" << name << "\tflag\t-\n";
         ++next_code;
     }
     if (next_code == 0) throw std::runtime_error(countries.string() + " lists no countries");
 
-    write_png(out_dir / "icon.png", draw_icon(icon_size));
+    write_rgba_png(out_dir / "icon.png", draw_icon(icon_size));
     manifest << "icon.png\ticon\t-\n";
 
     std::ofstream part(manifest_path);

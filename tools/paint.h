@@ -74,9 +74,9 @@ private:
 };
 
 // Opaque pictures are written without an alpha channel: smaller files that decode faster at every
-// scene load.
-inline void write_png(const std::filesystem::path& path, const Picture& picture) {
-    bool opaque = true;
+// scene load. Pictures whose readers expect RGBA whatever they hold (flags, the icon) keep it.
+inline void write_png(const std::filesystem::path& path, const Picture& picture, bool keep_alpha = false) {
+    bool opaque = !keep_alpha;
     for (int y = 0; y < picture.height() && opaque; ++y)
         for (int x = 0; x < picture.width() && opaque; ++x) opaque = picture.at(x, y).a >= 1.0f;
     const int channels = opaque ? 3 : 4;
