@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/png_size.h"
 #include "support/temp_dir.h"
 
 namespace deuce {
@@ -23,18 +24,6 @@ std::vector<fs::path> files_under(const fs::path& root) {
     for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
         if (it->is_regular_file()) out.push_back(fs::relative(it->path(), root));
     return out;
-}
-
-// Width and height from a PNG's header; 0 0 when the file is not a PNG.
-std::pair<int, int> png_size(const fs::path& file) {
-    const std::string bytes = read_file(file);
-    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
-    auto be32 = [&](std::size_t at) {
-        int v = 0;
-        for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
-        return v;
-    };
-    return {be32(16), be32(20)};
 }
 
 class Install : public ::testing::Test {

@@ -9,22 +9,11 @@
 #include "app/options.h"
 #include "platform/prefs.h"
 #include "support/child_process.h"
+#include "support/png_size.h"
 #include "support/temp_dir.h"
 
 namespace deuce {
 namespace {
-
-// Width and height from a PNG's header; 0 0 when the file is not a PNG.
-std::pair<int, int> png_size(const std::filesystem::path& file) {
-    const std::string bytes = read_file(file);
-    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
-    auto be32 = [&](std::size_t at) {
-        int v = 0;
-        for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
-        return v;
-    };
-    return {be32(16), be32(20)};
-}
 
 TEST(Screenshot_When, TheResultScreenOfAnAutoplayedMatchIsPhotographedOnceItShows) {
     Temp_Dir dir;
