@@ -45,8 +45,9 @@ int main(int argc, char** argv) {
     // Off-screen modes never need a display.
     if (!options.screenshot.empty() || options.render_bench || options.startup_bench) options.headless = true;
 
-    // The built-in player keeps its own temporary store unless told where (app/autoplay.cpp).
-    const bool own_temporary_dir = options.autoplay && options.data_dir.empty();
+    // The built-in player keeps its own temporary store unless told where (app/autoplay.cpp); in a
+    // window it plays with the player's own.
+    const bool own_temporary_dir = options.autoplay && options.headless && options.data_dir.empty();
     std::filesystem::path data_dir = options.data_dir.empty() ? default_data_dir() : options.data_dir;
     if (own_temporary_dir) data_dir.clear();
     std::error_code ec;

@@ -11,6 +11,7 @@
 #include "app/game_components.h"
 #include "app/hint_tap.h"
 #include "app/startup_bench.h"
+#include "app/window_autoplay.h"
 #include "platform/image.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -110,9 +111,14 @@ static int run_render_bench(Engine& engine, Offscreen_Target& target, const Opti
 }
 
 int run_game(const Engine_Options& engine_options, const Options& options) {
-    // The built-in player runs its own headless loop over whole matches.
-    if (options.autoplay && options.screenshot.empty()) return run_autoplay(engine_options, options);
-    Engine engine(engine_options);
+    // The built-in player runs its own headless loop over whole matches; in a window it plays on
+    // screen, frame by frame.
+    if (options.autoplay && options.screenshot.empty() && options.headless) return run_autoplay(engine_options, options);
+    const bool window_autoplay = options.autoplay && !options.headless;
+    Window_Autoplay window_player(options, engine_options.frame_observer);
+    Engine_Options eo = engine_options;
+    if (window_autoplay) eo.frame_observer = &window_player;
+    Engine engine(eo);
     register_game_components(engine.registry());
     // Off-screen modes make their target before the scene loads, so the scene sees its size.
     const bool offscreen = !options.screenshot.empty() || options.render_bench || options.startup_bench;

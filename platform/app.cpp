@@ -6,6 +6,9 @@
 #include <string>
 
 #include "platform/log.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/page_links.h"
+#endif
 
 extern char** environ;
 
@@ -47,6 +50,10 @@ bool App::open_url(std::string_view url) {
         log_info("app", "headless: would open %s", address.c_str());
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    // A new tab that cannot reach back into the game's page.
+    return page_open_address(address.c_str());
+#else
     // One argument, no shell: the address cannot become a command.
     char program[] = "xdg-open";
     std::string arg = address;
@@ -59,6 +66,7 @@ bool App::open_url(std::string_view url) {
     // xdg-open may still be running; it is reaped on a later call or at exit so no zombie is left.
     children_.push_back(static_cast<int>(pid));
     return true;
+#endif
 }
 
 void App::reap_children() {

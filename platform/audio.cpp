@@ -16,6 +16,9 @@
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/registry.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/page_audio.h"
+#endif
 
 namespace deuce {
 
@@ -47,6 +50,11 @@ struct Audio::Backend {
     bool open(float master) {
         if (device == Device::Open) return true;
         if (device == Device::Failed) return false;
+#ifdef __EMSCRIPTEN__
+        // Browsers start sound only after the player's first tap or key; until then the game runs
+        // silently with the same timing.
+        if (!page_audio_allowed()) return false;
+#endif
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             log_warning("audio", "no sound device (%s); playing silently", SDL_GetError());
             device = Device::Failed;
@@ -132,6 +140,14 @@ const Clip* Audio::clip(std::string_view asset_path) {
 float Audio::clip_length(const Clip* clip) { return clip ? clip->length : 0.0f; }
 
 void Audio::update(float dt) {
+#ifdef __EMSCRIPTEN__
+    // The first tap has let the page's sound start: loops that should be sounding by now join in;
+    // one-shot clips started before it are not played late.
+    if (!silent_ && backend_->device == Device::Closed && page_audio_allowed() && backend_->open(master_volume_))
+        for (Sound_Source* s : backend_->sources)
+            if (s->state().playing && s->loop && s->state().channel < 0 && s->state().clip)
+                s->start_mixing(*s->state().clip);
+#endif
     const bool open = backend_->device == Device::Open;
     for (Sound_Source* s : backend_->sources) {
         Sound_Source::State& st = s->state();
@@ -192,7 +208,12 @@ void Sound_Source::play() {
     if (audio.silent()) return;
     Audio::Backend& backend = audio.backend();
     if (!backend.open(audio.master_volume())) return;
-    const Clip& c = *clip;
+    start_mixing(*clip);
+}
+
+void Sound_Source::start_mixing(const Clip& c) {
+    State& st = *state_;
+    Audio::Backend& backend = engine().audio().backend();
     if (!c.chunk && !c.chunk_failed) {
         c.chunk = Mix_LoadWAV(c.file.c_str());
         if (!c.chunk) {

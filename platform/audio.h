@@ -77,6 +77,8 @@ public:
 
     struct State;
     State& state() { return *state_; }
+    // Engine side: sends the clip to a free mixer channel (the device is open).
+    void start_mixing(const Clip& clip);
 
 protected:
     void on_create() override;

@@ -68,7 +68,7 @@ void Sequence::promise_type::unhandled_exception() {
     log_error("clock", "a timed sequence threw; it is stopped");
 }
 
-void Sequence::promise_type::Awaiter::await_suspend(std::coroutine_handle<promise_type> h) {
+void Sequence::promise_type::Awaiter::await_suspend(Coroutine_Handle<promise_type> h) {
     // A sequence stopped from inside itself does not wait again; the clock destroys it.
     if (promise.stopped || !promise.clock) return;
     promise.clock->suspend(h, seconds);
@@ -99,7 +99,7 @@ void Clock::schedule_destroy(Handle object, float delay) {
     push(Entry{time_ + static_cast<double>(delay), 0, object, -1, Kind::Destroy, {}});
 }
 
-void Clock::suspend(std::coroutine_handle<Sequence::promise_type> h, float seconds) {
+void Clock::suspend(Coroutine_Handle<Sequence::promise_type> h, float seconds) {
     Entry e{time_ + static_cast<double>(seconds), 0, h.promise().owner, -1, Kind::Resume, h};
     if (seconds <= 0.0f && !in_pass_) {
         // Waiting no time from an update (or before the first frame) still lasts until the next
@@ -112,16 +112,16 @@ void Clock::suspend(std::coroutine_handle<Sequence::promise_type> h, float secon
 }
 
 void Clock::start(const Component& owner, Sequence sequence) {
-    std::coroutine_handle<Sequence::promise_type> h = sequence.release();
+    Coroutine_Handle<Sequence::promise_type> h = sequence.release();
     if (!h) return;
     h.promise().clock = this;
     h.promise().owner = owner.handle();
     resume(h);
 }
 
-void Clock::resume(std::coroutine_handle<Sequence::promise_type> h) {
+void Clock::resume(Coroutine_Handle<Sequence::promise_type> h) {
     // Sequences may start sequences: the outer one stays on the running chain.
-    std::coroutine_handle<Sequence::promise_type> outer = running_;
+    Coroutine_Handle<Sequence::promise_type> outer = running_;
     h.promise().outer = outer ? &outer.promise() : nullptr;
     running_ = h;
     h.resume();

@@ -5,7 +5,7 @@
 // Delayed calls count game time, fall due at most once per frame, run in due-time order (ties in
 // scheduling order), are never cancelled, run whether or not their behaviour is enabled, and are
 // dropped when the scene unloads or their object is destroyed.
-#include <coroutine>
+#include "platform/coroutine.h"
 #include <cstdint>
 #include <vector>
 
@@ -52,7 +52,7 @@ public:
     void clear();
 
     // Called by a sequence's wait.
-    void suspend(std::coroutine_handle<Sequence::promise_type> h, float seconds);
+    void suspend(Coroutine_Handle<Sequence::promise_type> h, float seconds);
 
 private:
     enum class Kind : std::uint8_t { Call, Resume, Destroy, Dead };
@@ -62,7 +62,7 @@ private:
         Handle target;
         int op;
         Kind kind;
-        std::coroutine_handle<Sequence::promise_type> coroutine;
+        Coroutine_Handle<Sequence::promise_type> coroutine;
     };
     struct Later {
         bool operator()(const Entry& a, const Entry& b) const {
@@ -71,7 +71,7 @@ private:
     };
     void push(Entry e);
     void join_incoming();
-    void resume(std::coroutine_handle<Sequence::promise_type> h);
+    void resume(Coroutine_Handle<Sequence::promise_type> h);
 
     Scene* scene_ = nullptr;
     float dt_ = 0.0f;
@@ -86,7 +86,7 @@ private:
     bool in_pass_ = false;
     // The sequence now running; its promise links to the ones running beneath it, for a stop
     // from inside.
-    std::coroutine_handle<Sequence::promise_type> running_;
+    Coroutine_Handle<Sequence::promise_type> running_;
 };
 
 // Frames come from this pool; it is the clock's, living as long as the process.

@@ -10,7 +10,7 @@
 //
 // A sequence runs at once up to its first wait. A wait always lasts at least until the next frame.
 // Frames come from a pool the clock keeps, so starting sequences does not touch the heap once warm.
-#include <coroutine>
+#include "platform/coroutine.h"
 #include <cstddef>
 
 #include "platform/handle.h"
@@ -32,9 +32,9 @@ public:
         // The sequence that was running when this one was resumed (sequences start sequences).
         promise_type* outer = nullptr;
         bool stopped = false;
-        Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Sequence get_return_object() { return Sequence(Coroutine_Handle<promise_type>::from_promise(*this)); }
+        Suspend_Always initial_suspend() noexcept { return {}; }
+        Suspend_Always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
 
@@ -42,7 +42,7 @@ public:
             promise_type& promise;
             float seconds;
             bool await_ready() const noexcept { return false; }
-            void await_suspend(std::coroutine_handle<promise_type> h);
+            void await_suspend(Coroutine_Handle<promise_type> h);
             void await_resume() const noexcept {}
         };
         Awaiter await_transform(Wait w) { return Awaiter{*this, w.seconds}; }
@@ -57,15 +57,15 @@ public:
         if (handle_) handle_.destroy();
     }
     // The clock takes the coroutine over.
-    std::coroutine_handle<promise_type> release() {
-        std::coroutine_handle<promise_type> h = handle_;
+    Coroutine_Handle<promise_type> release() {
+        Coroutine_Handle<promise_type> h = handle_;
         handle_ = nullptr;
         return h;
     }
 
 private:
-    explicit Sequence(std::coroutine_handle<promise_type> h) : handle_(h) {}
-    std::coroutine_handle<promise_type> handle_;
+    explicit Sequence(Coroutine_Handle<promise_type> h) : handle_(h) {}
+    Coroutine_Handle<promise_type> handle_;
 };
 
 }  // namespace deuce

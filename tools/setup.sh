@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (when missing) and builds one configuration.
-# Usage: tools/setup.sh PRESET   (release, debug or asan)
+# Usage: tools/setup.sh PRESET [TARGET]   (release, debug or asan; TARGET: one target, e.g. deuce_assets)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 preset=${1:-release}
+target=${2:-}
 
 mapfile -t wanted < <(grep -v '^#' "$here/tools/packages.txt" | sed '/^$/d')
 missing=()
@@ -24,4 +25,4 @@ if [ ! -f "build/$preset/build.ninja" ]; then
   cmake --preset "$preset" >&2
 fi
 # Two cores on small machines; all of them otherwise.
-cmake --build --preset "$preset" -j "$(nproc)" >&2
+cmake --build --preset "$preset" -j "$(nproc)" ${target:+--target "$target"} >&2

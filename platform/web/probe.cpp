@@ -1,0 +1,101 @@
+// What the page and its browser test may ask the running engine: the scene, an object by name or path
+// (active, world position, on-screen rectangle, text) and a stored preference. Answers are one line of
+// JSON; they only read. The window driver hands the page the engine's address at start-up.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/object.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
+#include "platform/widgets.h"
+
+namespace deuce {
+namespace {
+
+// Room for one answer; the page copies it out at once.
+struct Answer {
+    char text[1024];
+};
+
+void append_json_string(std::string& out, std::string_view s) {
+    out += '"';
+    for (char c : s) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\u%04x", u);
+            out += esc;
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+const char* finish(Answer& answer, const std::string& json) {
+    std::snprintf(answer.text, sizeof answer.text, "%s", json.c_str());
+    return answer.text;
+}
+
+}  // namespace
+}  // namespace deuce
+
+extern "C" {
+
+// {"scene":1,"frames":123,"width":1280,"height":720,"persistent":true}
+EMSCRIPTEN_KEEPALIVE const char* deuce_probe_engine(deuce::Engine* engine, void* answer) {
+    using namespace deuce;
+    char line[256];
+    std::snprintf(line, sizeof line, "{\"scene\":%d,\"frames\":%llu,\"width\":%.0f,\"height\":%.0f,\"persistent\":%s}",
+                  engine->scene_index(), static_cast<unsigned long long>(engine->frames()),
+                  static_cast<double>(engine->screen_size().x), static_cast<double>(engine->screen_size().y),
+                  engine->prefs().persistent() ? "true" : "false");
+    return finish(*static_cast<Answer*>(answer), line);
+}
+
+// An object by path ("UI/Button_Play") or, failing that, by name. Rectangles are in the engine's
+// screen pixels with y up, as widgets lay out.
+EMSCRIPTEN_KEEPALIVE const char* deuce_probe_object(deuce::Engine* engine, const char* path, void* answer) {
+    using namespace deuce;
+    Answer& a = *static_cast<Answer*>(answer);
+    if (engine->scene_index() < 0) return finish(a, "{\"found\":false}");
+    Scene& scene = engine->scene();
+    const Object* o = scene.find_path(path);
+    if (!o) o = scene.find(path);
+    if (!o) return finish(a, "{\"found\":false}");
+    const Vec3 p = o->position();
+    char head[256];
+    std::snprintf(head, sizeof head, "{\"found\":true,\"active\":%s,\"x\":%.4f,\"y\":%.4f,\"z\":%.4f",
+                  o->active() ? "true" : "false", static_cast<double>(p.x), static_cast<double>(p.y),
+                  static_cast<double>(p.z));
+    std::string json = head;
+    if (const Widget* w = o->get<Widget>()) {
+        const Ui_Rect& r = w->screen_rect();
+        char rect[160];
+        std::snprintf(rect, sizeof rect, ",\"rect\":[%.1f,%.1f,%.1f,%.1f]", static_cast<double>(r.min.x),
+                      static_cast<double>(r.min.y), static_cast<double>(r.max.x), static_cast<double>(r.max.y));
+        json += rect;
+    }
+    if (const Text* t = o->get<Text>()) {
+        json += ",\"text\":";
+        append_json_string(json, t->text);
+    }
+    json += '}';
+    return finish(a, json);
+}
+
+// A stored integer, or the fallback when the key is absent or holds a real.
+EMSCRIPTEN_KEEPALIVE int deuce_probe_pref(deuce::Engine* engine, const char* key, int fallback) {
+    return engine->prefs().read_int(key, fallback);
+}
+
+// Room for answers, made once by the page.
+EMSCRIPTEN_KEEPALIVE void* deuce_probe_answer() { return new deuce::Answer(); }
+
+}  // extern "C"

@@ -1,0 +1,213 @@
+// The windowed driver in the browser: the page's canvas with a WebGL 2 context (OpenGL ES 3), frames
+// from the browser's animation callback, the canvas following the page's size and pixel ratio.
+//
+// The browser owns the loop: run_window hands one frame function to it and never returns. The
+// engine and everything else the caller keeps on its stack stay valid, as the loop is entered by
+// unwinding to the browser without running any destructor (emscripten's simulated infinite loop).
+#include "platform/window.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "platform/app.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/render/frame_buffer.h"
+#include "platform/render/gl.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/sdl_input.h"
+
+namespace deuce {
+
+namespace {
+
+const char* const k_canvas = "#canvas";
+
+// clang-format off
+// The page hides its loading bar once the first frame is on the canvas.
+EM_JS(void, page_first_frame, (), {
+    if (Module.deuceFirstFrame) Module.deuceFirstFrame();
+});
+// The page's probes and its test ask the engine through this address (platform/web/probe.cpp).
+EM_JS(void, page_engine_ready, (void* engine), {
+    Module.deuceEngine = engine;
+    if (Module.deuceEngineReady) Module.deuceEngineReady();
+});
+// clang-format on
+
+// Mouse positions come in the canvas's CSS pixels; the engine's screen is the drawing buffer's
+// pixels, which differ on high-density displays. Touches are fractions of the canvas.
+SDL_Event to_drawable(const SDL_Event& e, float sx, float sy) {
+    SDL_Event out = e;
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            out.button.x = static_cast<Sint32>(static_cast<float>(e.button.x) * sx);
+            out.button.y = static_cast<Sint32>(static_cast<float>(e.button.y) * sy);
+            break;
+        case SDL_MOUSEMOTION:
+            out.motion.x = static_cast<Sint32>(static_cast<float>(e.motion.x) * sx);
+            out.motion.y = static_cast<Sint32>(static_cast<float>(e.motion.y) * sy);
+            break;
+        default:
+            break;
+    }
+    return out;
+}
+
+struct Loop {
+    Engine* engine = nullptr;
+    Window_Options options;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    Gl_Renderer* renderer = nullptr;
+    Frame_Buffer* multisampled = nullptr;
+    int samples = 0;
+    double last_ms = 0.0;
+    long frame = 0;
+    int css_w = 0;
+    int css_h = 0;
+    bool stopped = false;
+};
+
+// The canvas is laid out by the page (the whole window); its drawing buffer follows that size times
+// the device pixel ratio, so a turned phone or a zoomed page is drawn sharp and undistorted.
+void follow_page_size(Loop& loop) {
+    double css_w = 0.0, css_h = 0.0;
+    if (emscripten_get_element_css_size(k_canvas, &css_w, &css_h) != EMSCRIPTEN_RESULT_SUCCESS) return;
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const int w = std::max(1, static_cast<int>(std::lround(css_w * ratio)));
+    const int h = std::max(1, static_cast<int>(std::lround(css_h * ratio)));
+    int buffer_w = 0, buffer_h = 0;
+    emscripten_get_canvas_element_size(k_canvas, &buffer_w, &buffer_h);
+    const int cw = static_cast<int>(std::lround(css_w));
+    const int ch = static_cast<int>(std::lround(css_h));
+    if (buffer_w == w && buffer_h == h && cw == loop.css_w && ch == loop.css_h) return;
+    loop.css_w = cw;
+    loop.css_h = ch;
+    // SDL keeps the window in CSS pixels and the canvas in buffer pixels, as for a high-density
+    // window on the desktop.
+    SDL_SetWindowSize(loop.window, std::max(1, cw), std::max(1, ch));
+    emscripten_set_canvas_element_size(k_canvas, w, h);
+    emscripten_set_element_css_size(k_canvas, css_w, css_h);
+}
+
+void stop(Loop& loop, int status) {
+    if (loop.stopped) return;
+    loop.stopped = true;
+    emscripten_cancel_main_loop();
+    loop.engine->set_renderer(nullptr);
+    if (!loop.engine->fatal_error().empty()) std::fprintf(stderr, "deuce: %s\n", loop.engine->fatal_error().c_str());
+    std::printf("deuce: stopped with status %d\n", status);
+    std::fflush(stdout);
+}
+
+void one_frame(void* user) {
+    Loop& loop = *static_cast<Loop*>(user);
+    if (loop.stopped) return;
+    Engine& engine = *loop.engine;
+    follow_page_size(loop);
+    int window_w = 0, window_h = 0, drawable_w = 0, drawable_h = 0;
+    SDL_GetWindowSize(loop.window, &window_w, &window_h);
+    emscripten_get_canvas_element_size(k_canvas, &drawable_w, &drawable_h);
+    const float sx = window_w > 0 ? static_cast<float>(drawable_w) / static_cast<float>(window_w) : 1.0f;
+    const float sy = window_h > 0 ? static_cast<float>(drawable_h) / static_cast<float>(window_h) : 1.0f;
+    const Vec2 drawable(static_cast<float>(drawable_w), static_cast<float>(drawable_h));
+
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        // The tab hidden, the phone locked or another window in front: the game pauses itself.
+        if (e.type == SDL_WINDOWEVENT &&
+            (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN))
+            engine.app().note_focus_lost();
+        const SDL_Event scaled = to_drawable(e, sx, sy);
+        feed_sdl_event(engine.input(), scaled, drawable);
+    }
+    // A page cannot close itself; quitting stops the game where it stands.
+    if (engine.app().quit_requested()) {
+        stop(loop, 0);
+        return;
+    }
+
+    engine.set_screen_size(drawable);
+    if (loop.samples > 0 && (loop.multisampled->width() != drawable_w || loop.multisampled->height() != drawable_h) &&
+        drawable_w > 0 && drawable_h > 0) {
+        if (!loop.multisampled->create(drawable_w, drawable_h, loop.samples)) {
+            log_warning("window", "no multisampled frame buffer: drawing without");
+            loop.samples = 0;
+        }
+    }
+    loop.renderer->set_target(loop.multisampled->id(), drawable_w, drawable_h, loop.multisampled->samples());
+    const double now = emscripten_get_now();
+    // A long stall (a hidden tab, a debugger) must not become one giant physics leap.
+    const float dt = std::min(0.1f, static_cast<float>((now - loop.last_ms) / 1000.0));
+    loop.last_ms = now;
+    engine.frame(dt);
+    if (loop.multisampled->id()) loop.multisampled->blit_to(0);
+    if (loop.frame == 0) page_first_frame();
+    ++loop.frame;
+    if (!engine.fatal_error().empty()) {
+        stop(loop, 1);
+        return;
+    }
+    if (loop.options.frames >= 0 && loop.frame >= loop.options.frames) stop(loop, 0);
+}
+
+int fail(const char* what) {
+    log_error("window", "%s: %s", what, SDL_GetError());
+    SDL_Quit();
+    return 1;
+}
+
+}  // namespace
+
+int run_window(Engine& engine, const Window_Options& options) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start the canvas");
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    // The page's own key handling (reload, zoom, switching tabs) stays the browser's.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, k_canvas);
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    SDL_Window* window = SDL_CreateWindow("Deuce", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, options.width,
+                                          options.height, flags);
+    if (!window) return fail("cannot open the canvas");
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) return fail("the browser offers no WebGL 2 context");
+    SDL_GL_MakeCurrent(window, context);
+
+    // These live on as long as the page: the browser calls one_frame with them.
+    Gl_Renderer renderer;
+    Frame_Buffer multisampled;
+    Loop loop;
+    std::string error;
+    if (!renderer.create(Gl_Renderer_Options{}, error)) {
+        log_error("window", "%s", error.c_str());
+        return 1;
+    }
+    engine.set_renderer(&renderer);
+    loop.engine = &engine;
+    loop.options = options;
+    loop.window = window;
+    loop.context = context;
+    loop.renderer = &renderer;
+    loop.multisampled = &multisampled;
+    loop.samples = preferred_samples();
+    loop.last_ms = emscripten_get_now();
+    page_engine_ready(&engine);
+    // Frames at the display's rate, from the browser's animation callback.
+    emscripten_set_main_loop_arg(&one_frame, &loop, 0, 1);
+    return 0;  // not reached: the browser runs the loop
+}
+
+}  // namespace deuce

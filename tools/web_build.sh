@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds the web version into build/web/ (a static folder any web server can serve):
+# deuce.js, deuce.wasm, deuce.data (the assets) and the page.
+#
+# Usage: tools/web_build.sh
+#   Installs the Debian packages of tools/web_packages.txt when missing, builds the WebAssembly
+#   libraries once (tools/web_deps.sh; DEUCE_WEB_DEPS says where they are kept), the desktop's asset
+#   generators (voices, sounds, flags: they run on this machine) and then the page.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=${DEUCE_JOBS:-$(nproc)}
+[ "$jobs" -gt 6 ] && jobs=6
+export DEUCE_JOBS=$jobs
+
+mapfile -t wanted < <(grep -v '^#' "$here/tools/web_packages.txt" | sed '/^$/d')
+missing=()
+for p in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "deuce: installing ${missing[*]}" >&2
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq >&2
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+fi
+
+# The generated assets come from the desktop build tree; only their generators are built.
+"$here/tools/setup.sh" release deuce_assets
+
+prefix=$("$here/tools/web_deps.sh" | tail -1)
+em_config=$(dirname "$prefix")/emscripten.config
+export EM_CONFIG="$em_config"
+export NODE_PATH=/usr/share/nodejs
+
+tree="$here/build/web-tree"
+if [ ! -f "$tree/build.ninja" ] || ! grep -q "DEUCE_WEB_DEPS:PATH=$prefix\$" "$tree/CMakeCache.txt"; then
+  emcmake cmake -S "$here" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DDEUCE_WEB_DEPS="$prefix" -DDEUCE_WEB_ASSETS="$here/build/release/assets" \
+    -DDEUCE_WEB_OUT="$here/build/web" >&2
+fi
+cmake --build "$tree" -j "$jobs" >&2
+echo "$here/build/web"

@@ -1,0 +1,102 @@
+# The web build: the same engine and game as WebAssembly with a page of our own, configured with
+# emcmake (tools/web_build.sh does all of it). Included from the top CMakeLists.txt when the
+# compiler is emscripten; the desktop's tests, benchmarks and asset generators are not built here.
+#
+#   DEUCE_WEB_DEPS    the libraries tools/web_deps.sh built (its printed prefix)
+#   DEUCE_WEB_ASSETS  generated assets (flags, voices, sounds, fonts) from a desktop build tree
+#   DEUCE_WEB_OUT     the static folder the page goes to
+set(DEUCE_WEB_DEPS "" CACHE PATH "Prefix of the WebAssembly libraries (tools/web_deps.sh)")
+set(DEUCE_WEB_ASSETS "" CACHE PATH "Generated assets of a desktop build (build/release/assets)")
+set(DEUCE_WEB_OUT "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Where the page is written")
+foreach(var DEUCE_WEB_DEPS DEUCE_WEB_ASSETS)
+  if(NOT IS_DIRECTORY "${${var}}")
+    message(FATAL_ERROR "${var} must name a folder (got '${${var}}'); tools/web_build.sh sets it")
+  endif()
+endforeach()
+if(NOT EXISTS "${DEUCE_WEB_ASSETS}/manifest.tsv")
+  message(FATAL_ERROR "${DEUCE_WEB_ASSETS} has no manifest.tsv: build the desktop assets first")
+endif()
+
+set(DEUCE_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers
+    # clang 14 warns that <experimental/coroutine> is deprecated; it is the only one its library has.
+    -Wno-deprecated-experimental-coroutine -Wno-unknown-warning-option)
+if(DEUCE_WERROR)
+  list(APPEND DEUCE_WARNINGS -Werror)
+endif()
+
+# Debian's header-only libraries, each from a folder holding nothing else, so the host's C library
+# headers never meet emscripten's.
+set(deuce_host_headers ${CMAKE_BINARY_DIR}/host_headers)
+file(MAKE_DIRECTORY ${deuce_host_headers})
+if(NOT EXISTS ${deuce_host_headers}/glm)
+  file(CREATE_LINK /usr/include/glm ${deuce_host_headers}/glm SYMBOLIC)
+endif()
+
+# The page's file system: authored assets and generated ones, each root as on the desktop.
+set(deuce_web_authored /assets/authored)
+set(deuce_web_generated /assets/generated)
+
+file(GLOB DEUCE_PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp platform/*/*.cpp)
+# The browser's own backends take the place of libcurl, the desktop window and EGL.
+list(FILTER DEUCE_PLATFORM_SOURCES EXCLUDE REGEX "/platform/(http|window|render/egl_context)\\.cpp$")
+add_library(deuce_platform STATIC ${DEUCE_PLATFORM_SOURCES})
+target_include_directories(deuce_platform PUBLIC ${CMAKE_SOURCE_DIR})
+# Ours before emscripten's own (SDL 1) headers, which its compiler otherwise finds first.
+target_include_directories(deuce_platform BEFORE SYSTEM PUBLIC
+  ${DEUCE_WEB_DEPS}/include/SDL2 ${DEUCE_WEB_DEPS}/include ${DEUCE_WEB_DEPS}/include/bullet
+  ${deuce_host_headers} /usr/include/stb)
+target_compile_options(deuce_platform PRIVATE ${DEUCE_WARNINGS})
+target_compile_definitions(deuce_platform PUBLIC
+  DEUCE_VERSION="${PROJECT_VERSION}"
+  DEUCE_SOURCE_ASSETS="${deuce_web_authored}"
+  DEUCE_BUILD_ASSETS="${deuce_web_generated}")
+set(deuce_web_libs
+  ${DEUCE_WEB_DEPS}/lib/libSDL2_mixer.a ${DEUCE_WEB_DEPS}/lib/libSDL2.a
+  ${DEUCE_WEB_DEPS}/lib/libBulletDynamics.a ${DEUCE_WEB_DEPS}/lib/libBulletCollision.a
+  ${DEUCE_WEB_DEPS}/lib/libLinearMath.a ${DEUCE_WEB_DEPS}/lib/libpugixml.a
+  ${DEUCE_WEB_DEPS}/lib/libsqlite3.a ${DEUCE_WEB_DEPS}/lib/libturbojpeg.a)
+target_link_libraries(deuce_platform PUBLIC ${deuce_web_libs})
+
+file(GLOB DEUCE_GAME_SOURCES CONFIGURE_DEPENDS
+  match/*.cpp rally/*.cpp frontend/*.cpp announcer/*.cpp services/*.cpp effects/*.cpp app/*.cpp)
+list(REMOVE_ITEM DEUCE_GAME_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp ${CMAKE_SOURCE_DIR}/app/heap_hook.cpp)
+add_library(deuce_game STATIC ${DEUCE_GAME_SOURCES})
+target_compile_options(deuce_game PRIVATE ${DEUCE_WARNINGS})
+target_link_libraries(deuce_game PUBLIC deuce_platform)
+
+add_executable(deuce app/main.cpp app/heap_hook.cpp)
+target_compile_options(deuce PRIVATE ${DEUCE_WARNINGS})
+target_link_libraries(deuce PRIVATE deuce_game)
+set_target_properties(deuce PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DEUCE_WEB_OUT})
+
+# Every asset file: the page's data package is made again when one changes.
+file(GLOB_RECURSE deuce_web_asset_files CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/assets/* ${DEUCE_WEB_ASSETS}/*)
+set(deuce_page_sources ${CMAKE_SOURCE_DIR}/web/pre.js)
+set_property(TARGET deuce PROPERTY LINK_DEPENDS ${deuce_web_asset_files} ${deuce_page_sources})
+target_link_options(deuce PRIVATE
+  -sENVIRONMENT=web
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+  -sSTACK_SIZE=1048576
+  -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
+  -sEXPORTED_RUNTIME_METHODS=[ccall,cwrap,UTF8ToString,allocateUTF8]
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[$allocateUTF8]
+  -lidbfs.js
+  --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js
+  --preload-file ${CMAKE_SOURCE_DIR}/assets@${deuce_web_authored}
+  --preload-file ${DEUCE_WEB_ASSETS}@${deuce_web_generated})
+
+# The page itself and its scripts, copied beside the game.
+set(deuce_page_files index.html page.js page.css)
+set(deuce_page_outputs)
+foreach(f ${deuce_page_files})
+  add_custom_command(
+    OUTPUT ${DEUCE_WEB_OUT}/${f}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/${f} ${DEUCE_WEB_OUT}/${f}
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/${f}
+    VERBATIM)
+  list(APPEND deuce_page_outputs ${DEUCE_WEB_OUT}/${f})
+endforeach()
+add_custom_target(deuce_page ALL DEPENDS ${deuce_page_outputs})
+add_dependencies(deuce deuce_page)
