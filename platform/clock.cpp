@@ -165,7 +165,8 @@ void Clock::run_due() {
     in_pass_ = true;
     while (!queue_.empty() && queue_.front().due <= time_) {
         std::pop_heap(queue_.begin(), queue_.end(), Later());
-        const Entry e = queue_.back();
+        // Not const: the older coroutine library's handles destroy only through a non-const one.
+        Entry e = queue_.back();
         queue_.pop_back();
         switch (e.kind) {
             case Kind::Dead:

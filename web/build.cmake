@@ -24,6 +24,15 @@ if(DEUCE_WERROR)
   list(APPEND DEUCE_WARNINGS -Werror)
 endif()
 
+# emcc finds its writable cache and acorn through these; kept so that a plain
+# `cmake --build build/web-tree` works outside tools/web_build.sh too.
+if(DEFINED ENV{EM_CONFIG})
+  set(deuce_em_env ${CMAKE_COMMAND} -E env EM_CONFIG=$ENV{EM_CONFIG} NODE_PATH=/usr/share/nodejs)
+  set(CMAKE_C_COMPILER_LAUNCHER ${deuce_em_env})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${deuce_em_env})
+  set(CMAKE_CXX_LINKER_LAUNCHER ${deuce_em_env})
+endif()
+
 # Debian's header-only libraries, each from a folder holding nothing else, so the host's C library
 # headers never meet emscripten's.
 set(deuce_host_headers ${CMAKE_BINARY_DIR}/host_headers)
@@ -42,10 +51,13 @@ list(FILTER DEUCE_PLATFORM_SOURCES EXCLUDE REGEX "/platform/(http|window|render/
 add_library(deuce_platform STATIC ${DEUCE_PLATFORM_SOURCES})
 target_include_directories(deuce_platform PUBLIC ${CMAKE_SOURCE_DIR})
 # Ours before emscripten's own (SDL 1) headers, which its compiler otherwise finds first.
-target_include_directories(deuce_platform BEFORE SYSTEM PUBLIC
+target_include_directories(deuce_platform SYSTEM BEFORE PUBLIC
   ${DEUCE_WEB_DEPS}/include/SDL2 ${DEUCE_WEB_DEPS}/include ${DEUCE_WEB_DEPS}/include/bullet
   ${deuce_host_headers} /usr/include/stb)
 target_compile_options(deuce_platform PRIVATE ${DEUCE_WARNINGS})
+# They share the desktop's headers, whose libcurl and EGL handles go unused here.
+set_source_files_properties(platform/web/http.cpp platform/web/egl_context.cpp
+  PROPERTIES COMPILE_OPTIONS -Wno-unused-private-field)
 target_compile_definitions(deuce_platform PUBLIC
   DEUCE_VERSION="${PROJECT_VERSION}"
   DEUCE_SOURCE_ASSETS="${deuce_web_authored}"
@@ -78,14 +90,14 @@ target_link_options(deuce PRIVATE
   -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
-  -sSTACK_SIZE=1048576
-  -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
+  -sTOTAL_STACK=1048576
+  -sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_deuce_probe_engine,_deuce_probe_object,_deuce_probe_pref,_deuce_probe_answer]
   -sEXPORTED_RUNTIME_METHODS=[ccall,cwrap,UTF8ToString,allocateUTF8]
-  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[$allocateUTF8]
   -lidbfs.js
-  --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js
-  --preload-file ${CMAKE_SOURCE_DIR}/assets@${deuce_web_authored}
-  --preload-file ${DEUCE_WEB_ASSETS}@${deuce_web_generated})
+  # SHELL: keeps each flag with its value (CMake would merge the repeated flags).
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@${deuce_web_authored}"
+  "SHELL:--preload-file ${DEUCE_WEB_ASSETS}@${deuce_web_generated}")
 
 # The page itself and its scripts, copied beside the game.
 set(deuce_page_files index.html page.js page.css)
@@ -98,5 +110,11 @@ foreach(f ${deuce_page_files})
     VERBATIM)
   list(APPEND deuce_page_outputs ${DEUCE_WEB_OUT}/${f})
 endforeach()
+add_custom_command(
+  OUTPUT ${DEUCE_WEB_OUT}/icon.png
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${DEUCE_WEB_ASSETS}/icon.png ${DEUCE_WEB_OUT}/icon.png
+  DEPENDS ${DEUCE_WEB_ASSETS}/icon.png
+  VERBATIM)
+list(APPEND deuce_page_outputs ${DEUCE_WEB_OUT}/icon.png)
 add_custom_target(deuce_page ALL DEPENDS ${deuce_page_outputs})
 add_dependencies(deuce deuce_page)

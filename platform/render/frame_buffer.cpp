@@ -1,4 +1,7 @@
 #include "platform/render/frame_buffer.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/page_gl.h"
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,7 +27,13 @@ bool Frame_Buffer::create(int width, int height, int samples, bool with_depth) {
     samples_ = samples;
     glGenRenderbuffers(1, &color_);
     glBindRenderbuffer(GL_RENDERBUFFER, color_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+#ifdef __EMSCRIPTEN__
+    // The page's canvas has no alpha channel, and a multisampled blit wants one format on both sides.
+    const GLenum color_format = GL_RGB8;
+#else
+    const GLenum color_format = GL_RGBA8;
+#endif
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, color_format, width, height);
     if (with_depth) {
         glGenRenderbuffers(1, &depth_);
         glBindRenderbuffer(GL_RENDERBUFFER, depth_);
@@ -48,7 +57,13 @@ void Frame_Buffer::blit_to(GLuint framebuffer) const {
 }
 
 bool software_rasteriser() {
+#ifdef __EMSCRIPTEN__
+    // WebGL names itself only; the driver underneath is named through an extension.
+    const std::string unmasked = page_gl_renderer();
+    const char* renderer = unmasked.c_str();
+#else
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+#endif
     if (!renderer) return false;
     for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
         if (std::strstr(renderer, software)) return true;
