@@ -93,6 +93,8 @@ target_link_options(deuce PRIVATE
   -sTOTAL_STACK=1048576
   -sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_deuce_probe_engine,_deuce_probe_object,_deuce_probe_pref,_deuce_probe_answer]
   -sEXPORTED_RUNTIME_METHODS=[ccall,cwrap,UTF8ToString,allocateUTF8]
+  # What SDL2's browser audio calls in the runtime (emscripten's own SDL2 port adds the same).
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_funcs.json
   -lidbfs.js
   # SHELL: keeps each flag with its value (CMake would merge the repeated flags).
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"

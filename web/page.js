@@ -16,7 +16,8 @@ var Module = (function () {
     problem.hidden = false;
     loading.classList.add('done');
   }
-  document.getElementById('problem-reload').addEventListener('click', function () { window.location.reload(); });
+  var reload = document.getElementById('problem-reload');
+  reload.addEventListener('click', function () { window.location.reload(); });
 
   var module = {
     canvas: canvas,
@@ -44,6 +45,11 @@ var Module = (function () {
     // parameter, say).
     deuceStderr: function (text) {
       if (!started && /^deuce: /.test(text)) show_problem(text.replace(/^deuce: /, ''));
+    },
+    // The exit control: a page cannot close its tab, so it says goodbye and offers a new game.
+    deuceStopped: function (status) {
+      show_problem(status === 0 ? 'Thanks for playing.' : 'The game stopped after an error.');
+      reload.textContent = 'PLAY AGAIN';
     },
     onAbort: function (what) { show_problem('The game stopped: ' + what); },
     deuceGestureSeen: false

@@ -1,5 +1,5 @@
 // What the page and its browser test may ask the running engine: the scene, an object by name or path
-// (active, world position, on-screen rectangle, text) and a stored preference. Answers are one line of
+// (active, world position, on-screen rectangle, whether a control takes taps, text) and a stored preference. Answers are one line of
 // JSON; they only read. The window driver hands the page the engine's address at start-up.
 #include <emscripten.h>
 
@@ -82,6 +82,7 @@ EMSCRIPTEN_KEEPALIVE const char* deuce_probe_object(deuce::Engine* engine, const
                       static_cast<double>(r.min.y), static_cast<double>(r.max.x), static_cast<double>(r.max.y));
         json += rect;
     }
+    if (const Button* b = o->get<Button>()) json += b->usable() ? ",\"usable\":true" : ",\"usable\":false";
     if (const Text* t = o->get<Text>()) {
         json += ",\"text\":";
         append_json_string(json, t->text);

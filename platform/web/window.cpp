@@ -34,6 +34,10 @@ const char* const k_canvas = "#canvas";
 EM_JS(void, page_first_frame, (), {
     if (Module.deuceFirstFrame) Module.deuceFirstFrame();
 });
+// The game ended (its exit control, or a fault): the page says so and offers to start again.
+EM_JS(void, page_stopped, (int status), {
+    if (Module.deuceStopped) Module.deuceStopped(status);
+});
 // The page's probes and its test ask the engine through this address (platform/web/probe.cpp).
 EM_JS(void, page_engine_ready, (void* engine), {
     Module.deuceEngine = engine;
@@ -104,8 +108,7 @@ void stop(Loop& loop, int status) {
     emscripten_cancel_main_loop();
     loop.engine->set_renderer(nullptr);
     if (!loop.engine->fatal_error().empty()) std::fprintf(stderr, "deuce: %s\n", loop.engine->fatal_error().c_str());
-    std::printf("deuce: stopped with status %d\n", status);
-    std::fflush(stdout);
+    page_stopped(status);
 }
 
 void one_frame(void* user) {

@@ -1,0 +1,279 @@
+// The web build in a real browser: Debian's chromium (headless, WebGL 2 through SwiftShader) with touch
+// on a phone-sized screen plays the page served from build/web/ the way a player would.
+//
+//   node --test tests/web/        (tools/web_test.sh installs what it needs and runs it)
+//
+// DEUCE_WEB_DIR names another build folder; DEUCE_CHROMIUM another browser; DEUCE_SCREENSHOTS where the
+// pictures go (default build/web-test/). Every console error of the page fails the run.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { start_server } from '../../tools/web_serve.mjs';
+import { count_colours } from './png.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const repo = resolve(here, '..', '..');
+const web_dir = process.env.DEUCE_WEB_DIR || join(repo, 'build', 'web');
+const shots = process.env.DEUCE_SCREENSHOTS || join(repo, 'build', 'web-test');
+const landscape = { width: 844, height: 390 };
+const portrait = { width: 390, height: 844 };
+const menu = 1, match = 2, store = 3;
+
+function find_chromium() {
+  if (process.env.DEUCE_CHROMIUM) return process.env.DEUCE_CHROMIUM;
+  // Debian's binary itself; /usr/bin/chromium is a wrapper script around it.
+  if (existsSync('/usr/lib/chromium/chromium')) return '/usr/lib/chromium/chromium';
+  return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+}
+
+// --- what the page says about the game (platform/web/probe.cpp) ---
+async function engine(page) {
+  return JSON.parse(await page.evaluate(() => {
+    if (!window.Module || !Module.deuceEngine) return '{"scene":-1,"frames":0}';
+    Module.deuceAnswer = Module.deuceAnswer || Module._deuce_probe_answer();
+    return Module.ccall('deuce_probe_engine', 'string', ['number', 'number'], [Module.deuceEngine, Module.deuceAnswer]);
+  }));
+}
+async function object(page, path) {
+  return JSON.parse(await page.evaluate((p) => {
+    if (!window.Module || !Module.deuceEngine) return '{"found":false}';
+    Module.deuceAnswer = Module.deuceAnswer || Module._deuce_probe_answer();
+    return Module.ccall('deuce_probe_object', 'string', ['number', 'string', 'number'],
+                        [Module.deuceEngine, p, Module.deuceAnswer]);
+  }, path));
+}
+async function pref(page, key) {
+  return page.evaluate((k) => Module.ccall('deuce_probe_pref', 'number', ['number', 'string', 'number'],
+                                           [Module.deuceEngine, k, -1]), key);
+}
+
+async function until(what, check, seconds) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`waited ${seconds} s for ${what}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+const scene_is = (page, index, seconds) =>
+  until(`scene ${index}`, async () => (await engine(page)).scene === index, seconds);
+// On screen and laid out; a control also takes taps.
+const showing = (page, path, seconds) =>
+  until(path, async () => {
+    const o = await object(page, path);
+    return o.found && o.active && o.rect && o.usable !== false ? o : null;
+  }, seconds);
+
+// An engine rectangle (pixels, y up) to the page's CSS pixels.
+async function to_page(page, x, y) {
+  const e = await engine(page);
+  const box = await page.locator('#canvas').boundingBox();
+  return { x: box.x + (x / e.width) * box.width, y: box.y + (1 - y / e.height) * box.height };
+}
+// Waits for the control, gives the player's moment to read it, and taps its middle with a finger.
+async function tap(page, path, seconds = 20) {
+  const o = await showing(page, path, seconds).catch(async (error) => {
+    await page.screenshot({ path: join(shots, 'failed_tap.png') });
+    throw error;
+  });
+  await page.waitForTimeout(700);
+  const r = (await object(page, path)).rect || o.rect;
+  const at = await to_page(page, (r[0] + r[2]) / 2, (r[1] + r[3]) / 2);
+  await page.touchscreen.tap(at.x, at.y);
+  await page.waitForTimeout(250);
+}
+
+async function screenshot(page, name) {
+  const png = await page.screenshot({ path: join(shots, `web_${name}.png`) });
+  const colours = count_colours(png);
+  assert.ok(colours >= 200, `web_${name}.png has only ${colours} colours: a blank picture`);
+  return colours;
+}
+
+async function saved(page) {
+  await until('the save in the browser storage', () => page.evaluate(() => {
+    const s = Module.deuceSaves();
+    return s.synced > 0 && !s.pending;
+  }), 20);
+}
+
+test('the page plays on a phone: touch, a match, saves across reloads, the store, both orientations',
+     { timeout: 20 * 60 * 1000 }, async (t) => {
+  assert.ok(existsSync(join(web_dir, 'deuce.wasm')), `no web build in ${web_dir} (tools/web_build.sh)`);
+  mkdirSync(shots, { recursive: true });
+  const { server, url } = await start_server(web_dir, 0);
+  const profile = mkdtempSync(join(tmpdir(), 'deuce-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: find_chromium(),
+    headless: true,
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync',
+           '--autoplay-policy=user-gesture-required'],
+    viewport: landscape, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
+  });
+  const errors = [];
+  const page = context.pages()[0] || await context.newPage();
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(String(e)));
+  // The steps build on each other: after a failed one the rest are skipped.
+  let failed = false;
+  const step = (name, body) => t.test(name, async (s) => {
+    if (failed) return s.skip('an earlier step failed');
+    try { await body(s); } catch (error) { failed = true; throw error; }
+  });
+  t.after(async () => {
+    await context.close();
+    server.close();
+    rmSync(profile, { recursive: true, force: true });
+  });
+
+  await step('the menu shows after the loading bar', async () => {
+    const started = Date.now();
+    await page.goto(url);
+    await scene_is(page, menu, 60);
+    await showing(page, 'Canvas_Menu/Panel_Main_Menu/Button_Play', 10);
+    t.diagnostic(`menu after ${((Date.now() - started) / 1000).toFixed(1)} s`);
+    assert.equal(await page.locator('#loading').isHidden(), true);
+    await page.waitForTimeout(800);
+    await screenshot(page, 'menu_landscape');
+    const e = await engine(page);
+    assert.equal(e.persistent, true, 'the preference store is not kept in the browser storage');
+    // The canvas is drawn at the device's pixel ratio.
+    assert.equal(e.width, landscape.width * 2);
+    assert.equal(e.height, landscape.height * 2);
+  });
+
+  let racket_x = 0;
+  await step('taps through the menu to a single match and drags the racket', async () => {
+    await tap(page, 'Canvas_Menu/Panel_Main_Menu/Button_Play');
+    await tap(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Single');
+    await tap(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Vs/Button_Rookie');
+    await scene_is(page, match, 20);
+    await tap(page, 'UI/InGame_UI/First_Hint/Button_Hint_OK');
+    assert.equal(await pref(page, 'Hint_Seen'), 1);
+    // A finger down in the court and a slow drag to one side; the racket follows it.
+    const cdp = await context.newCDPSession(page);
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    const from = { x: landscape.width * 0.5, y: landscape.height * 0.75 };
+    const moved = await until('the racket to follow the finger', async () => {
+      const before = (await object(page, 'Racket_Player')).x;
+      await touch('touchStart', [{ ...from, id: 1 }]);
+      for (let i = 1; i <= 12; ++i) {
+        await touch('touchMove', [{ x: from.x - i * 20, y: from.y, id: 1 }]);
+        await page.waitForTimeout(40);
+      }
+      await page.waitForTimeout(300);
+      const after = (await object(page, 'Racket_Player')).x;
+      if (Math.abs(after - before) > 0.3) return { before, after };
+      await touch('touchEnd', []);
+      await page.waitForTimeout(500);
+      return null;
+    }, 30);
+    t.diagnostic(`racket x ${moved.before.toFixed(2)} -> ${moved.after.toFixed(2)}`);
+    // A second finger changes nothing: the first one still holds the racket.
+    const held = (await object(page, 'Racket_Player')).x;
+    const first = { x: from.x - 240, y: from.y, id: 1 };
+    await touch('touchMove', [first, { x: landscape.width * 0.8, y: landscape.height * 0.6, id: 2 }]);
+    for (let i = 1; i <= 8; ++i) {
+      await touch('touchMove', [first, { x: landscape.width * 0.8 + i * 5, y: landscape.height * 0.6, id: 2 }]);
+      await page.waitForTimeout(40);
+    }
+    await page.waitForTimeout(300);
+    racket_x = (await object(page, 'Racket_Player')).x;
+    assert.ok(Math.abs(racket_x - held) < 0.05, `the second finger moved the racket (${held} -> ${racket_x})`);
+    await touch('touchEnd', []);
+    await screenshot(page, 'rally_landscape');
+  });
+
+  let coins = 0;
+  await step('the built-in player wins a game and the match from the page address', async () => {
+    const before = await pref(page, 'Current_Money');
+    await page.goto(url + '?autoplay=1&seed=3&skill=1');
+    await scene_is(page, match, 60);
+    const games = await until('a game won by the built-in player', async () => {
+      const text = (await object(page, 'UI/Scoreboard/Panel/Player/Games/Text')).text;
+      return Number(text) >= 1 ? text : null;
+    }, 240);
+    t.diagnostic(`player games: ${games}`);
+    // A rally in portrait: the canvas follows the turned screen.
+    await page.setViewportSize(portrait);
+    await until('the canvas to turn', async () => (await engine(page)).height === portrait.height * 2, 10);
+    await page.waitForTimeout(1500);
+    await screenshot(page, 'rally_portrait');
+    await page.setViewportSize(landscape);
+    await showing(page, 'Canvas_WinLose', 400);
+    await page.waitForTimeout(1000);
+    coins = await pref(page, 'Current_Money');
+    assert.ok(coins > (before < 0 ? 800 : before), `no reward after the match (${before} -> ${coins})`);
+    await saved(page);
+  });
+
+  await step('a reload keeps the coins and the choices', async () => {
+    await page.goto(url);
+    await scene_is(page, menu, 60);
+    assert.equal(await pref(page, 'Current_Money'), coins);
+    assert.equal(await pref(page, 'Hint_Seen'), 1);
+    assert.equal(await pref(page, 'Match_Difficulty'), 0);
+  });
+
+  await step('the store: a rewarded video, a purchase cut short by a reload, a choice kept', async () => {
+    await tap(page, 'Canvas_Menu/Panel_Main_Menu/Button_Store');
+    await scene_is(page, store, 20);
+    await tap(page, 'Canvas_Store/Button_Video', 30);
+    // The whole clip, then its close control and the reward's.
+    await tap(page, 'Rewarded_Video/Button_Close', 40);
+    await tap(page, 'Canvas_Store/Panel_Reward_Ok/Card/Button_OK');
+    coins += 150;
+    assert.equal(await pref(page, 'Current_Money'), coins);
+    await saved(page);
+    await tap(page, 'Canvas_Store/Tabs/Tab_Gear');
+    await tap(page, 'Canvas_Store/Panel_Racket/Card_Ball/Arrow_Next');
+    const price = 1000;
+    assert.ok(coins >= price, `${coins} coins do not buy the ball`);
+    // The reload comes straight after the tap: either the whole purchase is kept or none of it.
+    await tap(page, 'Canvas_Store/Panel_Racket/Card_Ball/Button_Purchase');
+    await page.reload();
+    await scene_is(page, menu, 60);
+    const owned = await pref(page, 'IsPurchase_Ball_1');
+    const left = await pref(page, 'Current_Money');
+    assert.ok((owned === 1 && left === coins - price) || (owned !== 1 && left === coins),
+              `half a purchase: ball owned ${owned}, coins ${left} (had ${coins})`);
+    t.diagnostic(owned === 1 ? 'the purchase was saved before the reload' : 'the reload came before the save');
+    await tap(page, 'Canvas_Menu/Panel_Main_Menu/Button_Store');
+    await scene_is(page, store, 20);
+    await tap(page, 'Canvas_Store/Tabs/Tab_Gear');
+    await tap(page, 'Canvas_Store/Panel_Racket/Card_Ball/Arrow_Next');
+    if (owned !== 1) await tap(page, 'Canvas_Store/Panel_Racket/Card_Ball/Button_Purchase');
+    await tap(page, 'Canvas_Store/Panel_Racket/Card_Ball/Button_Select');
+    assert.equal(await pref(page, 'Selected_Ball'), 1);
+    await page.waitForTimeout(500);
+    await screenshot(page, 'store_landscape');
+    await saved(page);
+    await page.reload();
+    await scene_is(page, menu, 60);
+    assert.equal(await pref(page, 'Selected_Ball'), 1);
+    assert.equal(await pref(page, 'IsPurchase_Ball_1'), 1);
+    assert.equal(await pref(page, 'Current_Money'), coins - price);
+  });
+
+  await step('portrait: the menu and the store fit the turned screen', async () => {
+    await page.setViewportSize(portrait);
+    await until('the canvas to turn', async () => (await engine(page)).width === portrait.width * 2, 10);
+    await page.waitForTimeout(800);
+    await screenshot(page, 'menu_portrait');
+    await tap(page, 'Canvas_Menu/Panel_Main_Menu/Button_Store');
+    await scene_is(page, store, 20);
+    await page.waitForTimeout(1200);
+    await screenshot(page, 'store_portrait');
+  });
+
+  await step('no errors in the page console', () => {
+    assert.deepEqual(errors, []);
+  });
+});
