@@ -37,6 +37,8 @@ var Module = (function () {
     monitorRunDependencies: function () {},
     // The first frame is on the canvas: the loading screen goes.
     deuceFirstFrame: function () {
+      // Milliseconds since the navigation began, for tools/web_bench.mjs.
+      window.deuceFirstFrameAt = performance.now();
       started = true;
       loading.classList.add('done');
       if (document.fullscreenEnabled || document.webkitFullscreenEnabled) fullscreen.hidden = false;

@@ -176,16 +176,26 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
       return null;
     }, 30);
     t.diagnostic(`racket x ${moved.before.toFixed(2)} -> ${moved.after.toFixed(2)}`);
-    // A second finger changes nothing: the first one still holds the racket.
-    const held = (await object(page, 'Racket_Player')).x;
+    // A second finger changes nothing: the first one still holds the racket. The racket first
+    // comes to rest under the first finger (it moves at a limited speed).
+    const settled = async () => {
+      let last = (await object(page, 'Racket_Player')).x;
+      return until('the racket to come to rest', async () => {
+        await page.waitForTimeout(300);
+        const now = (await object(page, 'Racket_Player')).x;
+        const still = Math.abs(now - last) < 0.01;
+        last = now;
+        return still ? { x: now } : null;
+      }, 10);
+    };
+    const held = (await settled()).x;
     const first = { x: from.x - 240, y: from.y, id: 1 };
     await touch('touchMove', [first, { x: landscape.width * 0.8, y: landscape.height * 0.6, id: 2 }]);
     for (let i = 1; i <= 8; ++i) {
       await touch('touchMove', [first, { x: landscape.width * 0.8 + i * 5, y: landscape.height * 0.6, id: 2 }]);
       await page.waitForTimeout(40);
     }
-    await page.waitForTimeout(300);
-    racket_x = (await object(page, 'Racket_Player')).x;
+    racket_x = (await settled()).x;
     assert.ok(Math.abs(racket_x - held) < 0.05, `the second finger moved the racket (${held} -> ${racket_x})`);
     await touch('touchEnd', []);
     await screenshot(page, 'rally_landscape');
@@ -197,8 +207,9 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
     await page.goto(url + '?autoplay=1&seed=3&skill=1');
     await scene_is(page, match, 60);
     const games = await until('a game won by the built-in player', async () => {
-      const text = (await object(page, 'UI/Scoreboard/Panel/Player/Games/Text')).text;
-      return Number(text) >= 1 ? text : null;
+      const text = (await object(page, 'UI/Scoreboard/Panel/Player/Games')).text || '';
+      const won = Number((text.match(/\d+/) || ['0'])[0]);
+      return won >= 1 ? text : null;
     }, 240);
     t.diagnostic(`player games: ${games}`);
     // A rally in portrait: the canvas follows the turned screen.
