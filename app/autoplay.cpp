@@ -106,6 +106,7 @@ void write_match_settings(Prefs& prefs, const Options& options, const Menu_Rewar
 // What one match came to.
 struct Tally {
     int points = 0;
+    int player_points = 0;
     int shots = 0;
     int player_shots = 0;
     int faults = 0;
@@ -147,6 +148,9 @@ public:
         const bool scored = score_changed();
         if (scored) {
             ++tally_.points;
+            // The player's point raises its games or its score; at deuce the other side's advantage
+            // falls back as the player's rises.
+            if (gm_->Games_Player > games_player_ || gm_->Score_Player > score_player_) ++tally_.player_points;
             last_progress_ = now;
         }
         for (std::size_t i = 0; i < judges_.size(); ++i) {
@@ -430,8 +434,8 @@ int run_autoplay(const Engine_Options& engine_options, const Options& options) {
         ++finished;
         loaded_by_tap = m < options.matches && tap_through_results(engine);
         if (loaded_by_tap) ++taps;
-        std::printf("SHOTS match=%d player_shots=%d ai_shots=%d safety_points=%d\n", m, t.player_shots,
-                    t.shots - t.player_shots, t.safety_points);
+        std::printf("SHOTS match=%d player_shots=%d ai_shots=%d safety_points=%d player_points=%d\n", m,
+                    t.player_shots, t.shots - t.player_shots, t.safety_points, t.player_points);
         std::printf("RESULT winner=%s games=%d-%d points=%d shots=%d faults=%d sim_seconds=%.1f\n",
                     t.player_won ? "player" : "ai", t.games_player, t.games_ai, t.points, t.shots, t.faults,
                     t.sim_seconds);

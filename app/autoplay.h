@@ -1,7 +1,7 @@
 #pragma once
 // deuce --headless --autoplay: the built-in player plays whole matches with no window and no sound
 // device. Prints one GAME line per game, then a SHOTS line (each side's shots, the points the
-// safety rule ended) and, as the last line of each match, a summary of the form
+// safety rule ended, the points the player won) and, as the last line of each match, a summary of the form
 //   RESULT winner=player|ai games=P-A points=N shots=N faults=N sim_seconds=S
 // The first match's settings are stored as the main menu would store them; each later match starts
 // from the result screen's restart control, or the same way as the first when the scene has none.

@@ -73,7 +73,9 @@ struct Human_Player::View {
 
 Human_Player::Human_Player(Engine& engine, const Human_Player_Settings& settings)
     : engine_(&engine), settings_(settings), random_(settings.seed ^ 0x4b1d5eedULL) {
-    settings_.skill = std::clamp(settings_.skill, 0.0f, 1.0f);
+    // Skill 0 is someone who has just picked the phone up, not someone who cannot play at all, and 1 a
+    // practised player, not a machine: every effect below is drawn from this narrower band.
+    ability_ = 0.25f + 0.6f * std::clamp(settings.skill, 0.0f, 1.0f);
     settings_.reaction_ms = std::max(settings_.reaction_ms, 0.0f);
 }
 
@@ -109,7 +111,7 @@ void Human_Player::look(const View& view) {
     const double now = engine_->clock().time();
     if (now == last_look_) return;
     last_look_ = now;
-    const float blur = 0.4f + 1.6f * (1.0f - settings_.skill);  // pixels of misjudgement
+    const float blur = 0.4f + 1.6f * (1.0f - ability_);  // pixels of misjudgement
     auto seen = [&](const Vec3& world) {
         const Vec3 s = view.cam->world_to_screen(world, view.screen);
         return Vec3(std::round(s.x) + blur * gauss(random_), std::round(s.y) + blur * gauss(random_), s.z);
@@ -241,7 +243,7 @@ void Human_Player::learn_bounces() {
 Human_Player::Meeting Human_Player::meet(const Flight& flight, float own_z) const {
     Meeting best;
     if (!flight.known || flight.velocity.z > -1.0f) return best;
-    const float skill = settings_.skill;
+    const float skill = ability_;
     const double now = engine_->clock().time();
     float best_cost = 1e9f;
     // The flight in pieces between bounces.
@@ -295,12 +297,13 @@ Vec2 Human_Player::pixels_for(const View& view, float x, float z) const {
 }
 
 void Human_Player::new_shot() {
-    const float skill = settings_.skill;
+    const float skill = ability_;
     // Each shot it is a little off; now and then, for a new player, a lot.
-    aim_error_ = (0.12f + 0.45f * (1.0f - skill)) * gauss(random_);
-    if (random_.range(0.0f, 1.0f) < 0.25f * (1.0f - skill)) aim_error_ += (random_.range(0.0f, 1.0f) < 0.5f ? -1.0f : 1.0f) * 0.9f;
-    depth_error_ = 0.5f * (1.0f - skill) * gauss(random_);
-    flick_ = random_.range(0.0f, 1.0f) < 0.1f + 0.45f * skill;
+    aim_error_ = (0.2f + 0.2f * (1.0f - skill)) * gauss(random_);
+    if (random_.range(0.0f, 1.0f) < 0.03f + 0.08f * (1.0f - skill))
+        aim_error_ += (random_.range(0.0f, 1.0f) < 0.5f ? -1.0f : 1.0f) * 0.9f;
+    depth_error_ = (0.1f + 0.3f * (1.0f - skill)) * gauss(random_);
+    flick_ = random_.range(0.0f, 1.0f) < 0.15f + 0.3f * skill;
     flick_lead_ = 0.09f + (0.02f + 0.05f * (1.0f - skill)) * gauss(random_);
     swiping_ = false;
 }
@@ -310,7 +313,7 @@ void Human_Player::new_shot() {
 void Human_Player::move_finger(const View& view, const Vec2& target, float speed) {
     Input& input = engine_->input();
     const float dt = 1.0f / 60.0f;
-    const float skill = settings_.skill;
+    const float skill = ability_;
     const float shake = (0.3f + 1.5f * (1.0f - skill)) * view.screen.y / 720.0f;
     tremor_ = 0.85f * tremor_ + 0.15f * Vec2(gauss(random_), gauss(random_)) * shake * 3.0f;
     if (!down_) {
@@ -354,11 +357,11 @@ void Human_Player::before_frame() {
     const Sight* sight = seen_at(seen_time);
     if (!sight) return;
     const Flight flight = estimate(seen_time);
-    const float skill = settings_.skill;
+    const float skill = ability_;
     const float height = view.screen.y;
     // Pixels a second: an easy drag, and a hand in a hurry.
     const float calm = (0.55f + 0.15f * skill) * height;
-    const float hurry = (0.9f + 0.8f * skill) * height;
+    const float hurry = (1.0f + 0.5f * skill) * height;
 
     const bool ball_seen = sight->ball && flight.known;
     const float over_court = ball_seen ? glm::length(Vec2(flight.velocity.x, flight.velocity.z)) : 0.0f;

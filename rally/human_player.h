@@ -78,6 +78,7 @@ private:
 
     Engine* engine_;
     Human_Player_Settings settings_;
+    float ability_ = 0.0f;  // the skill, as it shows in play
     Random random_;
 
     // What it has seen, oldest overwritten first; fixed room so a match allocates nothing.
