@@ -13,23 +13,6 @@ namespace {
 const char* const k_user_agent = "Deuce/" DEUCE_VERSION;
 const long k_max_redirects = 5;
 
-bool is_scheme_char(char c, bool first) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
-    return !first && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.');
-}
-
-// The address as it may appear in the log: without a user name or password.
-std::string shown(std::string_view url) {
-    const std::size_t start = url.find("://");
-    if (start == std::string_view::npos) return std::string(url);
-    const std::size_t host = start + 3;
-    const std::size_t end = url.find_first_of("/?#", host);
-    const std::size_t at =
-        url.substr(host, end == std::string_view::npos ? std::string_view::npos : end - host).rfind('@');
-    if (at == std::string_view::npos) return std::string(url);
-    return std::string(url.substr(0, host)) + std::string(url.substr(host + at + 1));
-}
-
 // Local servers are never reached through a proxy; the proxy's own exceptions still count.
 std::string no_proxy_list() {
     std::string list = "localhost,127.0.0.1,::1";
@@ -76,36 +59,6 @@ std::string check_file(std::string_view url, std::int64_t max_bytes) {
 }
 
 }  // namespace
-
-std::string address_scheme(std::string_view url) {
-    std::size_t i = 0;
-    while (i < url.size() && is_scheme_char(url[i], i == 0)) ++i;
-    if (i == 0 || i >= url.size() || url[i] != ':') return {};
-    std::string scheme(url.substr(0, i));
-    for (char& c : scheme)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return scheme;
-}
-
-std::string file_address(const std::filesystem::path& absolute) {
-    static const char* const hex = "0123456789ABCDEF";
-    std::string out = "file://";
-    const std::string path = absolute.generic_string();
-    if (path.empty() || path.front() != '/') out += '/';
-    for (char ch : path) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~' || c == '/';
-        if (plain) {
-            out += ch;
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
 
 std::string resolve_address(std::string_view base, std::string_view reference) {
     if (reference.empty()) return {};
@@ -172,19 +125,6 @@ Downloads::~Downloads() {
     curl_global_cleanup();
 }
 
-Download_Id Downloads::get(std::string_view url, Download_Done done) {
-    return start(url, defaults_, false, {}, {}, std::move(done));
-}
-
-Download_Id Downloads::get(std::string_view url, const Download_Limits& limits, Download_Done done) {
-    return start(url, limits, false, {}, {}, std::move(done));
-}
-
-Download_Id Downloads::post(std::string_view url, std::string body, const std::vector<std::string>& headers,
-                            Download_Done done) {
-    return start(url, defaults_, true, std::move(body), headers, std::move(done));
-}
-
 Download_Id Downloads::start(std::string_view url, const Download_Limits& limits, bool is_post, std::string body,
                              const std::vector<std::string>& headers, Download_Done done) {
     std::uint32_t index = 0;
@@ -219,7 +159,7 @@ Download_Id Downloads::start(std::string_view url, const Download_Limits& limits
         if (!t.easy) refusal = "cannot start a transfer";
     }
     if (!refusal.empty()) {
-        t.result.error = refusal + " (" + shown(url) + ")";
+        t.result.error = refusal + " (" + address_for_log(url) + ")";
         t.ended = true;
         finished_.push_back(id);
         return id;
@@ -254,7 +194,7 @@ Download_Id Downloads::start(std::string_view url, const Download_Limits& limits
     if (curl_multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK) {
         curl_easy_cleanup(e);
         t.easy = nullptr;
-        t.result.error = "cannot start a transfer (" + shown(url) + ")";
+        t.result.error = "cannot start a transfer (" + address_for_log(url) + ")";
         t.ended = true;
         finished_.push_back(id);
     }
@@ -315,7 +255,7 @@ void Downloads::poll() {
             else if (web && (r.status < 200 || r.status >= 300))
                 r.error = "HTTP " + std::to_string(r.status);
             if (!r.error.empty()) {
-                r.error += " (" + shown(r.url) + ")";
+                r.error += " (" + address_for_log(r.url) + ")";
                 r.body.clear();
             }
             // Off the multi handle now, so the connection is free before the callback starts more.
@@ -338,34 +278,6 @@ void Downloads::poll() {
     }
     finished_.erase(finished_.begin(), finished_.begin() + static_cast<std::ptrdiff_t>(count));
     polling_ = false;
-}
-
-Download::Download(Download&& other) noexcept : downloads_(other.downloads_), id_(other.id_) {
-    other.downloads_ = nullptr;
-    other.id_ = Download_Id();
-}
-
-Download& Download::operator=(Download&& other) noexcept {
-    if (this != &other) {
-        reset();
-        downloads_ = other.downloads_;
-        id_ = other.id_;
-        other.downloads_ = nullptr;
-        other.id_ = Download_Id();
-    }
-    return *this;
-}
-
-void Download::start(Downloads& downloads, std::string_view url, const Download_Limits& limits, Download_Done done) {
-    reset();
-    downloads_ = &downloads;
-    id_ = downloads.get(url, limits, std::move(done));
-}
-
-void Download::reset() {
-    if (downloads_) downloads_->cancel(id_);
-    downloads_ = nullptr;
-    id_ = Download_Id();
 }
 
 }  // namespace deuce

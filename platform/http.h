@@ -106,5 +106,7 @@ std::string file_address(const std::filesystem::path& absolute);
 std::string resolve_address(std::string_view base, std::string_view reference);
 // "http", "https", "file", ... in lower case; empty when the text has no scheme.
 std::string address_scheme(std::string_view url);
+// The address as it may appear in the log: without a user name or password.
+std::string address_for_log(std::string_view url);
 
 }  // namespace deuce

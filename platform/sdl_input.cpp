@@ -50,4 +50,22 @@ void feed_sdl_event(Input& input, const SDL_Event& e, const Vec2& window_pixels)
     }
 }
 
+SDL_Event to_drawable(const SDL_Event& e, float sx, float sy) {
+    SDL_Event out = e;
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            out.button.x = static_cast<Sint32>(static_cast<float>(e.button.x) * sx);
+            out.button.y = static_cast<Sint32>(static_cast<float>(e.button.y) * sy);
+            break;
+        case SDL_MOUSEMOTION:
+            out.motion.x = static_cast<Sint32>(static_cast<float>(e.motion.x) * sx);
+            out.motion.y = static_cast<Sint32>(static_cast<float>(e.motion.y) * sy);
+            break;
+        default:
+            break;
+    }
+    return out;
+}
+
 }  // namespace deuce

@@ -17,4 +17,9 @@ class Input;
 
 void feed_sdl_event(Input& input, const SDL_Event& e, const Vec2& window_pixels);
 
+// Mouse positions come in window units; the engine's screen is the drawable's pixels, which differ
+// on high-density displays (sx, sy: drawable per window unit). Touches are fractions of the window
+// and need no change.
+SDL_Event to_drawable(const SDL_Event& e, float sx, float sy);
+
 }  // namespace deuce

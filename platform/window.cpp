@@ -18,26 +18,6 @@ namespace deuce {
 
 namespace {
 
-// Mouse positions come in window units; the engine's screen is the drawable's pixels, which differ
-// on high-density displays. Touches are fractions of the window and need no change.
-SDL_Event to_drawable(const SDL_Event& e, float sx, float sy) {
-    SDL_Event out = e;
-    switch (e.type) {
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            out.button.x = static_cast<Sint32>(static_cast<float>(e.button.x) * sx);
-            out.button.y = static_cast<Sint32>(static_cast<float>(e.button.y) * sy);
-            break;
-        case SDL_MOUSEMOTION:
-            out.motion.x = static_cast<Sint32>(static_cast<float>(e.motion.x) * sx);
-            out.motion.y = static_cast<Sint32>(static_cast<float>(e.motion.y) * sy);
-            break;
-        default:
-            break;
-    }
-    return out;
-}
-
 SDL_Window* open_window(const Window_Options& options) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);

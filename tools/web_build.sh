@@ -12,19 +12,7 @@ jobs=${DEUCE_JOBS:-$(nproc)}
 [ "$jobs" -gt 6 ] && jobs=6
 export DEUCE_JOBS=$jobs
 
-mapfile -t wanted < <(grep -v '^#' "$here/tools/web_packages.txt" | sed '/^$/d')
-missing=()
-for p in "${wanted[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "deuce: installing ${missing[*]}" >&2
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq >&2
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
-fi
+"$here/tools/install_packages.sh" "$here/tools/web_packages.txt"
 
 # The generated assets come from the desktop build tree; only their generators are built.
 "$here/tools/setup.sh" release deuce_assets

@@ -1,12 +1,15 @@
 // What the page and its browser test may ask the running engine: the scene, an object by name or path
 // (active, world position, on-screen rectangle, whether a control takes taps, text) and a stored preference. Answers are one line of
-// JSON; they only read. The window driver hands the page the engine's address at start-up.
+// JSON; they only read, but for a download the test starts through the game's own downloads. The window
+// driver hands the page the engine's address at start-up.
 #include <emscripten.h>
 
 #include <cstdio>
 #include <string>
 
+#include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/http.h"
 #include "platform/object.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
@@ -14,6 +17,12 @@
 
 namespace deuce {
 namespace {
+
+// A download the page's test started through the game's own downloads (the browser's fetch).
+struct Probe_Download {
+    bool done = false;
+    Download_Result result;
+};
 
 // Room for one answer; the page copies it out at once.
 struct Answer {
@@ -48,14 +57,14 @@ const char* finish(Answer& answer, const std::string& json) {
 
 extern "C" {
 
-// {"scene":1,"frames":123,"width":1280,"height":720,"persistent":true}
+// {"scene":1,"frames":123,"width":1280,"height":720,"persistent":true,"sounding":false}
 EMSCRIPTEN_KEEPALIVE const char* deuce_probe_engine(deuce::Engine* engine, void* answer) {
     using namespace deuce;
     char line[256];
-    std::snprintf(line, sizeof line, "{\"scene\":%d,\"frames\":%llu,\"width\":%.0f,\"height\":%.0f,\"persistent\":%s}",
+    std::snprintf(line, sizeof line, "{\"scene\":%d,\"frames\":%llu,\"width\":%.0f,\"height\":%.0f,\"persistent\":%s,\"sounding\":%s}",
                   engine->scene_index(), static_cast<unsigned long long>(engine->frames()),
                   static_cast<double>(engine->screen_size().x), static_cast<double>(engine->screen_size().y),
-                  engine->prefs().persistent() ? "true" : "false");
+                  engine->prefs().persistent() ? "true" : "false", engine->audio().mixing() ? "true" : "false");
     return finish(*static_cast<Answer*>(answer), line);
 }
 
@@ -94,6 +103,38 @@ EMSCRIPTEN_KEEPALIVE const char* deuce_probe_object(deuce::Engine* engine, const
 // A stored integer, or the fallback when the key is absent or holds a real.
 EMSCRIPTEN_KEEPALIVE int deuce_probe_pref(deuce::Engine* engine, const char* key, int fallback) {
     return engine->prefs().read_int(key, fallback);
+}
+
+// Starts a download as the game's services do, with their limits but for max_bytes; the page polls
+// deuce_probe_download_result with the handle, which that call frees once it reports the end.
+EMSCRIPTEN_KEEPALIVE void* deuce_probe_download(deuce::Engine* engine, const char* url, double max_bytes) {
+    using namespace deuce;
+    auto* d = new Probe_Download();
+    Download_Limits limits;
+    limits.max_bytes = static_cast<std::int64_t>(max_bytes);
+    engine->downloads().get(url, limits, [d](const Download_Result& r) {
+        d->result = r;
+        d->done = true;
+    });
+    return d;
+}
+
+// {"done":false} while it runs; then {"done":true,"status":200,"bytes":123,"error":"","head":"<?xml"}.
+EMSCRIPTEN_KEEPALIVE const char* deuce_probe_download_result(void* download, void* answer) {
+    using namespace deuce;
+    Answer& a = *static_cast<Answer*>(answer);
+    auto* d = static_cast<Probe_Download*>(download);
+    if (!d->done) return finish(a, "{\"done\":false}");
+    char head[96];
+    std::snprintf(head, sizeof head, "{\"done\":true,\"status\":%ld,\"bytes\":%zu,\"error\":", d->result.status,
+                  d->result.body.size());
+    std::string json = head;
+    append_json_string(json, d->result.error);
+    json += ",\"head\":";
+    append_json_string(json, std::string_view(d->result.body).substr(0, 64));
+    json += '}';
+    delete d;
+    return finish(a, json);
 }
 
 // Room for answers, made once by the page.

@@ -45,26 +45,6 @@ EM_JS(void, page_engine_ready, (void* engine), {
 });
 // clang-format on
 
-// Mouse positions come in the canvas's CSS pixels; the engine's screen is the drawing buffer's
-// pixels, which differ on high-density displays. Touches are fractions of the canvas.
-SDL_Event to_drawable(const SDL_Event& e, float sx, float sy) {
-    SDL_Event out = e;
-    switch (e.type) {
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            out.button.x = static_cast<Sint32>(static_cast<float>(e.button.x) * sx);
-            out.button.y = static_cast<Sint32>(static_cast<float>(e.button.y) * sy);
-            break;
-        case SDL_MOUSEMOTION:
-            out.motion.x = static_cast<Sint32>(static_cast<float>(e.motion.x) * sx);
-            out.motion.y = static_cast<Sint32>(static_cast<float>(e.motion.y) * sy);
-            break;
-        default:
-            break;
-    }
-    return out;
-}
-
 struct Loop {
     Engine* engine = nullptr;
     Window_Options options;

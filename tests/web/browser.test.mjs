@@ -117,6 +117,15 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
            '--autoplay-policy=user-gesture-required'],
     viewport: landscape, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
   });
+  // Offline but for the page's own server: the game plays from what it shipped (its feed is a file
+  // of the data package); anything it asks of another host is refused and counted.
+  const outside = [];
+  await context.route('**/*', (route) => {
+    const address = new URL(route.request().url());
+    if (address.hostname === '127.0.0.1') return route.continue();
+    outside.push(address.href);
+    return route.abort('internetdisconnected');
+  });
   const errors = [];
   const page = context.pages()[0] || await context.newPage();
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
@@ -149,9 +158,54 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
     assert.equal(e.height, landscape.height * 2);
   });
 
+  await step('downloads go through the browser with the desktop limits and refusals; the shipped feed reads offline', async () => {
+    const errors_before = errors.length;
+    const cases = [
+      { what: 'a file of the page', url: url + 'page.css', max: 1 << 20, error: '', status: 200 },
+      { what: 'the shipped feed', url: 'file:///assets/authored/promo/CrossPromoWeb.xml', max: 1 << 20, error: '',
+        status: 0, head: '<?xml' },
+      { what: 'more than the limit', url: url + 'deuce.wasm', max: 1000, error: /^too large: more than 1000 bytes \(/ },
+      { what: 'a missing file', url: url + 'no-such-file', max: 1 << 20, error: /^HTTP 404 \(/, status: 404 },
+      { what: 'another scheme', url: 'ftp://127.0.0.1/feed.xml', max: 1 << 20,
+        error: /^refused: only http, https and file addresses are downloaded/ },
+      { what: 'a file outside the page', url: 'file:///no/such/feed.xml', max: 1 << 20, error: /^no such file/ },
+      { what: 'a host out of reach (offline)', url: 'https://promo.example/feed.xml', max: 1 << 20,
+        error: /^cannot reach the address/ },
+    ];
+    for (const c of cases) {
+      const handle = await page.evaluate(([u, m]) => Module.ccall('deuce_probe_download', 'number',
+                                                                 ['number', 'string', 'number'], [Module.deuceEngine, u, m]),
+                                         [c.url, c.max]);
+      const r = await until(c.what, async () => {
+        const answer = JSON.parse(await page.evaluate((h) => Module.ccall('deuce_probe_download_result', 'string',
+                                                                          ['number', 'number'], [h, Module.deuceAnswer]), handle));
+        return answer.done ? answer : null;
+      }, 40);
+      if (c.error === '') assert.equal(r.error, '', `${c.what}: ${r.error}`);
+      else assert.match(r.error, c.error, c.what);
+      if (c.status !== undefined) assert.equal(r.status, c.status, c.what);
+      if (c.head) assert.ok(r.head.startsWith(c.head), `${c.what} starts ${JSON.stringify(r.head)}`);
+      if (c.error === '') assert.ok(r.bytes > 0, `${c.what}: no body`);
+    }
+    // The refused host was asked of nobody but the test's own refusal.
+    assert.ok(outside.some((a) => a.startsWith('https://promo.example/')));
+    outside.length = 0;
+    // The browser reports the refused and missing ones in the console itself; those are this step's.
+    await page.waitForTimeout(200);
+    const own = errors.splice(errors_before).filter((e) => !/^Failed to load resource/.test(e));
+    errors.push(...own);
+  });
+
   let racket_x = 0;
   await step('taps through the menu to a single match and drags the racket', async () => {
+    // The browser allows sound only after a gesture: silent until the first tap, sounding after it.
+    assert.equal((await engine(page)).sounding, false, 'sound started before any gesture');
     await tap(page, 'Canvas_Menu/Panel_Main_Menu/Button_Play');
+    const context_state = await until('the sound to start after the first tap', async () => {
+      const state = await page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : ''));
+      return (await engine(page)).sounding && state === 'running' ? state : null;
+    }, 10);
+    t.diagnostic(`audio context ${context_state} after the first tap`);
     await tap(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Single');
     await tap(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Vs/Button_Rookie');
     await scene_is(page, match, 20);
@@ -199,6 +253,26 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
     assert.ok(Math.abs(racket_x - held) < 0.05, `the second finger moved the racket (${held} -> ${racket_x})`);
     await touch('touchEnd', []);
     await screenshot(page, 'rally_landscape');
+  });
+
+  await step('a hidden tab pauses the match', async () => {
+    assert.equal((await object(page, 'Canvas_Pause')).active, false);
+    const visibility = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await visibility(true);
+    await page.waitForTimeout(200);
+    await visibility(false);
+    await until('the pause panel', async () => (await object(page, 'Canvas_Pause')).active, 5);
+    // Paused means paused: the ball stands still until the player resumes.
+    const ball = await object(page, 'Ball');
+    await page.waitForTimeout(500);
+    const later = await object(page, 'Ball');
+    assert.deepEqual([later.x, later.y, later.z], [ball.x, ball.y, ball.z], 'the ball moved during the pause');
+    await tap(page, 'Canvas_Pause/Card/Button_Resume');
+    await until('the match to go on', async () => !(await object(page, 'Canvas_Pause')).active, 5);
   });
 
   let coins = 0;
@@ -284,7 +358,8 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
     await screenshot(page, 'store_portrait');
   });
 
-  await step('no errors in the page console', () => {
+  await step('no errors in the page console, nothing asked of another host', (s) => {
     assert.deepEqual(errors, []);
+    s.diagnostic(`requests refused outside 127.0.0.1: ${outside.length ? outside.join(' ') : 'none'}`);
   });
 });
