@@ -148,6 +148,7 @@ int run_game(const Engine_Options& engine_options, const Options& options) {
     window.height = options.height;
     window.fullscreen = options.fullscreen;
     window.frames = options.frames;
+    window.fixed_steps = options.autoplay;
     return run_window(engine, window);
 }
 

@@ -88,11 +88,13 @@ async function match_fps(url) {
   return with_page(url + '?autoplay=1&seed=3&skill=1', async (page) => {
     await wait_for(page, async () => (await probe(page)).scene === 2, 60);
     await page.waitForTimeout(5000);  // the opening call and the first serve
-    const a = await probe(page);
+    // Frames drawn on the canvas (the built-in player's match may take several game steps a frame).
+    const drawn = () => page.evaluate(() => Module.deuceFramesDrawn || 0);
+    const a = await drawn();
     const t0 = Date.now();
     await page.waitForTimeout(10000);
-    const b = await probe(page);
-    return (b.frames - a.frames) / ((Date.now() - t0) / 1000);
+    const b = await drawn();
+    return (b - a) / ((Date.now() - t0) / 1000);
   });
 }
 

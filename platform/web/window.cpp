@@ -34,6 +34,10 @@ const char* const k_canvas = "#canvas";
 EM_JS(void, page_first_frame, (), {
     if (Module.deuceFirstFrame) Module.deuceFirstFrame();
 });
+// Frames on the canvas, for the page's benchmark (the engine's own count has every fixed step).
+EM_JS(void, page_frame_drawn, (), {
+    Module.deuceFramesDrawn = (Module.deuceFramesDrawn || 0) + 1;
+});
 // The game ended (its exit control, or a fault): the page says so and offers to start again.
 EM_JS(void, page_stopped, (int status), {
     if (Module.deuceStopped) Module.deuceStopped(status);
@@ -54,6 +58,7 @@ struct Loop {
     Frame_Buffer* multisampled = nullptr;
     int samples = 0;
     double last_ms = 0.0;
+    float owed = 0.0f;  // game time real time is ahead by, with fixed steps
     long frame = 0;
     int css_w = 0;
     int css_h = 0;
@@ -131,10 +136,26 @@ void one_frame(void* user) {
     // A long stall (a hidden tab, a debugger) must not become one giant physics leap.
     const float dt = std::min(0.1f, static_cast<float>((now - loop.last_ms) / 1000.0));
     loop.last_ms = now;
-    engine.frame(dt);
+    if (loop.options.fixed_steps) {
+        constexpr float step = 1.0f / 60.0f;
+        constexpr int most_steps = 4;
+        loop.owed += dt;
+        const int steps = std::min(most_steps, static_cast<int>(loop.owed / step));
+        // Behind by more than a frame's steps: the game slows down rather than catching up later.
+        loop.owed = std::clamp(loop.owed - static_cast<float>(steps) * step, 0.0f, step);
+        if (steps == 0) return;
+        // Only the last step is drawn; the others only move the game on.
+        for (int i = 0; i < steps; ++i) {
+            engine.set_renderer(i + 1 == steps ? loop.renderer : nullptr);
+            engine.frame(step);
+        }
+    } else {
+        engine.frame(dt);
+    }
     if (loop.multisampled->id()) loop.multisampled->blit_to(0);
     if (loop.frame == 0) page_first_frame();
     ++loop.frame;
+    page_frame_drawn();
     if (!engine.fatal_error().empty()) {
         stop(loop, 1);
         return;

@@ -209,8 +209,12 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
     await tap(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Single');
     await tap(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Vs/Button_Rookie');
     await scene_is(page, match, 20);
+    // The match's opening card comes first; the hint shows once the intro has handed over to play.
+    await until('the opening card to go', async () => !(await object(page, 'UI/Startup_Card/Card')).active, 20);
+    await showing(page, 'UI/InGame_UI/First_Hint/Button_Hint_OK', 20);
+    await page.waitForTimeout(1500);
     await tap(page, 'UI/InGame_UI/First_Hint/Button_Hint_OK');
-    assert.equal(await pref(page, 'Hint_Seen'), 1);
+    await until('the hint to be remembered', async () => (await pref(page, 'Hint_Seen')) === 1, 5);
     // A finger down in the court and a slow drag to one side; the racket follows it.
     const cdp = await context.newCDPSession(page);
     const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
@@ -361,5 +365,15 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
   await step('no errors in the page console, nothing asked of another host', (s) => {
     assert.deepEqual(errors, []);
     s.diagnostic(`requests refused outside 127.0.0.1: ${outside.length ? outside.join(' ') : 'none'}`);
+  });
+
+  await step('a bad value in the address is named on the page, and the saves stay', async () => {
+    await page.goto(url + '?skill=lots');
+    const problem = page.locator('#problem-text');
+    await problem.waitFor({ state: 'visible', timeout: 60000 });
+    assert.match(await problem.textContent(), /bad value 'lots' for --skill/);
+    await page.goto(url);
+    await scene_is(page, menu, 60);
+    assert.equal(await pref(page, 'Selected_Ball'), 1);
   });
 });
