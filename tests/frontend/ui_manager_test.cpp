@@ -13,7 +13,9 @@
 #include "platform/prefs.h"
 #include "platform/widgets.h"
 #include "rally/input_script.h"
+#include "services/video_ad_game.h"
 #include "support/frontend_fixture.h"
+#include "support/match_fixture.h"
 #include "support/log_capture.h"
 
 namespace deuce {
@@ -274,5 +276,95 @@ TEST_F(In_Match, TheResultOverlayLeadsToTheMenuAndTheStore) {
     }
 }
 
+
+// A finished match left before its result screen: from the pause overlay (its control is live again
+// once the last replay is over) or after the focus was lost during that replay. Whatever the way
+// out, the result is paid once and kept.
+struct Early_Exit_Case {
+    const char* what;
+    bool player_wins;
+    bool during_replay;  // paused by a lost focus during the deciding game's replay, else by the control
+    const char* button;  // on the pause overlay
+    int scene;           // loaded by it
+};
+
+TEST(In_Match_Finished, NoWayOutBeforeTheResultScreenLosesTheResult) {
+    const Early_Exit_Case cases[] = {
+        {"won, main menu before the result", true, false, "Button_Menu", 1},
+        {"won, restart before the result", true, false, "Button_Restart", 2},
+        {"won, store during the last replay", true, true, "Button_Store", 3},
+        {"won, main menu during the last replay", true, true, "Button_Menu", 1},
+        {"lost, main menu before the result", false, false, "Button_Menu", 1},
+        {"lost, restart during the last replay", false, true, "Button_Restart", 2},
+    };
+    for (const Early_Exit_Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Match_Fixture f;
+        f.prefs().write_int("Match_Type", 1);
+        f.prefs().write_int("Country_AI_Tournament", 6);
+        f.prefs().write_int("Country_Tournament_Last_Win", 5);
+        f.prefs().write_int("Reward_Win_Tournament", 300);
+        f.prefs().write_int("Reward_Lose_Tournament", 50);
+        f.prefs().write_int("Current_Money", 1000);
+        f.use_extra_time(1, 0, 0);  // a match of one game
+        ASSERT_TRUE(f.load());
+        for (int i = 0; i < 4; ++i) ASSERT_TRUE(f.play_point(c.player_wins, i));
+        ASSERT_TRUE(f.gm().IsGameOver);
+        const double point = f.now();
+        if (c.during_replay) {
+            ASSERT_TRUE(f.run_until([&] { return f.replay_time(Replay_Status::Playing, point) > 0.0; }, 20.0));
+            f.engine().app().note_focus_lost();
+            f.step();
+        } else {
+            ASSERT_TRUE(f.run_until([&] { return f.replay_time(Replay_Status::Recording, point) > 0.0; }, 20.0));
+            f.run_for(0.5);
+            ASSERT_TRUE(f.tap("UI/InGame_UI/Button_Pause"));
+        }
+        ASSERT_TRUE(f.ui().paused());
+        ASSERT_EQ(f.result_screens.size(), 0u) << "left before the result screen";
+        ASSERT_TRUE(f.tap(std::string("Canvas_Pause/Card/") + c.button));
+        f.run_for(0.25);
+        ASSERT_EQ(f.engine().scene_index(), c.scene);
+        EXPECT_EQ(f.prefs().read_int("Current_Money", -1), c.player_wins ? 1300 : 1050);
+        EXPECT_EQ(f.prefs().read_int("Country_Tournament_Last_Win", -1), c.player_wins ? 6 : 5);
+        // And nothing is paid twice, whatever the old scene still had pending.
+        f.run_for(3.0);
+        EXPECT_EQ(f.prefs().read_int("Current_Money", -1), c.player_wins ? 1300 : 1050);
+    }
+}
+
+TEST(In_Match_Finished, AWinIsSavedTheMomentItIsWonAndPaidOnce) {
+    Match_Fixture f;
+    f.prefs().write_int("Match_Type", 0);
+    f.prefs().write_int("Reward_Win_Match", 150);
+    f.prefs().write_int("Current_Money", 800);
+    f.use_extra_time(1, 0, 0);
+    ASSERT_TRUE(f.load());
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(f.play_point(true, i));
+    EXPECT_EQ(f.prefs().read_int("Current_Money", -1), 800);
+    ASSERT_TRUE(f.play_point(true, 3));
+    f.step();
+    // Kept on disk as soon as the deciding point is scored: closing the game now loses nothing.
+    EXPECT_EQ(f.prefs().read_int("Current_Money", -1), 950);
+    ASSERT_TRUE(f.run_until([&] { return f.result_count("Show_Win") == 1; }, 30.0));
+    EXPECT_EQ(f.prefs().read_int("Current_Money", -1), 950);
+    EXPECT_EQ(f.object("Canvas_WinLose/Card/You_Have/T_You_Have").get<Text>()->text, "YOU HAVE : $950");
+}
+
+TEST(In_Match_Finished, ExtraTimeAfterAVideoPaysNothingForTheLostMatch) {
+    Match_Fixture f;
+    f.prefs().write_int("Match_Type", 0);
+    f.prefs().write_int("Reward_Lose_Match", 50);
+    f.prefs().write_int("Current_Money", 800);
+    f.use_extra_time(1, 0, 0);
+    ASSERT_TRUE(f.load());
+    f.offer_videos();
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(f.play_point(false, i));
+    ASSERT_TRUE(f.run_until([&] { return f.object("UI/Panel_Prompt").active(); }, 30.0));
+    f.video().OnPanel_OK();  // as after a video watched to the end
+    f.run_for(0.25);
+    EXPECT_EQ(f.engine().scene_loads(), 2u);
+    EXPECT_EQ(f.prefs().read_int("Current_Money", -1), 800);
+}
 }  // namespace
 }  // namespace deuce

@@ -6,6 +6,7 @@
 #include "platform/input.h"
 #include "platform/prefs.h"
 #include "platform/widgets.h"
+#include "support/tap.h"
 
 namespace deuce {
 
@@ -82,21 +83,7 @@ Vec2 Frontend_Fixture::centre_of(std::string_view path) {
 }
 
 bool Frontend_Fixture::tap(std::string_view path) {
-    Object* o = engine_.scene().find_path(path);
-    const Widget* w = o ? o->get<Widget>() : nullptr;
-    // Shown since the last layout (by code, not by a tap): one frame lays it out, as on screen.
-    if (w && o->active() && w->screen_rect().size().x <= 0.0f) step();
-    if (!w || !o->active() || w->screen_rect().size().x <= 0.0f) {
-        ADD_FAILURE() << "no live, laid-out widget at '" << path << "' to tap";
-        return false;
-    }
-    const Vec2 at = w->screen_rect().center();
-    engine_.input().inject_pointer(Pointer_Event_Kind::Down, at);
-    step();
-    engine_.input().inject_pointer(Pointer_Event_Kind::Up, at);
-    step();
-    step();
-    return true;
+    return tap_widget(engine_, path, [this]() { step(); });
 }
 
 }  // namespace deuce

@@ -20,6 +20,7 @@
 #include "platform/widgets.h"
 #include "rally/input_script.h"
 #include "services/video_ad_game.h"
+#include "support/tap.h"
 
 namespace deuce {
 
@@ -212,6 +213,10 @@ bool Match_Fixture::wait_for_serve(double max_seconds) {
     // The ball drops half a second after the set-up.
     run_for(0.5);
     return !ball_body().kinematic;
+}
+
+bool Match_Fixture::tap(std::string_view path) {
+    return tap_widget(engine_, path, [this]() { step(); });
 }
 
 Last_Hit Match_Fixture::server() {

@@ -118,6 +118,8 @@ public:
     bool serve_into(std::string_view box, double max_seconds = 2.0);
     // The server of the serve now set up.
     Last_Hit server();
+    // A finger's tap on the widget at this path (see support/tap.h).
+    bool tap(std::string_view path);
 
     // Observed after every frame.
     struct Change {
