@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/ui/layout.h"
 #include "platform/widgets.h"
 
 namespace deuce {
@@ -38,10 +39,12 @@ private:
     void find_canvases(Object& object);
     void add_canvas(Canvas& canvas, const Vec2& screen_size);
     void add_children(Object& object, int parent);
-    void add_node(Object& object, int parent);
+    // placed: where the parent's layout group put the object, or null to follow its anchors.
+    void add_node(Object& object, int parent, const Ui_Rect* placed);
 
     std::vector<Canvas*> canvases_;
     std::vector<Ui_Node> nodes_;
+    std::vector<Layout_Item> placed_;  // the items of the layout groups being laid out, innermost last
 };
 
 }  // namespace deuce
