@@ -22,6 +22,7 @@ namespace deuce {
 namespace {
 
 const std::string result = "Canvas_WinLose/Card/";
+const std::string buttons = result + "Buttons/";
 const std::string pause_menu = "Canvas_Pause/Card/";
 
 class In_Match : public ::testing::Test {
@@ -71,7 +72,7 @@ TEST(In_Match_Result, AWinPaysTheRewardOnTopOfTheStoredCoins) {
         EXPECT_EQ(f.get<UI_Manager>("Main Camera")->Current_Money, 900);
         EXPECT_TRUE(f.object("Canvas_WinLose")->active());
         EXPECT_FALSE(f.object("UI/InGame_UI")->active());
-        EXPECT_TRUE(f.object(result + "Button_Next")->active());
+        EXPECT_TRUE(f.object(buttons + "Button_Next")->active());
         EXPECT_FALSE(f.prefs().has_key("Country_Tournament_Last_Win")) << "a single match records no progress";
     }
 }
@@ -84,7 +85,7 @@ TEST_F(In_Match, ALossPaysTheLoseRewardAndOffersNoNextMatch) {
     EXPECT_EQ(text(result + "T_Match_Reward"), "MATCH REWARDS : $30");
     EXPECT_EQ(text(result + "You_Have/T_You_Have"), "YOU HAVE : $1030");
     EXPECT_EQ(f.prefs().read_int("Current_Money", -1), 1030);
-    EXPECT_FALSE(active(result + "Button_Next"));
+    EXPECT_FALSE(active(buttons + "Button_Next"));
 }
 
 TEST(In_Match_Result, CoinsStopAtTheLargestCountAndANegativeSaveCountsAsNone) {
@@ -148,7 +149,7 @@ TEST(In_Match_Tournament, WinsRecordProgressAndTheLastRungFinishesTheLadder) {
         f.get<UI_Manager>("Main Camera")->Show_Win();
         EXPECT_EQ(f.get<Text>("Canvas_WinLose/Card/T_Result")->text,
                   c.finished ? "CONGRATULATIONS \n YOU WIN THE \n TOURNAMENT" : "CONGRATULATIONS \n YOU WIN");
-        EXPECT_EQ(f.object("Canvas_WinLose/Card/Button_Next")->active_self(), !c.finished);
+        EXPECT_EQ(f.object("Canvas_WinLose/Card/Buttons/Button_Next")->active_self(), !c.finished);
         EXPECT_EQ(f.prefs().read_int("Country_Tournament_Last_Win", -2), c.progress);
         EXPECT_EQ(f.prefs().read_int("Current_Money", -1), 400);
         const bool saved_line = !log.entries().empty() && log.entries()[0].text == "Saved : " + std::to_string(c.rung);
@@ -255,7 +256,7 @@ TEST_F(In_Match, NextMovesToTheNextRungAndReloadsTheMatch) {
     tournament(4, 0, 3, 300, 100);
     ASSERT_TRUE(f.open(2));
     ui()->Show_Win();
-    ASSERT_TRUE(f.tap(result + "Button_Next"));
+    ASSERT_TRUE(f.tap(buttons + "Button_Next"));
     EXPECT_EQ(f.prefs().read_int("Country_AI_Tournament", -1), 5);
     EXPECT_EQ(f.prefs().read_int("Reward_Win_Tournament", -1), 300) << "the rewards stay those of the last tile";
     f.run_for(0.25);
@@ -270,7 +271,7 @@ TEST_F(In_Match, TheResultOverlayLeadsToTheMenuAndTheStore) {
         single(100, 30, 800);
         ASSERT_TRUE(f.open(2));
         ui()->Show_Lose();
-        ASSERT_TRUE(f.tap(result + c.button));
+        ASSERT_TRUE(f.tap(buttons + c.button));
         f.run_for(0.25);
         EXPECT_EQ(f.engine().scene_index(), c.scene);
     }
