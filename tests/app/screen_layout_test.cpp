@@ -7,14 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <thread>
 #include <vector>
 
+#include "platform/http.h"
 #include "platform/object.h"
 #include "platform/offscreen.h"
 #include "platform/prefs.h"
@@ -72,6 +75,16 @@ void pulse_peak(Frontend_Fixture& f) {
     button->set_local_scale(Vec3(blink->Max_Scale));
 }
 void single_match(Frontend_Fixture& f) { f.prefs().write_int("Match_Type", 0); }
+// The main menu once the promotion panel has its game (from the shipped feed, read in the background).
+void promotion_shown(Frontend_Fixture& f) {
+    const Canvas_Group* panel = f.get<Canvas_Group>("Canvas_Menu/Panel_Main_Menu/Promo_Canvas/Promo_Panel");
+    ASSERT_TRUE(panel);
+    for (int frame = 0; frame < 600 && panel->alpha < 1.0f; ++frame) {
+        f.step();
+        if (f.engine().downloads().active() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_EQ(panel->alpha, 1.0f) << "the promotion panel never showed";
+}
 void player_of_country_7(Frontend_Fixture& f) { f.prefs().write_int("Country_Player", 7); }
 void next_match_hidden(Frontend_Fixture& f) { f.object(result_next)->set_active(false); }
 
@@ -84,6 +97,8 @@ const std::vector<Screen>& screens() {
          {"Canvas_Menu/Panel_Main_Menu/Button_Play",
           "Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Single"}, {}, {}, {}},
         {"menu, single match", 1, 0.0, {}, {}, {}, {}, {}, single_match},
+        {"menu with the promotion panel", 1, 0.0, {}, {}, {}, {}, {}, nullptr, promotion_shown},
+        {"menu with the promotion panel, single match", 1, 0.0, {}, {}, {}, {}, {}, single_match, promotion_shown},
         {"ladder", 1, 0.0, {to_ladder[0], to_ladder[1]}, {}, {}, {}, {ladder_grid}},
         {"ladder, a player of country 7", 1, 0.0, {to_ladder[0], to_ladder[1]}, {}, {}, {}, {ladder_grid},
          player_of_country_7},

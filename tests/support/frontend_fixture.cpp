@@ -61,6 +61,13 @@ void Frontend_Fixture::run_for(double seconds) {
     while (now() < end) step();
 }
 
+bool Frontend_Fixture::run_until_scene(int index, double max_seconds) {
+    // Game time starts again with each scene, so the frames are counted instead.
+    const int frames = static_cast<int>(max_seconds / frame_time) + 1;
+    for (int k = 0; k < frames && engine_.scene_index() != index; ++k) step();
+    return engine_.scene_index() == index;
+}
+
 double Frontend_Fixture::now() { return engine_.clock().time(); }
 
 Object* Frontend_Fixture::object(std::string_view path) {
