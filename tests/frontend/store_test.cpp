@@ -347,19 +347,39 @@ TEST_F(Store, ChoicesMadeInTheStoreShowTheirPicturesInTheMatchAndTheBrowsedOnesA
     EXPECT_EQ(f.get<Mesh_Renderer>("Ball/Mesh")->material().texture, chosen_ball);
 }
 
-TEST_F(Store, TheMenuAfterTheStoreDrawsTheStadiumLastPutOnItsSharedCourt) {
-    // The stadium applier changes the shared court material itself, and the menu draws with it.
-    ASSERT_TRUE(f.open(3));
-    Store_Script* s = store();
-    ASSERT_TRUE(s && s->SS);
-    ASSERT_TRUE(f.tap(root + "Tabs/Tab_Court"));
-    ASSERT_TRUE(f.tap(root + "Panel_Ball/Card_Stadium/Arrow_Next"));
-    const Image* previewed = s->SS->Tex_Ground[1];
-    ASSERT_TRUE(f.open(1));
-    const Image* court = f.get<Mesh_Renderer>("Arena/Ground")->shared_material().texture;
-    EXPECT_EQ(court, previewed);
-    ASSERT_TRUE(court);
-    EXPECT_FALSE(court->empty()) << "drawn with its picture, not plain";
+TEST_F(Store, AStadiumOnlyPreviewedNeverDressesTheMenuAfterTheStore) {
+    // The stadium applier changes the shared court and stands, which the menu draws with too: what it
+    // shows after the store is the player's chosen stadium, not the last one looked at.
+    struct Visit {
+        const char* what;
+        int steps;      // arrow taps on the stadium card
+        bool choose;    // then the choose control (the stadium is owned)
+        int expected;   // the stadium the menu shows
+    };
+    const Visit visits[] = {{"previewed only", 2, false, 1}, {"previewed and chosen", 2, true, 3}};
+    for (const Visit& v : visits) {
+        SCOPED_TRACE(v.what);
+        f.prefs().write_int("Selected_Stadium", 1);
+        f.prefs().write_int("IsPurchase_Stadium_3", 1);
+        ASSERT_TRUE(f.open(3));
+        Store_Script* s = store();
+        ASSERT_TRUE(s && s->SS);
+        const Image* court = s->SS->Tex_Ground[static_cast<std::size_t>(v.expected)];
+        const Image* stands = s->SS->Tex_Stadium[static_cast<std::size_t>(v.expected)];
+        ASSERT_TRUE(f.tap(root + "Tabs/Tab_Court"));
+        for (int i = 0; i < v.steps; ++i) ASSERT_TRUE(f.tap(root + "Panel_Ball/Card_Stadium/Arrow_Next"));
+        if (v.choose) {
+            ASSERT_TRUE(f.tap(root + "Panel_Ball/Card_Stadium/Button_Select"));
+        }
+        ASSERT_TRUE(f.tap(root + "Button_Menu"));
+        f.run_for(0.3);
+        ASSERT_EQ(f.engine().scene_index(), 1);
+        f.step();
+        EXPECT_EQ(f.get<Mesh_Renderer>("Arena/Ground")->shared_material().texture, court);
+        EXPECT_EQ(f.get<Mesh_Renderer>("Arena/Stand_Far")->shared_material().texture, stands);
+        ASSERT_TRUE(court);
+        EXPECT_FALSE(court->empty()) << "drawn with its picture, not plain";
+    }
 }
 
 TEST_F(Store, ChoosingACountryMakesItThePlayers) {
