@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/audio.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -196,6 +197,12 @@ void Layout_Group::describe(Describer<Layout_Group>& d) {
              });
 }
 
+void Click_Sound::describe(Describer<Click_Sound>&) {}
+
+void Click_Sound::play() {
+    if (Sound_Source* source = object().get<Sound_Source>()) source->play();
+}
+
 void Canvas_Group::describe(Describer<Canvas_Group>& d) {
     d.field("alpha", &Canvas_Group::alpha);
     d.field("interactable", &Canvas_Group::interactable);
@@ -300,6 +307,7 @@ void register_ui_components(Registry& registry) {
     registry.add<Button>("Button");
     registry.add<Canvas_Group>("Canvas_Group");
     registry.add<Layout_Group>("Layout_Group");
+    registry.add<Click_Sound>("Click_Sound");
 }
 
 }  // namespace deuce

@@ -13,6 +13,9 @@
 //   Button        a tap target: a press on it is taken from the game, and on_click runs when the
 //                 pointer comes up over the same button.
 //   Canvas_Group  opacity and interactivity for its whole subtree.
+//   Click_Sound   on an object with a Sound_Source, anywhere in the scene: that source plays each
+//                 time a button of the scene clicks, so every control answers a tap with a sound
+//                 as well as its pressed look.
 //   Layout_Group  places its active children (those with a Widget) in lines, one after another,
 //                 in place of their anchors and positions, so a hidden child leaves no hole: the
 //                 others close up. Each child keeps the size its Widget gives it, or, in a grid of
@@ -238,6 +241,16 @@ public:
     // Where the lines sit in the rectangle, and each line within its width; children are centred
     // on their line's height.
     Text_Alignment alignment = Text_Alignment::Upper_Left;
+};
+
+// In a scene file: <object name="Ui_Sound"><Sound_Source clip="sounds/ui_tap.wav"/><Click_Sound/></object>
+class Click_Sound : public Component {
+public:
+    static void describe(Describer<Click_Sound>& d);
+    Click_Sound() : Component(Ui_Kind::Click_Sound) {}
+
+    // Plays the Sound_Source on this object (nothing without one).
+    void play();
 };
 
 class Canvas_Group : public Component {

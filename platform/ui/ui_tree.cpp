@@ -83,6 +83,7 @@ Ui_Tree::Ui_Tree() {
 void Ui_Tree::build(Scene& scene, const Vec2& screen_size) {
     canvases_.clear();
     nodes_.clear();
+    click_sound_ = nullptr;
     if (!(screen_size.x > 0.0f && screen_size.y > 0.0f)) return;
     for (Object* root : scene.roots()) find_canvases(*root);
     // Stable by sort order: ties keep scene order (a handful of canvases, so insertion sort).
@@ -101,6 +102,9 @@ void Ui_Tree::build(Scene& scene, const Vec2& screen_size) {
 void Ui_Tree::find_canvases(Object& object) {
     if (!object.active() || object.pending_destroy()) return;
     if (inner_canvas(object)) canvases_.push_back(first_of<Canvas>(object, Component::Ui_Kind::Canvas));
+    if (!click_sound_)
+        if (Click_Sound* c = first_of<Click_Sound>(object, Component::Ui_Kind::Click_Sound); c && c->live())
+            click_sound_ = c;
     for (Object* child : object.children()) find_canvases(*child);
 }
 

@@ -34,6 +34,8 @@ public:
     // Lays out every live canvas of the scene for the screen and writes each Widget's rectangle.
     void build(Scene& scene, const Vec2& screen_size);
     const std::vector<Ui_Node>& nodes() const { return nodes_; }
+    // The scene's live tap sound as of this build, or null.
+    Click_Sound* click_sound() const { return click_sound_; }
 
 private:
     void find_canvases(Object& object);
@@ -44,7 +46,8 @@ private:
 
     std::vector<Canvas*> canvases_;
     std::vector<Ui_Node> nodes_;
-    std::vector<Layout_Item> placed_;  // the items of the layout groups being laid out, innermost last
+    std::vector<Layout_Item> placed_;
+    Click_Sound* click_sound_ = nullptr;  // the items of the layout groups being laid out, innermost last
 };
 
 }  // namespace deuce

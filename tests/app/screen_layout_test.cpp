@@ -2,8 +2,8 @@
 // have (1280x720, 1920x1080, 720x1280 and 1024x768): no text runs out of its box, every control a
 // player can tap is at least 48 units each way (48 px at the 1280x720 reference, about 9 mm), no two
 // such controls of one overlay overlap (a pulsing one at its largest), none leaves the screen, the
-// pieces of the match's screen that show together keep apart, and a control the screen hides leaves
-// no hole among the others.
+// pieces of the match's screen that show together keep apart, a control the screen hides leaves
+// no hole among the others, and every control answers a tap (a pressed look, the scene's tap sound).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/http.h"
 #include "platform/object.h"
 #include "platform/offscreen.h"
@@ -152,6 +153,15 @@ std::string rect_text(const Vec2& size) {
     return text;
 }
 
+bool has_tap_sound(const Object& o) {
+    const Click_Sound* click = o.get<Click_Sound>();
+    const Sound_Source* source = o.get<Sound_Source>();
+    if (click && click->live() && source && source->clip_length() > 0.0f) return true;
+    for (const Object* child : o.children())
+        if (has_tap_sound(*child)) return true;
+    return false;
+}
+
 // What a player would find wrong on the screen as it stands.
 class Inspection {
 public:
@@ -161,6 +171,14 @@ public:
         if (!o.active()) return;
         inspect(o);
         for (const Object* child : o.children()) walk(*child);
+    }
+
+    // A screen with controls answers every tap with the scene's tap sound.
+    void check_tap_sound(const Scene& scene) {
+        if (controls_.empty()) return;
+        for (const Object* root : scene.roots())
+            if (has_tap_sound(*root)) return;
+        problems.push_back("controls on screen, but no tap sound in the scene");
     }
 
     void check_controls_apart() {
@@ -190,6 +208,7 @@ private:
                 problems.push_back("small control " + o.path() + ": " + rect_text(units) + " units");
             if (r.min.x < -1.0f || r.min.y < -1.0f || r.max.x > screen_.x + 1.0f || r.max.y > screen_.y + 1.0f)
                 problems.push_back("control off screen: " + o.path());
+            if (b->pressed_color == b->normal_color) problems.push_back("no pressed look on " + o.path());
             controls_.push_back(&o);
         }
         Text* t = const_cast<Object&>(o).get<Text>();
@@ -275,6 +294,7 @@ TEST(Screen_Layout, EveryScreenIsTidyAtEveryCommonSize) {
             Inspection look(target.size());
             for (const Object* root : f.scene().roots()) look.walk(*root);
             look.check_controls_apart();
+            look.check_tap_sound(f.scene());
             for (const std::pair<const char*, const char*>& pair : s.apart) {
                 const Object* a = f.object(pair.first);
                 const Object* b = f.object(pair.second);

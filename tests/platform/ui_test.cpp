@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/behaviour.h"
 #include "platform/image.h"
 #include "platform/input.h"
@@ -267,6 +268,7 @@ TEST_F(Ui_Test, ATapGoesToTheFrontMostUsableButtonOrToTheGame) {
         tap(c.at);
         const std::vector<std::string> expected = c.clicked[0] ? std::vector<std::string>{c.clicked} : std::vector<std::string>{};
         EXPECT_EQ(te.take_journal(), expected);
+        EXPECT_EQ(te.find<Sound_Source>("Ui_Sound")->is_playing(), c.clicked[0] != '\0') << "the tap sound answers a click";
         EXPECT_EQ(probe().downs, c.game_sees_it ? 1 : 0);
         EXPECT_EQ(probe().ups, c.game_sees_it ? 1 : 0);
         EXPECT_EQ(probe().held_frames, c.game_sees_it ? 1 : 0);
@@ -281,6 +283,7 @@ TEST_F(Ui_Test, AClickNeedsTheReleaseOverTheSameButton) {
     move({640, 650});
     release({640, 650});
     EXPECT_TRUE(te.take_journal().empty());
+    EXPECT_FALSE(te.find<Sound_Source>("Ui_Sound")->is_playing()) << "no click, no tap sound";
     EXPECT_EQ(probe().downs, 0);
     EXPECT_EQ(probe().ups, 0);
 
