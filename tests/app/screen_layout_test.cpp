@@ -49,6 +49,8 @@ struct Screen {
     // Before the scene opens (stored keys, settings); after it has settled (the state to look at).
     std::function<void(Frontend_Fixture&)> before = nullptr;
     std::function<void(Frontend_Fixture&)> after = nullptr;
+    // A panel over the whole screen: only its own controls can be tapped, so only they are judged.
+    const char* modal = nullptr;
 };
 
 
@@ -72,6 +74,19 @@ void pulse_peak(Frontend_Fixture& f) {
     Object* button = f.object(video_button);
     const Video_Ad_Button_Blink* blink = f.get<Video_Ad_Button_Blink>("Video_Ads");
     ASSERT_TRUE(button && blink);
+    ASSERT_TRUE(button->get<Button>()->usable()) << "no video ready";
+    button->set_local_scale(Vec3(blink->Max_Scale));
+}
+// The not-enough-coins panel's video control at the peak of its own pulse.
+const char* const coins_panel = "Canvas_Store/Panel_Not_Enough_Coins";
+const char* const coins_video = "Canvas_Store/Panel_Not_Enough_Coins/Card/Buttons/Button_Watch";
+const char* const too_dear[] = {"Canvas_Store/Tabs/Tab_Court", "Canvas_Store/Panel_Ball/Card_Weather/Arrow_Next",
+                                "Canvas_Store/Panel_Ball/Card_Weather/Button_Purchase"};
+void coins_video_peak(Frontend_Fixture& f) {
+    Object* button = f.object(coins_video);
+    const Video_Ad_Button_Blink* blink = f.get<Video_Ad_Button_Blink>(coins_video);
+    ASSERT_TRUE(button && blink);
+    ASSERT_TRUE(f.object(coins_panel)->active()) << "the purchase found enough coins";
     ASSERT_TRUE(button->get<Button>()->usable()) << "no video ready";
     button->set_local_scale(Vec3(blink->Max_Scale));
 }
@@ -109,6 +124,8 @@ const std::vector<Screen>& screens() {
         {"store gear, video ready", 3, 2.0, {"Canvas_Store/Tabs/Tab_Gear"}, {}, {}, {}, {}, video_ready, pulse_peak},
         {"store team, video ready", 3, 2.0, {"Canvas_Store/Tabs/Tab_Team"}, {}, {}, {}, {}, video_ready, pulse_peak},
         {"store court, video ready", 3, 2.0, {"Canvas_Store/Tabs/Tab_Court"}, {}, {}, {}, {}, video_ready, pulse_peak},
+        {"store, not enough coins", 3, 2.0, {too_dear[0], too_dear[1], too_dear[2]}, {}, {}, {}, {}, video_ready,
+         coins_video_peak, coins_panel},
         {"match intro", 2, 2.0, {}, {}, {}, {}},
         {"match play", 2, 6.0, {}, {}, {},
          {{scoreboard, pause_button}, {scoreboard, hint}, {hint, pause_button}}},
@@ -292,7 +309,13 @@ TEST(Screen_Layout, EveryScreenIsTidyAtEveryCommonSize) {
             target.set_drawing(false);
 
             Inspection look(target.size());
-            for (const Object* root : f.scene().roots()) look.walk(*root);
+            if (s.modal) {
+                const Object* panel = f.object(s.modal);
+                ASSERT_TRUE(panel && panel->active());
+                look.walk(*panel);
+            } else {
+                for (const Object* root : f.scene().roots()) look.walk(*root);
+            }
             look.check_controls_apart();
             look.check_tap_sound(f.scene());
             for (const std::pair<const char*, const char*>& pair : s.apart) {
