@@ -335,13 +335,18 @@ TEST(In_Match_Finished, NoWayOutBeforeTheResultScreenLosesTheResult) {
     }
 }
 
-TEST(In_Match_Finished, AWinIsSavedTheMomentItIsWonAndPaidOnce) {
-    Match_Fixture f;
+// A single match of one game, with this reward for its end and 800 coins before it.
+bool load_one_game_match(Match_Fixture& f, const char* reward_key, int reward) {
     f.prefs().write_int("Match_Type", 0);
-    f.prefs().write_int("Reward_Win_Match", 150);
+    f.prefs().write_int(reward_key, reward);
     f.prefs().write_int("Current_Money", 800);
     f.use_extra_time(1, 0, 0);
-    ASSERT_TRUE(f.load());
+    return f.load();
+}
+
+TEST(In_Match_Finished, AWinIsSavedTheMomentItIsWonAndPaidOnce) {
+    Match_Fixture f;
+    ASSERT_TRUE(load_one_game_match(f, "Reward_Win_Match", 150));
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(f.play_point(true, i));
     EXPECT_EQ(f.prefs().read_int("Current_Money", -1), 800);
     ASSERT_TRUE(f.play_point(true, 3));
@@ -355,11 +360,7 @@ TEST(In_Match_Finished, AWinIsSavedTheMomentItIsWonAndPaidOnce) {
 
 TEST(In_Match_Finished, ExtraTimeAfterAVideoPaysNothingForTheLostMatch) {
     Match_Fixture f;
-    f.prefs().write_int("Match_Type", 0);
-    f.prefs().write_int("Reward_Lose_Match", 50);
-    f.prefs().write_int("Current_Money", 800);
-    f.use_extra_time(1, 0, 0);
-    ASSERT_TRUE(f.load());
+    ASSERT_TRUE(load_one_game_match(f, "Reward_Lose_Match", 50));
     f.offer_videos();
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(f.play_point(false, i));
     ASSERT_TRUE(f.run_until([&] { return f.object("UI/Panel_Prompt").active(); }, 30.0));
