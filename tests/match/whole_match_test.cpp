@@ -98,6 +98,7 @@ void run_match(std::uint64_t seed, Service_Player first, Played& played) {
             const bool player_wins = pattern.range_int(0, 2) == 0;
             f.strike(player_serves ? Last_Hit::Player : Last_Hit::AI);
             f.step();
+            f.return_serve();
             ASSERT_TRUE(f.throw_for_point(point_case(player_wins, points).ball));
             faults_in_a_row = 0;
             ++points;

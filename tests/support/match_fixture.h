@@ -108,6 +108,8 @@ public:
     bool wait_for_serve(double max_seconds = 40.0);
     // What a racket's strike tells the controller: who hit, and that play is on.
     void strike(Last_Hit who);
+    // The receiver's strike: the serve is over and the rally on, so a ball into the net is a point.
+    void return_serve();
     // Puts the ball at `from` and lets it fly with `velocity`.
     void throw_ball(const Ball_Throw& t);
     // Throws and waits until the controller has taken the point (a new banner); true if it did.
