@@ -34,6 +34,9 @@ const char* const k_canvas = "#canvas";
 EM_JS(void, page_first_frame, (), {
     if (Module.deuceFirstFrame) Module.deuceFirstFrame();
 });
+// The page's layout viewport in CSS pixels: the canvas fills it (page.css).
+EM_JS(double, page_width, (), { return document.documentElement.clientWidth || window.innerWidth; });
+EM_JS(double, page_height, (), { return document.documentElement.clientHeight || window.innerHeight; });
 // Frames on the canvas, for the page's benchmark (the engine's own count has every fixed step).
 EM_JS(void, page_frame_drawn, (), {
     Module.deuceFramesDrawn = (Module.deuceFramesDrawn || 0) + 1;
@@ -68,8 +71,11 @@ struct Loop {
 // The canvas is laid out by the page (the whole window); its drawing buffer follows that size times
 // the device pixel ratio, so a turned phone or a zoomed page is drawn sharp and undistorted.
 void follow_page_size(Loop& loop) {
-    double css_w = 0.0, css_h = 0.0;
-    if (emscripten_get_element_css_size(k_canvas, &css_w, &css_h) != EMSCRIPTEN_RESULT_SUCCESS) return;
+    // The window's size, not the canvas's: SDL and this function give the canvas a fixed CSS size,
+    // which would never change again if it were read back.
+    const double css_w = page_width();
+    const double css_h = page_height();
+    if (css_w <= 0.0 || css_h <= 0.0) return;
     const double ratio = emscripten_get_device_pixel_ratio();
     const int w = std::max(1, static_cast<int>(std::lround(css_w * ratio)));
     const int h = std::max(1, static_cast<int>(std::lround(css_h * ratio)));
