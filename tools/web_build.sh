@@ -13,6 +13,8 @@ jobs=${DEUCE_JOBS:-$(nproc)}
 export DEUCE_JOBS=$jobs
 
 "$here/tools/install_packages.sh" "$here/tools/web_packages.txt"
+# Node serves the page and runs emcc's JavaScript passes: the system's own, else Debian's.
+command -v node >/dev/null || "$here/tools/install_packages.sh" <(echo nodejs)
 
 # The generated assets come from the desktop build tree; only their generators are built.
 "$here/tools/setup.sh" release deuce_assets

@@ -1,5 +1,5 @@
 // What the page and its browser test may ask the running engine: the scene, an object by name or path
-// (active, world position, on-screen rectangle, whether a control takes taps, text) and a stored preference. Answers are one line of
+// (active, world position, on-screen rectangle, whether a control takes taps, opacity, text) and a stored preference. Answers are one line of
 // JSON; they only read, but for a download the test starts through the game's own downloads. The window
 // driver hands the page the engine's address at start-up.
 #include <emscripten.h>
@@ -92,6 +92,11 @@ EMSCRIPTEN_KEEPALIVE const char* deuce_probe_object(deuce::Engine* engine, const
         json += rect;
     }
     if (const Button* b = o->get<Button>()) json += b->usable() ? ",\"usable\":true" : ",\"usable\":false";
+    if (const Canvas_Group* g = o->get<Canvas_Group>()) {
+        char alpha[32];
+        std::snprintf(alpha, sizeof alpha, ",\"alpha\":%.3f", static_cast<double>(g->alpha));
+        json += alpha;
+    }
     if (const Text* t = o->get<Text>()) {
         json += ",\"text\":";
         append_json_string(json, t->text);

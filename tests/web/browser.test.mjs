@@ -187,6 +187,8 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
       if (c.head) assert.ok(r.head.startsWith(c.head), `${c.what} starts ${JSON.stringify(r.head)}`);
       if (c.error === '') assert.ok(r.bytes > 0, `${c.what}: no body`);
     }
+    // The menu's promotion panel fades in once the shipped feed and its picture have been read.
+    await until('the promotion panel', async () => (await object(page, 'Promo_Panel')).alpha > 0.5, 20);
     // The refused host was asked of nobody but the test's own refusal.
     assert.ok(outside.some((a) => a.startsWith('https://promo.example/')));
     outside.length = 0;
@@ -279,6 +281,15 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
     await until('the match to go on', async () => !(await object(page, 'Canvas_Pause')).active, 5);
   });
 
+  await step('the match in portrait: the canvas follows the turned screen', async () => {
+    await page.setViewportSize(portrait);
+    await until('the canvas to turn', async () => (await engine(page)).height === portrait.height * 2, 10);
+    await page.waitForTimeout(1500);
+    await screenshot(page, 'rally_portrait');
+    await page.setViewportSize(landscape);
+    await until('the canvas to turn back', async () => (await engine(page)).width === landscape.width * 2, 10);
+  });
+
   let coins = 0;
   await step('the built-in player wins a game and the match from the page address', async () => {
     const before = await pref(page, 'Current_Money');
@@ -290,13 +301,7 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
       return won >= 1 ? text : null;
     }, 240);
     t.diagnostic(`player games: ${games}`);
-    // A rally in portrait: the canvas follows the turned screen.
-    await page.setViewportSize(portrait);
-    await until('the canvas to turn', async () => (await engine(page)).height === portrait.height * 2, 10);
-    await page.waitForTimeout(1500);
-    await screenshot(page, 'rally_portrait');
-    await page.setViewportSize(landscape);
-    await showing(page, 'Canvas_WinLose', 400);
+    await showing(page, 'Canvas_WinLose', 600);
     await page.waitForTimeout(1000);
     coins = await pref(page, 'Current_Money');
     assert.ok(coins > (before < 0 ? 800 : before), `no reward after the match (${before} -> ${coins})`);
