@@ -89,9 +89,11 @@ async function tap(page, path, seconds = 20) {
   await page.waitForTimeout(250);
 }
 
+const colour_counts = {};
 async function screenshot(page, name) {
   const png = await page.screenshot({ path: join(shots, `web_${name}.png`) });
   const colours = count_colours(png);
+  colour_counts[name] = colours;
   assert.ok(colours >= 200, `web_${name}.png has only ${colours} colours: a blank picture`);
   return colours;
 }
@@ -198,6 +200,32 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
     errors.push(...own);
   });
 
+  let coins = 0;
+  await step('the built-in player wins a game and the match from the page address', async () => {
+    const before = await pref(page, 'Current_Money');
+    await page.goto(url + '?autoplay=1&seed=3&skill=1');
+    await scene_is(page, match, 60);
+    const games = await until('a game won by the built-in player', async () => {
+      const text = (await object(page, 'UI/Scoreboard/Panel/Player/Games')).text || '';
+      const won = Number((text.match(/\d+/) || ['0'])[0]);
+      return won >= 1 ? text : null;
+    }, 240);
+    t.diagnostic(`player games: ${games}`);
+    await showing(page, 'Canvas_WinLose', 600);
+    await page.waitForTimeout(1000);
+    coins = await pref(page, 'Current_Money');
+    assert.ok(coins > (before < 0 ? 800 : before), `no reward after the match (${before} -> ${coins})`);
+    await saved(page);
+  });
+
+  await step('a reload keeps the coins and the choices', async () => {
+    await page.goto(url);
+    await scene_is(page, menu, 60);
+    assert.equal(await pref(page, 'Current_Money'), coins);
+    assert.equal(await pref(page, 'Hint_Seen'), 1);
+    assert.equal(await pref(page, 'Match_Difficulty'), 0);
+  });
+
   let racket_x = 0;
   await step('taps through the menu to a single match and drags the racket', async () => {
     // The browser allows sound only after a gesture: silent until the first tap, sounding after it.
@@ -211,12 +239,11 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
     await tap(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Single');
     await tap(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Vs/Button_Rookie');
     await scene_is(page, match, 20);
-    // The match's opening card comes first; the hint shows once the intro has handed over to play.
+    // The match's opening card comes first; the first match's hint was read by the built-in player,
+    // and a reload kept that, so play starts at once.
     await until('the opening card to go', async () => !(await object(page, 'UI/Startup_Card/Card')).active, 20);
-    await showing(page, 'UI/InGame_UI/First_Hint/Button_Hint_OK', 20);
-    await page.waitForTimeout(1500);
-    await tap(page, 'UI/InGame_UI/First_Hint/Button_Hint_OK');
-    await until('the hint to be remembered', async () => (await pref(page, 'Hint_Seen')) === 1, 5);
+    await page.waitForTimeout(500);
+    assert.equal((await object(page, 'UI/InGame_UI/First_Hint')).active, false, 'the hint came back after a reload');
     // A finger down in the court and a slow drag to one side; the racket follows it.
     const cdp = await context.newCDPSession(page);
     const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
@@ -290,32 +317,6 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
     await until('the canvas to turn back', async () => (await engine(page)).width === landscape.width * 2, 10);
   });
 
-  let coins = 0;
-  await step('the built-in player wins a game and the match from the page address', async () => {
-    const before = await pref(page, 'Current_Money');
-    await page.goto(url + '?autoplay=1&seed=3&skill=1');
-    await scene_is(page, match, 60);
-    const games = await until('a game won by the built-in player', async () => {
-      const text = (await object(page, 'UI/Scoreboard/Panel/Player/Games')).text || '';
-      const won = Number((text.match(/\d+/) || ['0'])[0]);
-      return won >= 1 ? text : null;
-    }, 240);
-    t.diagnostic(`player games: ${games}`);
-    await showing(page, 'Canvas_WinLose', 600);
-    await page.waitForTimeout(1000);
-    coins = await pref(page, 'Current_Money');
-    assert.ok(coins > (before < 0 ? 800 : before), `no reward after the match (${before} -> ${coins})`);
-    await saved(page);
-  });
-
-  await step('a reload keeps the coins and the choices', async () => {
-    await page.goto(url);
-    await scene_is(page, menu, 60);
-    assert.equal(await pref(page, 'Current_Money'), coins);
-    assert.equal(await pref(page, 'Hint_Seen'), 1);
-    assert.equal(await pref(page, 'Match_Difficulty'), 0);
-  });
-
   await step('the store: a rewarded video, a purchase cut short by a reload, a choice kept', async () => {
     await tap(page, 'Canvas_Menu/Panel_Main_Menu/Button_Store');
     await scene_is(page, store, 20);
@@ -370,6 +371,7 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
   await step('no errors in the page console, nothing asked of another host', (s) => {
     assert.deepEqual(errors, []);
     s.diagnostic(`requests refused outside 127.0.0.1: ${outside.length ? outside.join(' ') : 'none'}`);
+    s.diagnostic(`colours in the pictures: ${Object.entries(colour_counts).map(([n, c]) => `${n} ${c}`).join(', ')}`);
   });
 
   await step('a bad value in the address is named on the page, and the saves stay', async () => {
