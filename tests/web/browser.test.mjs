@@ -144,6 +144,26 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
     rmSync(profile, { recursive: true, force: true });
   });
 
+  // The built-in player's match first, on the fresh store: with a seed and its fixed steps it plays
+  // the same match every time.
+  let coins = 0;
+  await step('the built-in player wins a game and the match from the page address', async () => {
+    await page.goto(url + '?autoplay=1&seed=3&skill=1');
+    await scene_is(page, match, 60);
+    const before = await pref(page, 'Current_Money');
+    const games = await until('a game won by the built-in player', async () => {
+      const text = (await object(page, 'UI/Scoreboard/Panel/Player/Games')).text || '';
+      const won = Number((text.match(/\d+/) || ['0'])[0]);
+      return won >= 1 ? text : null;
+    }, 240);
+    t.diagnostic(`player games: ${games}`);
+    await showing(page, 'Canvas_WinLose', 600);
+    await page.waitForTimeout(1000);
+    coins = await pref(page, 'Current_Money');
+    assert.ok(coins > (before < 0 ? 800 : before), `no reward after the match (${before} -> ${coins})`);
+    await saved(page);
+  });
+
   await step('the menu shows after the loading bar', async () => {
     const started = Date.now();
     await page.goto(url);
@@ -198,24 +218,6 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
     await page.waitForTimeout(200);
     const own = errors.splice(errors_before).filter((e) => !/^Failed to load resource/.test(e));
     errors.push(...own);
-  });
-
-  let coins = 0;
-  await step('the built-in player wins a game and the match from the page address', async () => {
-    const before = await pref(page, 'Current_Money');
-    await page.goto(url + '?autoplay=1&seed=3&skill=1');
-    await scene_is(page, match, 60);
-    const games = await until('a game won by the built-in player', async () => {
-      const text = (await object(page, 'UI/Scoreboard/Panel/Player/Games')).text || '';
-      const won = Number((text.match(/\d+/) || ['0'])[0]);
-      return won >= 1 ? text : null;
-    }, 240);
-    t.diagnostic(`player games: ${games}`);
-    await showing(page, 'Canvas_WinLose', 600);
-    await page.waitForTimeout(1000);
-    coins = await pref(page, 'Current_Money');
-    assert.ok(coins > (before < 0 ? 800 : before), `no reward after the match (${before} -> ${coins})`);
-    await saved(page);
   });
 
   await step('a reload keeps the coins and the choices', async () => {
