@@ -10,6 +10,7 @@
 
 #include "app/game_components.h"
 #include "app/hint_tap.h"
+#include "game/scenes.h"
 #include "match/check_service_fault.h"
 #include "match/game_manager.h"
 #include "match/service_manager.h"
@@ -27,8 +28,6 @@ namespace deuce {
 namespace {
 
 constexpr float frame_time = 1.0f / 60.0f;
-constexpr int match_scene = 2;
-constexpr int menu_scene = 1;
 // A match that takes longer than this has stalled; so has a decided one whose closing never comes.
 constexpr double longest_match = 4.0 * 3600.0;
 constexpr double longest_closing = 120.0;
@@ -49,7 +48,7 @@ struct Menu_Rewards {
 
 Menu_Rewards read_rewards(const Engine& engine, const Options& options) {
     Menu_Rewards r;
-    const std::filesystem::path file = engine.scene_file(menu_scene);
+    const std::filesystem::path file = engine.scene_file(scenes::main_menu);
     pugi::xml_document doc;
     if (file.empty() || !doc.load_file(file.c_str())) {
         log_warning("autoplay", "cannot read the main menu scene; the match rewards are 0");
@@ -277,7 +276,7 @@ bool tap_through_results(Engine& engine) {
             for (int i = 0; i < 120; ++i) {
                 engine.frame(frame_time);
                 const Game_Manager* gm = main_camera_component<Game_Manager>(engine.scene());
-                if (engine.scene_index() == match_scene && gm && !gm->IsGameOver) return true;
+                if (engine.scene_index() == scenes::match && gm && !gm->IsGameOver) return true;
             }
             return false;
         }
@@ -314,7 +313,7 @@ bool play_match(Engine& engine, Built_In_Player& player, int number, Tally& out)
             std::fprintf(stderr, "deuce: %s\n", engine.fatal_error().c_str());
             return false;
         }
-        if (engine.scene_index() != match_scene) {
+        if (engine.scene_index() != scenes::match) {
             std::fprintf(stderr, "deuce: match %d left the match scene before it finished\n", number);
             return false;
         }
@@ -421,7 +420,7 @@ int run_autoplay(const Engine_Options& engine_options, const Options& options) {
         if (!loaded_by_tap) {
             write_match_settings(engine.prefs(), options, rewards);
             std::string error;
-            if (!engine.load_scene_now(match_scene, error)) {
+            if (!engine.load_scene_now(scenes::match, error)) {
                 std::fprintf(stderr, "deuce: %s\n", error.c_str());
                 return 1;
             }

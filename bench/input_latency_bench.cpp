@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/game_components.h"
+#include "game/scenes.h"
 #include "match/main_camera.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -30,7 +31,6 @@ namespace deuce {
 namespace {
 
 constexpr float frame_time = 1.0f / 60.0f;
-constexpr int match_scene = 2;
 constexpr int trials = 6;
 constexpr int wait_frames_max = 60 * 30;  // for the serve that enables the control
 constexpr int settle_frames_max = 60 * 5;
@@ -81,7 +81,7 @@ Latency measure() {
     Probe_Renderer probe(target.renderer());
     engine.set_renderer(&probe);
     std::string error;
-    if (!engine.load_scene_now(match_scene, error)) {
+    if (!engine.load_scene_now(scenes::match, error)) {
         out.error = error;
         return out;
     }

@@ -5,9 +5,11 @@
 #include "frontend/ball_selection.h"
 #include "frontend/coins.h"
 #include "frontend/item_index.h"
+#include "frontend/loading_bar.h"
 #include "frontend/racket_selection.h"
 #include "frontend/stadium_selection.h"
 #include "frontend/weather_system.h"
+#include "game/scenes.h"
 #include "match/countries_list.h"
 #include "match/main_camera.h"
 #include "platform/class_info.h"
@@ -21,8 +23,6 @@ namespace deuce {
 
 namespace {
 
-constexpr float loading_delay = 0.2f;  // seconds of game time under the loading screen
-constexpr int menu_scene = 1;
 constexpr int voice_count = 2;
 // The order in which the store starts its categories.
 constexpr Store_Script::Category all_categories[] = {Store_Script::Category::Country, Store_Script::Category::Voice,
@@ -401,7 +401,7 @@ void Store_Script::OnMainMenu() {
     invoke("Show_Menu_Now", loading_delay);
 }
 
-void Store_Script::Show_Menu_Now() { engine().load_scene(menu_scene); }
+void Store_Script::Show_Menu_Now() { engine().load_scene(scenes::main_menu); }
 
 void Store_Script::Reset_Now() {
     // Ownership of every item but the first, in the store's reset order; the choices stay.

@@ -3,6 +3,7 @@
 #include "app/game_components.h"
 #include "frontend/store_script.h"
 #include "frontend/ui_manager.h"
+#include "game/scenes.h"
 #include "match/main_camera.h"
 #include "platform/input.h"
 #include "platform/object.h"
@@ -15,8 +16,6 @@
 namespace deuce {
 namespace {
 
-const int k_store_scene = 3;
-const int k_match_scene = 2;
 const float k_frame = 1.0f / 60.0f;
 
 Engine_Options driver_options(const std::filesystem::path& data_dir, std::uint64_t seed) {
@@ -101,11 +100,11 @@ bool Game_Driver::tap(const std::string& path) {
 }
 
 Store_Script* Game_Driver::store() {
-    return engine_.scene_index() == k_store_scene ? main_camera_component<Store_Script>(engine_.scene()) : nullptr;
+    return engine_.scene_index() == scenes::store ? main_camera_component<Store_Script>(engine_.scene()) : nullptr;
 }
 
 bool Game_Driver::video_offer_present() {
-    return engine_.scene_index() == k_store_scene && find_offer(engine_.scene()) != nullptr;
+    return engine_.scene_index() == scenes::store && find_offer(engine_.scene()) != nullptr;
 }
 
 bool Game_Driver::expect(const Save_State& expected, const char* what) {
@@ -121,7 +120,7 @@ bool Game_Driver::expect(const Save_State& expected, const char* what) {
 
 bool Game_Driver::open_store(bool reset) {
     std::string error;
-    if (!engine_.load_scene_now(k_store_scene, error)) {
+    if (!engine_.load_scene_now(scenes::store, error)) {
         problem_ = error;
         return false;
     }
@@ -173,7 +172,7 @@ bool Game_Driver::purchase(int category) {
 bool Game_Driver::open_video_store() {
 #ifdef DEUCE_FAULTS_VIDEO_SCENE
     std::string error;
-    if (!engine_.load_scene_file_now(DEUCE_FAULTS_VIDEO_SCENE, k_store_scene, error)) {
+    if (!engine_.load_scene_file_now(DEUCE_FAULTS_VIDEO_SCENE, scenes::store, error)) {
         problem_ = error;
         return false;
     }
@@ -191,7 +190,7 @@ bool Game_Driver::open_video_store() {
 
 bool Game_Driver::watch_store_video() {
     if (!video_offer_present() && !open_video_store()) return false;
-    Video_Ad_Store* offer = engine_.scene_index() == k_store_scene ? find_offer(engine_.scene()) : nullptr;
+    Video_Ad_Store* offer = engine_.scene_index() == scenes::store ? find_offer(engine_.scene()) : nullptr;
     Store_Script* s = store();
     if (!offer || !s) return false;
     for (int i = 0; i < 600 && !offer->IsVideoReady; ++i) step();
@@ -228,7 +227,7 @@ bool Game_Driver::match_result(bool win, int rung, int reward) {
     prefs.write_int("IsExtraTime", 0);
     prefs.save();
     std::string error;
-    if (!engine_.load_scene_now(k_match_scene, error)) {
+    if (!engine_.load_scene_now(scenes::match, error)) {
         problem_ = error;
         return false;
     }
