@@ -98,12 +98,12 @@ void Voice_System::stop(Sound_Source* source) {
 // --- entry points ---
 
 void Voice_System::Play_Voice_Welcome() {
-    if (calls) calls->add("Play_Voice_Welcome", clock().time());
+    if (calls) calls->on_call({"Play_Voice_Welcome", clock().time()});
     start_sequence(Voice_Welcome());
 }
 
 void Voice_System::Stop_Voice_Welcome() {
-    if (calls) calls->add("Stop_Voice_Welcome", clock().time());
+    if (calls) calls->on_call({"Stop_Voice_Welcome", clock().time()});
     // Delayed score, deuce and game calls already scheduled still run.
     stop_all_sequences();
     stop(Welcome_Tournament);
@@ -118,41 +118,41 @@ void Voice_System::Stop_Voice_Welcome() {
 }
 
 void Voice_System::Play_Voice_Score(int CCode, int S_Index) {
-    if (calls) calls->add("Play_Voice_Score", clock().time(), CCode, S_Index);
+    if (calls) calls->on_call({"Play_Voice_Score", clock().time(), {CCode, S_Index}, 2});
     Country_Code = CCode;
     Score_Index = S_Index;
     invoke("Play_Score_Now", 1.0f);
 }
 
 void Voice_System::Play_Voice_Score(int SIndex) {
-    if (calls) calls->add("Play_Voice_Score", clock().time(), SIndex);
+    if (calls) calls->on_call({"Play_Voice_Score", clock().time(), {SIndex}, 1});
     Score_Index = SIndex;
     invoke("Play_Duce_Now", 1.2f);
 }
 
 void Voice_System::Play_Game_Sound(int CCode) {
-    if (calls) calls->add("Play_Game_Sound", clock().time(), CCode);
+    if (calls) calls->on_call({"Play_Game_Sound", clock().time(), {CCode}, 1});
     Country_Code = CCode;
     invoke("Play_Game_Sound_Now", 1.0f);
 }
 
 void Voice_System::Play_Service_Sound(int Contry_Code) {
-    if (calls) calls->add("Play_Service_Sound", clock().time(), Contry_Code);
+    if (calls) calls->on_call({"Play_Service_Sound", clock().time(), {Contry_Code}, 1});
     start_sequence(Play_Service(Contry_Code));
 }
 
 void Voice_System::Play_Fault_Voice() {
-    if (calls) calls->add("Play_Fault_Voice", clock().time());
+    if (calls) calls->on_call({"Play_Fault_Voice", clock().time()});
     play(Voice_Fault, "fault");
 }
 
 void Voice_System::Play_Double_Fault_Voice() {
-    if (calls) calls->add("Play_Double_Fault_Voice", clock().time());
+    if (calls) calls->on_call({"Play_Double_Fault_Voice", clock().time()});
     play(Voice_Double_Fault, "double fault");
 }
 
 void Voice_System::Play_Win_Voice(int C_Code) {
-    if (calls) calls->add("Play_Win_Voice", clock().time(), C_Code);
+    if (calls) calls->on_call({"Play_Win_Voice", clock().time(), {C_Code}, 1});
     Country_Code = C_Code;
     start_sequence(Win_Voice());
 }
