@@ -25,7 +25,8 @@ FNR == NR {
 {
     text = text $0 "\n"
     # The few lines after gtest "file:line: Skipped" line hold the reason the test gave.
-    if (reason_lines > 0 && $0 !~ /^\[  SKIPPED/ && $0 !~ /^[ \t]*$/) { reason = reason (reason == "" ? "" : " | ") $0; --reason_lines }
+    if ($0 ~ /<\/system-out>/ || $0 ~ /^\[  SKIPPED/) reason_lines = 0
+    if (reason_lines > 0 && $0 !~ /^[ \t]*$/) { reason = reason (reason == "" ? "" : " | ") $0; --reason_lines }
     if ($0 ~ /: Skipped$/) reason_lines = 3
 }
 /<\/testcase>/ {
