@@ -105,7 +105,7 @@ void Service_Manager::set_service(Service_Player server, Service_Side side) {
         copy_position(Target_Player_Left, left ? Pos_Player_Center : Pos_Player_Left);
         copy_position(Target_Player_Right, left ? Pos_Player_Right : Pos_Player_Center);
         place_ball(left ? Ball_Pos_Player_Left : Ball_Pos_Player_Right);
-        if (!left) copy_position(Racket_AI, Racket_Pos_AI_Right);
+        if (!left) copy_position(Racket_AI, Racket_Pos_AI_Right);  // where it receives the right serve
     } else {
         GM->serviceSide_AI = side;
         ai_setup_time_ = clock().time();
