@@ -72,8 +72,9 @@ static int run_screenshot(Engine& engine, Offscreen_Target& target, const Option
         }
     }
     const Image shot = target.read_pixels();
-    if (!write_png(options.screenshot, shot)) {
-        std::fprintf(stderr, "deuce: cannot write the screenshot %s\n", options.screenshot.c_str());
+    std::string error;
+    if (!write_png(options.screenshot, shot, error)) {
+        std::fprintf(stderr, "deuce: cannot write the screenshot %s: %s\n", options.screenshot.c_str(), error.c_str());
         return 1;
     }
     std::printf("SCREENSHOT %s %dx%d at %.2f s\n", options.screenshot.c_str(), shot.width, shot.height,

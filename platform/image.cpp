@@ -1,6 +1,12 @@
 #include "platform/image.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -166,9 +172,60 @@ bool peek_image_size(const std::uint8_t* data, std::size_t size, int& width, int
     return stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) != 0;
 }
 
+// Writes all of bytes to file, checking every write and the close: a full disk or a device such
+// as /dev/full fails here instead of leaving a cut-off file reported as written. A regular file
+// that could not be written whole is removed again.
+static bool write_whole_file(const std::filesystem::path& file, const unsigned char* bytes, std::size_t size,
+                             std::string& error) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    struct stat st = {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    std::size_t done = 0;
+    int failure = 0;
+    while (done < size && failure == 0) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            failure = n < 0 ? errno : ENOSPC;
+    }
+    // Some file systems report a full disk only when the data goes out.
+    if (failure == 0 && regular && ::fsync(fd) != 0) failure = errno;
+    if (::close(fd) != 0 && failure == 0) failure = errno;
+    if (failure == 0) return true;
+    error = std::strerror(failure);
+    if (regular) ::unlink(file.c_str());
+    return false;
+}
+
+bool write_png(const std::filesystem::path& file, const Image& image, std::string& error) {
+    const std::size_t needed = static_cast<std::size_t>(std::max(0, image.width)) *
+                               static_cast<std::size_t>(std::max(0, image.height)) * 4;
+    if (image.empty() || image.rgba.size() < needed) {
+        error = "no pixels to write";
+        return false;
+    }
+    int length = 0;
+    unsigned char* png = stbi_write_png_to_mem(image.rgba.data(), image.width * 4, image.width, image.height, 4, &length);
+    if (!png || length <= 0) {
+        error = "cannot encode the picture";
+        STBIW_FREE(png);
+        return false;
+    }
+    const bool ok = write_whole_file(file, png, static_cast<std::size_t>(length), error);
+    STBIW_FREE(png);
+    return ok;
+}
+
 bool write_png(const std::filesystem::path& file, const Image& image) {
-    if (image.empty()) return false;
-    return stbi_write_png(file.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
+    std::string error;
+    return write_png(file, image, error);
 }
 
 }  // namespace deuce
