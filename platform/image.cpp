@@ -15,6 +15,7 @@
 #include <stb_image.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
+#include <spng.h>
 #include <turbojpeg.h>
 
 namespace deuce {
@@ -76,8 +77,8 @@ bool load_png(const std::filesystem::path& file, Image& out, std::string& error)
     return true;
 }
 
-// stb_image grows its buffer to whatever length a PNG chunk claims before it has read the
-// bytes, so 93 bytes can ask for 2 GB: every chunk must fit inside the data.
+// A chunk that claims more bytes than there are is refused before any decoder sees it (stb_image
+// once grew its buffer to such a claim: 93 bytes could ask for 2 GB).
 static bool png_chunks_fit(const std::uint8_t* data, std::size_t size) {
     static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (size < 8 || std::memcmp(data, signature, 8) != 0) return true;  // not a PNG
@@ -122,12 +123,19 @@ private:
     tjhandle handle_;
 };
 
-static bool decode_jpeg(const std::uint8_t* data, std::size_t size, Image& out, std::string& error) {
+static bool decode_jpeg(const std::uint8_t* data, std::size_t size, Image& out, std::string& error,
+                        const Decode_Limits& limits) {
     Jpeg_Decoder decoder;
     int w = 0;
     int h = 0;
     if (!decoder.header(data, size, w, h)) {
         error = decoder.error();
+        return false;
+    }
+    if (w > limits.max_side || h > limits.max_side ||
+        static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 > limits.max_bytes) {
+        error = std::to_string(w) + "x" + std::to_string(h) + " is past the limits of " +
+                std::to_string(limits.max_side) + " on a side and " + std::to_string(limits.max_bytes) + " bytes";
         return false;
     }
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
@@ -145,31 +153,94 @@ static bool decode_jpeg(const std::uint8_t* data, std::size_t size, Image& out, 
     return true;
 }
 
-bool decode_image(const std::uint8_t* data, std::size_t size, Image& out, std::string& error) {
+// Owns a libspng decoder for one call. Pictures from outside go through it rather than stb_image:
+// it refuses a picture past the size limits before it spends memory on it, and caps what the
+// ancillary chunks (text, profiles) may hold.
+class Png_Decoder {
+public:
+    Png_Decoder(const std::uint8_t* data, std::size_t size, int max_side, bool check_crc) : ctx_(spng_ctx_new(0)) {
+        if (!ctx_) return;
+        const std::uint32_t side = static_cast<std::uint32_t>(std::max(1, max_side));
+        spng_set_image_limits(ctx_, side, side);
+        spng_set_chunk_limits(ctx_, 1u << 20, 4u << 20);
+        spng_set_option(ctx_, SPNG_CHUNK_COUNT_LIMIT, 1000);
+        // The size peek reads only the header; whether the rest is sound is the decoder's business.
+        if (!check_crc) spng_set_crc_action(ctx_, SPNG_CRC_USE, SPNG_CRC_USE);
+        status_ = spng_set_png_buffer(ctx_, data, size);
+    }
+    ~Png_Decoder() {
+        if (ctx_) spng_ctx_free(ctx_);
+    }
+    Png_Decoder(const Png_Decoder&) = delete;
+    Png_Decoder& operator=(const Png_Decoder&) = delete;
+
+    bool header(int& width, int& height) {
+        spng_ihdr ihdr = {};
+        if (!ctx_ || status_ != 0 || (status_ = spng_get_ihdr(ctx_, &ihdr)) != 0) return false;
+        width = static_cast<int>(ihdr.width);
+        height = static_cast<int>(ihdr.height);
+        return width > 0 && height > 0;
+    }
+    bool decode(std::size_t max_bytes, Image& out, std::string& error) {
+        int w = 0;
+        int h = 0;
+        std::size_t bytes = 0;
+        if (!header(w, h) || (status_ = spng_decoded_image_size(ctx_, SPNG_FMT_RGBA8, &bytes)) != 0) {
+            error = this->error();
+            return false;
+        }
+        if (bytes > max_bytes) {
+            error = std::to_string(w) + "x" + std::to_string(h) + " would take more than " + std::to_string(max_bytes) +
+                    " bytes";
+            return false;
+        }
+        std::vector<std::uint8_t> pixels(bytes);
+        if ((status_ = spng_decode_image(ctx_, pixels.data(), bytes, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS)) != 0) {
+            error = this->error();
+            return false;
+        }
+        out.width = w;
+        out.height = h;
+        out.rgba.swap(pixels);
+        ++out.version;
+        return true;
+    }
+    std::string error() const { return ctx_ ? spng_strerror(status_) : "no PNG decoder"; }
+
+private:
+    spng_ctx* ctx_;
+    int status_ = 0;
+};
+
+bool decode_image(const std::uint8_t* data, std::size_t size, Image& out, std::string& error,
+                  const Decode_Limits& limits) {
     if (!data || size == 0 || size > 64u * 1024u * 1024u) {
         error = "no picture data";
         return false;
     }
-    if (is_jpeg(data, size)) return decode_jpeg(data, size, out, error);
+    if (is_jpeg(data, size)) return decode_jpeg(data, size, out, error, limits);
+    static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (size < 8 || std::memcmp(data, signature, 8) != 0) {
+        error = "not of a known type (neither PNG nor JPEG)";
+        return false;
+    }
     if (!png_chunks_fit(data, size)) {
         error = "a PNG chunk runs past the end of the data";
         return false;
     }
-    int w = 0;
-    int h = 0;
-    int channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
-    return take(pixels, w, h, out, error);
+    Png_Decoder decoder(data, size, limits.max_side, true);
+    return decoder.decode(limits.max_bytes, out, error);
 }
 
 bool peek_image_size(const std::uint8_t* data, std::size_t size, int& width, int& height) {
-    int channels = 0;
     if (!data || size == 0 || size > 64u * 1024u * 1024u) return false;
     if (is_jpeg(data, size)) {
         Jpeg_Decoder decoder;
         return decoder.header(data, size, width, height);
     }
-    return stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) != 0;
+    // The limits of the format itself: a larger claim is refused by the caller's own limit.
+    Png_Decoder decoder(data, size, 0x7fffffff, false);
+    return decoder.header(width, height);
 }
 
 // Writes all of bytes to file, checking every write and the close: a full disk or a device such
