@@ -3,7 +3,11 @@
 // (the GPU's work included), paced at 60 a second as a display would; the longest frame must stay
 // within one frame at 60 Hz (16.7 ms), whatever the server sends.
 //
-//   PROMO case=NAME frames=N frame_ms_p99=P frame_ms_max=X shown=yes|no
+//   PROMO case=NAME frames=N frame_ms_p99=P frame_ms_max=X main_cpu_ms_max=C shown=yes|no
+//
+// frame_ms_* are wall time, drawing included, and so move with the machine's load (llvmpipe draws on
+// every core); main_cpu_ms_max is the CPU time of the main thread in its longest frame, which is
+// where a decode or a parse on the main loop would show whatever the load.
 //
 // One line per case; the exit status is 1 when a case could not run.
 #include <algorithm>
@@ -11,10 +15,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "app/game_components.h"
@@ -94,8 +100,15 @@ struct Result {
     long frames = 0;
     double p99 = 0.0;
     double max = 0.0;
+    double cpu_max = 0.0;
     bool shown = false;
 };
+
+double thread_cpu_ms() {
+    timespec t = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 Result run_case(Http_Test_Server& server, const Case& c, double seconds) {
     Engine_Options options;
@@ -120,18 +133,25 @@ Result run_case(Http_Test_Server& server, const Case& c, double seconds) {
     // Let the menu settle (first uploads, glyphs) before the panel joins it.
     for (int i = 0; i < 30; ++i) engine.frame(1.0f / 60.0f);
     target.finish();
-    const Object_Template* panel = engine.load_template("Promo_Panel");
-    if (!panel) return result;
-    engine.scene().instantiate(*panel);
+    const Object_Template* panel = c.feed_path.empty() ? nullptr : engine.load_template("Promo_Panel");
+    if (panel) engine.scene().instantiate(*panel);
 
     std::vector<double> ms;
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000.0));
     while (Clock::now() < end) {
         const Clock::time_point start = Clock::now();
+        const double cpu_start = thread_cpu_ms();
         engine.frame(1.0f / 60.0f);
         target.finish();
         const double spent = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         ms.push_back(spent);
+        const double cpu = thread_cpu_ms() - cpu_start;
+        if (cpu > result.cpu_max && std::getenv("PROMO_SPIKES")) {
+            timespec now = {};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::fprintf(stderr, "spike %.2f ms cpu, ended at %ld.%09ld\n", cpu, static_cast<long>(now.tv_sec), now.tv_nsec);
+        }
+        result.cpu_max = std::max(result.cpu_max, cpu);
         if (spent < 1000.0 / 60.0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(1000.0 / 60.0 - spent));
     }
     const Object* shown = engine.scene().find("Promo_Panel");
@@ -182,16 +202,18 @@ int main(int argc, char** argv) {
     std::printf("PROMO_INPUTS picture_bytes=%zu feed_bytes=%zu\n", picture.body.size(), huge.body.size());
 
     const Case cases[] = {
+        {"menu_without_panel", ""},
         {"largest_picture", "/feed.xml"},
         {"largest_feed", "/huge.xml"},
         {"slow_largest_feed", "/slow.xml"},
     };
     int status = 0;
     for (const Case& c : cases) {
+        if (std::getenv("PROMO_CASE") && std::string(std::getenv("PROMO_CASE")) != c.name) continue;
         const Result r = run_case(server, c, 6.0);
         if (r.frames == 0) status = 1;
-        std::printf("PROMO case=%s frames=%ld frame_ms_p99=%.2f frame_ms_max=%.2f shown=%s\n", c.name, r.frames, r.p99,
-                    r.max, r.shown ? "yes" : "no");
+        std::printf("PROMO case=%s frames=%ld frame_ms_p99=%.2f frame_ms_max=%.2f main_cpu_ms_max=%.2f shown=%s\n",
+                    c.name, r.frames, r.p99, r.max, r.cpu_max, r.shown ? "yes" : "no");
         std::fflush(stdout);
     }
     return status;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -241,6 +242,45 @@ bool peek_image_size(const std::uint8_t* data, std::size_t size, int& width, int
     // The limits of the format itself: a larger claim is refused by the caller's own limit.
     Png_Decoder decoder(data, size, 0x7fffffff, false);
     return decoder.header(width, height);
+}
+
+void shrink_to_fit(Image& image, int max_side) {
+    if (image.empty() || max_side < 1 || (image.width <= max_side && image.height <= max_side)) return;
+    if (image.rgba.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) return;
+    const double scale = static_cast<double>(max_side) / static_cast<double>(std::max(image.width, image.height));
+    const int w = std::max(1, static_cast<int>(std::lround(image.width * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(image.height * scale)));
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    for (int y = 0; y < h; ++y) {
+        const int y0 = static_cast<int>(static_cast<long long>(y) * image.height / h);
+        const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<long long>(y + 1) * image.height / h));
+        for (int x = 0; x < w; ++x) {
+            const int x0 = static_cast<int>(static_cast<long long>(x) * image.width / w);
+            const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<long long>(x + 1) * image.width / w));
+            // Colours weighted by opacity, so clear pixels lend the edge no colour of theirs.
+            std::uint64_t r = 0, g = 0, b = 0, a = 0, n = 0;
+            for (int sy = y0; sy < y1; ++sy) {
+                const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(image.width) +
+                                                      static_cast<std::size_t>(x0)) * 4];
+                for (int sx = x0; sx < x1; ++sx, p += 4) {
+                    r += static_cast<std::uint64_t>(p[0]) * p[3];
+                    g += static_cast<std::uint64_t>(p[1]) * p[3];
+                    b += static_cast<std::uint64_t>(p[2]) * p[3];
+                    a += p[3];
+                    ++n;
+                }
+            }
+            std::uint8_t* q = &out[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
+            q[0] = static_cast<std::uint8_t>(a ? (r + a / 2) / a : 0);
+            q[1] = static_cast<std::uint8_t>(a ? (g + a / 2) / a : 0);
+            q[2] = static_cast<std::uint8_t>(a ? (b + a / 2) / a : 0);
+            q[3] = static_cast<std::uint8_t>((a + n / 2) / n);
+        }
+    }
+    image.width = w;
+    image.height = h;
+    image.rgba.swap(out);
+    ++image.version;
 }
 
 // Writes all of bytes to file, checking every write and the close: a full disk or a device such

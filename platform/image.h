@@ -45,6 +45,9 @@ bool decode_image(const std::uint8_t* data, std::size_t size, Image& out, std::s
 // The size a PNG or JPEG says it has, read from its header without decoding it (so a download that
 // claims to be huge can be refused before memory is spent on it). False when it is not a picture.
 bool peek_image_size(const std::uint8_t* data, std::size_t size, int& width, int& height);
+// Shrinks a picture larger than max_side on a side to fit, keeping its aspect: each new pixel is the
+// mean of the pixels it covers, weighted by their opacity. A smaller picture is left as it is.
+void shrink_to_fit(Image& image, int max_side);
 // False, with why, unless every byte reached the file and it closed cleanly; a regular file left
 // half written is removed.
 bool write_png(const std::filesystem::path& file, const Image& image, std::string& error);

@@ -39,6 +39,7 @@ const Known_Key k_known[] = {
     {"promo.feed_android", Kind::Address, 0, 0},
     {"promo.feed_ios", Kind::Address, 0, 0},
     {"promo.feed_web", Kind::Address, 0, 0},
+    {"promo.picture_side", Kind::Integer, 16, 16384},  // pixels: larger pictures are shrunk to this
     {"download.connect_timeout", Kind::Real, 0.01, 600},  // seconds
     {"download.timeout", Kind::Real, 0.01, 3600},         // seconds, the whole transfer
     {"download.max_text_bytes", Kind::Integer, 1, 1 << 30},
