@@ -143,6 +143,7 @@ int run_game(const Engine_Options& engine_options, const Options& options) {
     Window_Options window;
     window.width = options.width;
     window.height = options.height;
+    window.size_given = options.size_given;
     window.fullscreen = options.fullscreen;
     window.frames = options.frames;
     return run_window(engine, window);
