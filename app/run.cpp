@@ -111,8 +111,9 @@ static int run_render_bench(Engine& engine, Offscreen_Target& target, const Opti
 }
 
 int run_game(const Engine_Options& engine_options, const Options& options) {
-    // The built-in player runs its own headless loop over whole matches.
-    if (options.autoplay && options.screenshot.empty()) return run_autoplay(engine_options, options);
+    // The built-in player runs its own headless loop over whole matches; without --headless it plays
+    // in a window instead (the windowed memory measurement).
+    if (options.autoplay && options.headless && options.screenshot.empty()) return run_autoplay(engine_options, options);
     Engine engine(engine_options);
     register_game_components(engine.registry());
     // Off-screen modes make their target before the scene loads, so the scene sees its size.
@@ -146,6 +147,14 @@ int run_game(const Engine_Options& engine_options, const Options& options) {
     window.size_given = options.size_given;
     window.fullscreen = options.fullscreen;
     window.frames = options.frames;
+    std::unique_ptr<Auto_Player> player;
+    Hint_Tap hint;
+    if (options.autoplay) {
+        player = std::make_unique<Auto_Player>(engine, Auto_Player_Settings{options.skill, engine.options().seed});
+        window.before_frame = [&engine, &player, &hint] {
+            if (!hint.before_frame(engine, *player)) player->before_frame();
+        };
+    }
     return run_window(engine, window);
 }
 

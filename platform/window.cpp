@@ -192,6 +192,7 @@ int run_window(Engine& engine, const Window_Options& options) {
             // A long stall (debugger, dragged window) must not become one giant physics leap.
             const float dt = std::min(0.1f, static_cast<float>(static_cast<double>(now - last) / frequency));
             last = now;
+            if (options.before_frame) options.before_frame();
             engine.frame(dt);
             if (multisampled.id()) multisampled.blit_to(0);
             SDL_GL_SwapWindow(window);

@@ -5,6 +5,8 @@
 // (kept in the preference store as Window_Width and Window_Height, in window units), else at the
 // default, shrunk to fit the screen's usable area with its frame, keeping its shape; the log says
 // when it had to shrink. The player may resize it; a new size is remembered when the game closes.
+#include <functional>
+
 namespace deuce {
 
 class Engine;
@@ -15,6 +17,8 @@ struct Window_Options {
     bool size_given = false;  // from the command line: it wins over the remembered size
     bool fullscreen = false;
     long frames = -1;  // stop after this many frames; -1 runs until the window closes
+    // Called before each frame, after the window's own events are in (a built-in player's pointer).
+    std::function<void()> before_frame;
 };
 
 // Returns the process exit status.
