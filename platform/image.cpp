@@ -53,6 +53,15 @@ void Image::set_pixel(int x, int y, const Color& c) {
     rgba[i + 3] = to_byte(c.a);
 }
 
+// Decoded pixels become the picture's.
+static bool hand_over(std::vector<std::uint8_t>& pixels, int w, int h, Image& out) {
+    out.width = w;
+    out.height = h;
+    out.rgba.swap(pixels);
+    ++out.version;
+    return true;
+}
+
 static bool take(stbi_uc* pixels, int w, int h, Image& out, std::string& error) {
     if (!pixels) {
         error = stbi_failure_reason() ? stbi_failure_reason() : "not a picture";
@@ -147,11 +156,7 @@ static bool decode_jpeg(const std::uint8_t* data, std::size_t size, Image& out, 
         error = decoder.error();
         return false;
     }
-    out.width = w;
-    out.height = h;
-    out.rgba.swap(pixels);
-    ++out.version;
-    return true;
+    return hand_over(pixels, w, h, out);
 }
 
 // Owns a libspng decoder for one call. Pictures from outside go through it rather than stb_image:
@@ -200,11 +205,7 @@ public:
             error = this->error();
             return false;
         }
-        out.width = w;
-        out.height = h;
-        out.rgba.swap(pixels);
-        ++out.version;
-        return true;
+        return hand_over(pixels, w, h, out);
     }
     std::string error() const { return ctx_ ? spng_strerror(status_) : "no PNG decoder"; }
 
