@@ -20,6 +20,7 @@
 #include "platform/prefs.h"
 #include "platform/widgets.h"
 #include "rally/auto_player.h"
+#include "rally/human_player.h"
 
 namespace deuce {
 
@@ -105,6 +106,7 @@ void write_match_settings(Prefs& prefs, const Options& options, const Menu_Rewar
 // What one match came to.
 struct Tally {
     int points = 0;
+    int player_points = 0;
     int shots = 0;
     int player_shots = 0;
     int faults = 0;
@@ -146,6 +148,9 @@ public:
         const bool scored = score_changed();
         if (scored) {
             ++tally_.points;
+            // The player's point raises its games or its score; at deuce the other side's advantage
+            // falls back as the player's rises.
+            if (gm_->Games_Player > games_player_ || gm_->Score_Player > score_player_) ++tally_.player_points;
             last_progress_ = now;
         }
         for (std::size_t i = 0; i < judges_.size(); ++i) {
@@ -288,7 +293,7 @@ bool tap_through_results(Engine& engine) {
 }
 
 // Plays one match from the loaded match scene to its close; false when it does not finish.
-bool play_match(Engine& engine, Auto_Player& player, int number, Tally& out) {
+bool play_match(Engine& engine, Built_In_Player& player, int number, Tally& out) {
     Match_Watch watch(engine);
     if (!watch.bind()) {
         std::fprintf(stderr, "deuce: the match scene has no match controller with a ball\n");
@@ -379,6 +384,14 @@ private:
 
 }  // namespace
 
+std::unique_ptr<Built_In_Player> make_built_in_player(Engine& engine, const Options& options) {
+    const std::uint64_t seed = engine.options().seed;
+    if (options.player == "human")
+        return std::make_unique<Human_Player>(
+            engine, Human_Player_Settings{options.skill, static_cast<float>(options.reaction_ms), seed});
+    return std::make_unique<Auto_Player>(engine, Auto_Player_Settings{options.skill, seed});
+}
+
 void store_match_settings(Engine& engine, const Options& options) {
     write_match_settings(engine.prefs(), options, read_rewards(engine, options));
 }
@@ -397,10 +410,7 @@ int run_autoplay(const Engine_Options& engine_options, const Options& options) {
     register_game_components(engine.registry());
     const Menu_Rewards rewards = read_rewards(engine, options);
 
-    Auto_Player_Settings settings;
-    settings.skill = options.skill;
-    settings.seed = eo.seed;
-    Auto_Player player(engine, settings);
+    const std::unique_ptr<Built_In_Player> player = make_built_in_player(engine, options);
 
     int finished = 0;
     int taps = 0;
@@ -417,15 +427,15 @@ int run_autoplay(const Engine_Options& engine_options, const Options& options) {
             }
         }
         Tally t;
-        if (!play_match(engine, player, m, t)) {
+        if (!play_match(engine, *player, m, t)) {
             std::fprintf(stderr, "deuce: %d of %d matches finished\n", finished, options.matches);
             return 1;
         }
         ++finished;
         loaded_by_tap = m < options.matches && tap_through_results(engine);
         if (loaded_by_tap) ++taps;
-        std::printf("SHOTS match=%d player_shots=%d ai_shots=%d safety_points=%d\n", m, t.player_shots,
-                    t.shots - t.player_shots, t.safety_points);
+        std::printf("SHOTS match=%d player_shots=%d ai_shots=%d safety_points=%d player_points=%d\n", m,
+                    t.player_shots, t.shots - t.player_shots, t.safety_points, t.player_points);
         std::printf("RESULT winner=%s games=%d-%d points=%d shots=%d faults=%d sim_seconds=%.1f\n",
                     t.player_won ? "player" : "ai", t.games_player, t.games_ai, t.points, t.shots, t.faults,
                     t.sim_seconds);

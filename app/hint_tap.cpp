@@ -5,7 +5,7 @@
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
-#include "rally/auto_player.h"
+#include "rally/built_in_player.h"
 
 namespace deuce {
 
@@ -16,7 +16,7 @@ constexpr const char* hint_control = "Button_Hint_OK";
 constexpr int reaction_frames = 15;
 }  // namespace
 
-bool Hint_Tap::before_frame(Engine& engine, Auto_Player& player) {
+bool Hint_Tap::before_frame(Engine& engine, Built_In_Player& player) {
     Input& input = engine.input();
     switch (step_) {
         case Step::Down:

@@ -7,13 +7,13 @@
 
 namespace deuce {
 
-class Auto_Player;
+class Built_In_Player;
 class Engine;
 
 class Hint_Tap {
 public:
     // True when this frame's pointer events are the tap's: the player sits the frame out.
-    bool before_frame(Engine& engine, Auto_Player& player);
+    bool before_frame(Engine& engine, Built_In_Player& player);
 
 private:
     enum class Step : unsigned char { Watch, Down, Up };

@@ -70,6 +70,9 @@ const char* usage_text() {
            "  --difficulty 0|1|2        single-match difficulty for --autoplay\n"
            "  --rung N                  tournament rung for --autoplay (0-19)\n"
            "  --skill X                 how well the built-in player plays, 0 to 1 (default 0.7)\n"
+           "  --player auto|human       the built-in player: auto reads the game, human sees only\n"
+           "                            the screen, late by its reaction time (default auto)\n"
+           "  --reaction-ms N           the human player's reaction time (default 200)\n"
            "  --stats                   print frame, allocation and memory figures at the end\n"
            "  --screenshot FILE.png     render off screen and write a PNG\n"
            "  --at SECONDS              game time at which the screenshot is taken\n"
@@ -151,6 +154,14 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
         } else if (a == "--skill") {
             if (!value(v)) return false;
             if (!to_float(v, 0.0, 1.0, out.skill)) return bad(v);
+        } else if (a == "--player") {
+            if (!value(v)) return false;
+            if (v != "auto" && v != "human") return bad(v);
+            out.player = v;
+        } else if (a == "--reaction-ms") {
+            if (!value(v)) return false;
+            if (!to_long(v, 0, 2000, n)) return bad(v);
+            out.reaction_ms = static_cast<int>(n);
         } else if (a == "--screenshot") {
             if (!value(v)) return false;
             if (v.empty()) return bad(v);

@@ -24,6 +24,8 @@ struct Options {
     int difficulty = 0;
     int rung = 0;
     float skill = 0.7f;  // of the built-in player, 0..1
+    std::string player = "auto";  // auto: reads the physics world | human: sees only the screen
+    int reaction_ms = 200;        // of the human player
     std::filesystem::path screenshot;
     float screenshot_at = 0.0f;
     // With --screenshot: --at counts from the frame in which the object at this path turns active

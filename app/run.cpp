@@ -16,7 +16,6 @@
 #include "platform/object.h"
 #include "platform/offscreen.h"
 #include "platform/window.h"
-#include "rally/auto_player.h"
 
 namespace deuce {
 
@@ -38,9 +37,8 @@ static int run_screenshot(Engine& engine, Offscreen_Target& target, const Option
     // Frames up to the requested game time; only the last one is drawn (trails still record).
     const long frames = std::max(1L, std::lround(static_cast<double>(options.screenshot_at) * 60.0));
     // With --autoplay the built-in player plays until the picture is taken (a won match, say).
-    std::unique_ptr<Auto_Player> player;
-    if (options.autoplay)
-        player = std::make_unique<Auto_Player>(engine, Auto_Player_Settings{options.skill, engine.options().seed});
+    std::unique_ptr<Built_In_Player> player;
+    if (options.autoplay) player = make_built_in_player(engine, options);
     Hint_Tap hint;
     // With --when the count starts once the object turns active, having been seen inactive or absent;
     // an object that never shows within the longest match gives up.

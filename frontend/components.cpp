@@ -6,6 +6,7 @@
 #include "frontend/loading_bar.h"
 #include "frontend/main_menu_ui.h"
 #include "frontend/racket_selection.h"
+#include "frontend/serve_prompt.h"
 #include "frontend/stadium_selection.h"
 #include "frontend/store_script.h"
 #include "frontend/ui_manager.h"
@@ -26,6 +27,7 @@ void register_frontend_components(Registry& registry) {
     registry.add<Loading_Bar>("Loading_Bar");
     registry.add<UI_Manager>("UI_Manager");
     registry.add<First_Match_Hint>("First_Match_Hint");
+    registry.add<Serve_Prompt>("Serve_Prompt");
 }
 
 }  // namespace deuce

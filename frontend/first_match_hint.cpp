@@ -1,24 +1,52 @@
 #include "frontend/first_match_hint.h"
 
+#include <cmath>
+
+#include "match/game_manager.h"
 #include "platform/class_info.h"
+#include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/object.h"
 #include "platform/prefs.h"
+#include "platform/widgets.h"
 
 namespace deuce {
 
 void First_Match_Hint::describe(Describer<First_Match_Hint>& d) {
     d.field("Key", &First_Match_Hint::Key);
+    d.field("Hand", &First_Match_Hint::Hand);
+    d.field("Hand_Travel", &First_Match_Hint::Hand_Travel);
+    d.field("Hand_Period", &First_Match_Hint::Hand_Period);
     d.op("On_Dismiss", &First_Match_Hint::On_Dismiss);
 }
 
 void First_Match_Hint::awake() {
     seen_ = engine().prefs().read_int(Key, 0) == 1;
     object().set_active(!seen_);
+    if (const Widget* w = Hand ? Hand->get<Widget>() : nullptr) hand_x_ = w->anchored_position.x;
+    if (seen_) return;
+    // Created in scene order after the controller, which has not started yet: holding only counts.
+    if (Game_Manager* gm = main_camera_component<Game_Manager>(engine().scene())) {
+        gm->Hold_Service();
+        holding_ = true;
+    }
+}
+
+void First_Match_Hint::update() {
+    Widget* w = Hand ? Hand->get<Widget>() : nullptr;
+    if (!w || Hand_Period <= 0.0f) return;
+    // Real time: the hint reads the same whatever the game's time scale.
+    phase_ = std::fmod(phase_ + clock().unscaled_delta_time(), Hand_Period);
+    constexpr float two_pi = 6.2831853f;
+    w->anchored_position.x = hand_x_ + Hand_Travel * std::sin(two_pi * phase_ / Hand_Period);
 }
 
 void First_Match_Hint::On_Dismiss() {
     object().set_active(false);
+    if (holding_) {
+        holding_ = false;
+        if (Game_Manager* gm = main_camera_component<Game_Manager>(engine().scene())) gm->Release_Service();
+    }
     if (seen_) return;
     seen_ = true;
     Prefs& prefs = engine().prefs();

@@ -1,8 +1,8 @@
 #pragma once
-// The first-time hint of the match scene (drag to move, flick to aim). It sits on the hint's own
+// The first-time hint of the match scene: how to drag, serve and flick. It sits on the hint's own
 // overlay object, which shows with the in-game interface, and stays until the player dismisses it;
-// from then on the preference key keeps it away for good. It never pauses: the player's serve waits
-// for the racket anyway, and the card sits above the far court, clear of the racket's half.
+// from then on the preference key keeps it away for good. While it covers the court no serve is set
+// up (the match controller holds them), so no point is played before the player could read it.
 #include <string>
 
 #include "platform/behaviour.h"
@@ -11,6 +11,7 @@ namespace deuce {
 
 template <class T>
 class Describer;
+class Object;
 
 class First_Match_Hint : public Behaviour {
 public:
@@ -18,17 +19,25 @@ public:
 
     // The preference key that remembers the dismissal (1 = seen).
     std::string Key = "Hint_Seen";
+    // A hand picture that slides from side to side under the drag line, showing the gesture.
+    Object* Hand = nullptr;
+    float Hand_Travel = 0.0f;  // canvas units either side of where it is authored
+    float Hand_Period = 1.6f;  // seconds of real time for one sweep there and back
 
-    // The card's tap: hides the hint and remembers that it was seen.
+    // The card's tap: hides the hint, remembers that it was seen, and lets the serves come.
     void On_Dismiss();
 
     bool seen() const { return seen_; }
 
 protected:
     void awake() override;
+    void update() override;
 
 private:
     bool seen_ = false;
+    bool holding_ = false;  // the match controller's serves are held for us
+    float phase_ = 0.0f;    // seconds into the hand's sweep
+    float hand_x_ = 0.0f;   // its authored place
 };
 
 }  // namespace deuce

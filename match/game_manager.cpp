@@ -48,6 +48,7 @@ void Game_Manager::describe(Describer<Game_Manager>& d) {
     d.field("Delay_Prepare_Replay", &Game_Manager::Delay_Prepare_Replay);
     d.field("Delay_Show_Replay", &Game_Manager::Delay_Show_Replay);
     d.field("Delay_WinLose_UI", &Game_Manager::Delay_WinLose_UI);
+    d.field("Delay_Held_Service", &Game_Manager::Delay_Held_Service);
     d.field("Total_Games", &Game_Manager::Total_Games);
     d.field("Games_Player", &Game_Manager::Games_Player);
     d.field("Games_AI", &Game_Manager::Games_AI);
@@ -77,6 +78,8 @@ void Game_Manager::describe(Describer<Game_Manager>& d) {
     d.op("Set_Game_Status_Replay", &Game_Manager::Set_Game_Status_Replay);
     d.op("Set_Game_Status_Show_Menu", &Game_Manager::Set_Game_Status_Show_Menu);
     d.op("Finish_Intro", &Game_Manager::Finish_Intro);
+    d.op("Hold_Service", &Game_Manager::Hold_Service);
+    d.op("Release_Service", &Game_Manager::Release_Service);
     d.op("Play_Welcome_Sound", &Game_Manager::Play_Welcome_Sound);
     d.op("Enable_InGame_UI", &Game_Manager::Enable_InGame_UI);
     d.op("Start_Recording_Replay_Data", &Game_Manager::Start_Recording_Replay_Data);
@@ -266,13 +269,26 @@ void Game_Manager::Set_Game_Status_Intro() {
     GameStatus = Game_State::Intro;
     On_GameState_Change();
 }
-void Game_Manager::Set_Game_Status_Service_Player() {
-    GameStatus = Game_State::Service_Player;
+void Game_Manager::Set_Game_Status_Service_Player() { enter_service(Game_State::Service_Player); }
+void Game_Manager::Set_Game_Status_Service_AI() { enter_service(Game_State::Service_AI); }
+
+void Game_Manager::enter_service(Game_State state) {
+    if (service_holds_ > 0) {
+        service_waiting_ = true;
+        return;
+    }
+    GameStatus = state;
     On_GameState_Change();
 }
-void Game_Manager::Set_Game_Status_Service_AI() {
-    GameStatus = Game_State::Service_AI;
-    On_GameState_Change();
+
+void Game_Manager::Hold_Service() { ++service_holds_; }
+
+void Game_Manager::Release_Service() {
+    if (service_holds_ == 0) return;
+    if (--service_holds_ > 0 || !service_waiting_) return;
+    service_waiting_ = false;
+    // The server is whoever serves now: the held serve is the one that fell due.
+    schedule_service(Delay_Held_Service);
 }
 void Game_Manager::Set_Game_Status_Playing() {
     GameStatus = Game_State::Playing;

@@ -56,6 +56,7 @@ public:
     float Delay_Prepare_Replay = 0.0f;
     float Delay_Show_Replay = 0.0f;
     float Delay_WinLose_UI = 0.0f;
+    float Delay_Held_Service = 0.5f;
     int Total_Games = 0;  // games a side must win
     int Games_Player = 0;
     int Games_AI = 0;
@@ -88,6 +89,11 @@ public:
     void Set_Game_Status_Show_Menu();
     // Ends the intro; a second call does nothing.
     void Finish_Intro();
+    // While something covers the court (the first match's hint) no serve is set up, by either side:
+    // one that falls due meanwhile waits, and comes Delay_Held_Service after the last release.
+    void Hold_Service();
+    void Release_Service();
+    bool service_held() const { return service_holds_ > 0; }
 
     // --- scoring ---
     // One point to the side named by Player_Type.
@@ -126,6 +132,11 @@ private:
     // The two parts joined in a buffer reserved at start, so no banner text allocates mid-match.
     std::string_view banner_text(std::string_view first, std::string_view second);
     void schedule_service(float delay);
+    // Enters a service state unless serves are held; then the serve waits for the release.
+    void enter_service(Game_State state);
+    // One line per point (and per game, match and fault) with the score after it, so a match can be
+    // followed from its log.
+    void log_point(bool player_won, bool double_fault, bool game_won) const;
 
     Voice_System* VS = nullptr;
     Score_System* SS = nullptr;
@@ -136,6 +147,8 @@ private:
     Video_Ad_Game* VAG = nullptr;
     Rigid_Body* ball_body_ = nullptr;
     bool ready_ = false;
+    int service_holds_ = 0;
+    bool service_waiting_ = false;  // a serve fell due while held
     std::string banner_;
 };
 

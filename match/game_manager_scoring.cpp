@@ -97,6 +97,8 @@ void Game_Manager::On_Scored(std::string_view Player_Type, bool isDoubleFault) {
         On_Game_Complete(player_won ? "Player" : "AI");
     }
 
+    log_point(player_won, isDoubleFault, game_won);
+
     BC_AI->set_enabled(false);
     BC_Player->set_enabled(false);
     Score_Triggers->set_active(false);
@@ -111,6 +113,18 @@ void Game_Manager::On_Scored(std::string_view Player_Type, bool isDoubleFault) {
         invoke("Set_Same_Service", 3.5f);
     else
         invoke("Check_For_Next_Service", 3.0f);
+}
+
+void Game_Manager::log_point(bool player_won, bool double_fault, bool game_won) const {
+    const char* side = player_won ? "player" : "opponent";
+    const char* how = double_fault ? " on a double fault" : "";
+    if (!game_won) {
+        log_info("match", "point to the %s%s: %s-%s, games %d-%d", side, how, score_text(Score_Player),
+                 score_text(Score_AI), Games_Player, Games_AI);
+        return;
+    }
+    log_info("match", "%s to the %s%s: games %d-%d", IsGameOver ? "game and match" : "game", side, how, Games_Player,
+             Games_AI);
 }
 
 void Game_Manager::On_Game_Complete(std::string_view Player) {
@@ -156,6 +170,7 @@ void Game_Manager::On_Match_Complete(std::string_view Player) {
 
 void Game_Manager::On_Fault() {
     if (!ready_) return;
+    log_info("match", "fault on the %s's serve", ServicePlayer == Service_Player::Player ? "player" : "opponent");
     NM->Show_Notification("FAULT", true);
     VS->Play_Fault_Voice();
     BC_AI->set_enabled(false);

@@ -570,7 +570,7 @@ bool Physics::World::raycast(const Vec3& origin, const Vec3& direction, Raycast_
     float best = physics::ray_length;
     bool found = false;
     for (const Collider* c : colliders) {
-        if (!c->live()) continue;
+        if (!c->live() || !c->raycast_target) continue;
         physics::Ray_Hit h;
         if (!physics::ray_hits(physics::place(*c), origin, d, best, h)) continue;
         best = h.distance;

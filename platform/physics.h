@@ -5,7 +5,8 @@
 //   Rigid_Body    mass, linear drag (v <- v / (1 + drag * step) each step), kinematic flag, gravity flag
 //   Box_Collider, Sphere_Collider, Plane_Collider
 //                 a shape on the object; with is_trigger it is a trigger volume that reports enters
-//                 instead of colliding. bounciness and friction form its material.
+//                 instead of colliding. bounciness and friction form its material. raycast_target false
+//                 keeps it out of ray casts (a judge volume that must not hide what lies behind it).
 // A collider without a Rigid_Body on its object or above it is static. Disabling a collider
 // component, or deactivating its object, takes it out of the world. Callbacks reach every component on
 // the object (Component::on_trigger_enter / on_collision_enter), disabled behaviours included.
@@ -69,7 +70,7 @@ public:
     static constexpr float fixed_step = 0.02f;
     // One fixed step: moves bodies and delivers trigger and collision callbacks.
     void step(float seconds);
-    // Nearest hit of every live collider, triggers included, with no distance limit.
+    // Nearest hit of every live collider that is a raycast target, triggers included, with no distance limit.
     bool raycast(const Vec3& origin, const Vec3& direction, Raycast_Hit& hit) const;
     // Fraction of a step since the last one, for drawing bodies between steps.
     float interpolation() const;
@@ -128,6 +129,7 @@ class Collider : public Component {
 public:
     ~Collider() override;
     bool is_trigger = false;
+    bool raycast_target = true;  // false: ray casts pass through it
     float bounciness = 0.0f;  // 0..1
     float friction = 0.5f;
     Vec3 center{0.0f};  // offset in the object's frame

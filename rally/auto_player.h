@@ -1,5 +1,5 @@
 #pragma once
-// The built-in player. It plays the near racket only through pointer events injected on the input path a finger uses:
+// The built-in player that reads the physics world. It plays the near racket only through pointer events injected on the input path a finger uses:
 // it presses, drags toward where the ball will cross the racket's reach, and flicks sideways at some strikes. It
 // reads the match as a player watching the screen would: the ball's flight (from its simulated position and
 // velocity), its own racket, whose serve it is.
@@ -11,6 +11,7 @@
 #include "platform/handle.h"
 #include "platform/math.h"
 #include "platform/random.h"
+#include "rally/built_in_player.h"
 
 namespace deuce {
 
@@ -29,14 +30,12 @@ struct Auto_Player_Settings {
     std::uint64_t seed = 1;
 };
 
-class Auto_Player {
+class Auto_Player : public Built_In_Player {
 public:
     Auto_Player(Engine& engine, const Auto_Player_Settings& settings);
 
-    // Looks at the scene as it stands and queues this frame's pointer events.
-    void before_frame();
-    // Lifts the finger if it is down (a scene change, the end of a match).
-    void release();
+    void before_frame() override;
+    void release() override;
 
 private:
     enum class Plan : std::uint8_t {

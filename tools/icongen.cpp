@@ -298,6 +298,24 @@ std::vector<Layer> trophy() {
     };
 }
 
+// A pointing hand for the hints, white with a dark edge so it reads over grass and over panels. The
+// fingertip is at (0.42, 0.05): scenes put the widget's pivot there.
+double hand_shape(P p) {
+    const double finger = segment(p, {0.42, 0.13}, {0.42, 0.56}, 0.08);
+    const double palm = box(p, {0.55, 0.7}, 0.2, 0.18, 0.1);
+    const double knuckles = std::min({circle(p, {0.55, 0.53}, 0.075), circle(p, {0.66, 0.56}, 0.07),
+                                      circle(p, {0.74, 0.6}, 0.06)});
+    const double thumb = segment(p, {0.36, 0.68}, {0.22, 0.54}, 0.065);
+    return std::min({finger, palm, knuckles, thumb});
+}
+
+std::vector<Layer> hand() {
+    return {
+        {[](P p) { return hand_shape(p) - 0.035; }, hex(0x1B2230)},
+        {hand_shape, kWhite},
+    };
+}
+
 // White shapes for buttons and panels, tinted by the scene.
 std::vector<Layer> round_button() {
     return {{[](P p) { return circle(p, {0.5, 0.5}, 0.48); }, kWhite}};
@@ -326,6 +344,7 @@ int run(int argc, char** argv) {
         {"coin", coin()},
         {"trophy", trophy()},
         {"round", round_button()},
+        {"hand", hand()},
     };
     for (const std::pair<const char*, std::vector<Layer>>& picture : pictures)
         paint::write_png(out / (std::string(picture.first) + ".png"), draw(size, picture.second));

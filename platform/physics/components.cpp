@@ -120,6 +120,7 @@ void Collider::on_destroy() { engine().physics().world().remove(*this); }
 template <class T>
 static void describe_collider(Describer<T>& d) {
     d.field("is_trigger", &T::is_trigger);
+    d.field("raycast_target", &T::raycast_target);
     d.field("bounciness", &T::bounciness);
     d.field("friction", &T::friction);
     d.field("center", &T::center);

@@ -6,6 +6,7 @@
 
 #include "platform/object.h"
 #include "platform/physics.h"
+#include "platform/prefs.h"
 #include "support/frontend_fixture.h"
 
 namespace deuce {
@@ -13,6 +14,7 @@ namespace {
 
 TEST(Ground_Shadow, FollowsTheBallOnTheCourtShrinkingAsItRisesAndHidesWithIt) {
     Frontend_Fixture f;
+    f.prefs().write_int("Hint_Seen", 1);  // no hint holding the first serve
     ASSERT_TRUE(f.open(2));
     Object* ball = f.object("Ball");
     Object* shadow = f.object("Ball_Shadow");

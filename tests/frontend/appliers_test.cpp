@@ -189,6 +189,7 @@ TEST(Appliers_In_Scenes, TheMatchSceneWearsTheStoresChoicesInASingleMatch) {
     f.prefs().write_int("Selected_Stadium", 1);
     f.prefs().write_int("Selected_Racket", 2);
     f.prefs().write_int("Selected_Ball", 4);
+    f.prefs().write_int("Hint_Seen", 1);  // no hint holding the first serve, which brings the ball out
     ASSERT_TRUE(f.open(2));
     Weather_System* weather = f.scene().find("Cosmetics")->get<Weather_System>();
     Stadium_Selection* stadium = f.scene().find("Cosmetics")->get<Stadium_Selection>();

@@ -47,6 +47,14 @@ bool play_out(Frontend_Fixture& f, double max_seconds) {
                 f.tap(decline->path());
                 continue;
             }
+        // A new player reads the first match's hint and taps PLAY; the serves wait for it.
+        if (const Object* hint = f.scene().find("Button_Hint_OK"))
+            if (hint->active() && hint->get<Button>() && hint->get<Button>()->usable()) {
+                player.release();
+                f.step();
+                f.tap(hint->path());
+                continue;
+            }
         player.before_frame();
         f.step();
     }

@@ -335,6 +335,7 @@ TEST_F(Store, ChoicesMadeInTheStoreShowTheirPicturesInTheMatchAndTheBrowsedOnesA
     ASSERT_TRUE(f.tap(root + "Panel_Racket/Card_Ball/Button_Select"));
 
     f.prefs().write_int("Match_Type", 0);
+    f.prefs().write_int("Hint_Seen", 1);  // no hint holding the first serve, which brings the ball out
     ASSERT_TRUE(f.open(2));
     Render_Settings* settings = find_render_settings(f.scene());
     ASSERT_TRUE(settings);

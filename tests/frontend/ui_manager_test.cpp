@@ -174,6 +174,7 @@ TEST_F(In_Match, TheMatchStartRecordsWhetherItIsTheLadderFinal) {
 
 TEST_F(In_Match, PauseFreezesGameTimeAndResumeHoldsTheRacketBackFor30Ms) {
     single(100, 30, 800);
+    f.prefs().write_int("Hint_Seen", 1);  // no hint holding the first serve
     ASSERT_TRUE(f.open(2));
     f.run_for(6.0);  // into play
     ASSERT_TRUE(active("UI/InGame_UI"));

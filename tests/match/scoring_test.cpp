@@ -178,6 +178,30 @@ TEST_F(Scoring, OneGameMatchEndsAtTheFirstGame) {
     EXPECT_TRUE(f.logged("Player won the match"));
 }
 
+// The log tells the match point by point, with the score after each: a match can be followed from it.
+TEST_F(Scoring, EveryPointGameAndTheMatchGoToTheLogWithTheScoreAfterIt) {
+    f.use_countries(britain, france);
+    f.use_extra_time(2, 1, 0);  // two games to win, the player one up
+    ASSERT_TRUE(f.load());
+    f.logs.clear();
+    play("PAPAAPPP");
+    std::vector<std::string> lines;
+    for (const Log_Entry& e : f.logs.entries())
+        if (e.tag == "match" && e.level == Log_Level::Info) lines.push_back(e.text);
+    const std::vector<std::string> want = {
+        "point to the player: 15-0, games 1-0",
+        "point to the opponent: 15-15, games 1-0",
+        "point to the player: 30-15, games 1-0",
+        "point to the opponent: 30-30, games 1-0",
+        "point to the opponent: 30-40, games 1-0",
+        "point to the player: 40-40, games 1-0",
+        "point to the player: Advance-40, games 1-0",
+        "Player won the match",
+        "game and match to the player: games 2-0",
+    };
+    EXPECT_EQ(lines, want);
+}
+
 TEST_F(Scoring, GameOnTheOpponentsServeHandsTheServeOverOnTheRightSide) {
     start(Service_Player::Player);
     // The player's game: five serves, right, left, right, left, right.

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -66,11 +67,18 @@ void games_of(const std::string& text, int& player, int& ai) {
     ai = std::stoi(text.substr(text.find('-') + 1));
 }
 
-TEST(Autoplay, ThreeSeededMatchesEachPlayedToTheEnd) {
+// Both built-in players: the one that reads the match and the one that only sees the screen, late.
+class Autoplay_Player : public testing::TestWithParam<const char*> {};
+
+TEST_P(Autoplay_Player, ThreeSeededMatchesEachPlayedToTheEndAndFollowedInTheLog) {
     Temp_Dir scratch;
-    const Deuce_Run run = run_deuce("--headless --autoplay --seed 1 --matches 3", scratch);
+    const std::filesystem::path data = scratch.path() / "data";
+    const Deuce_Run run = run_deuce(std::string("--headless --autoplay --seed 1 --matches 3 --player ") + GetParam() +
+                                        " --data-dir " + data.string(),
+                                    scratch);
     ASSERT_EQ(run.status, 0) << run.errors;
     int results = 0;
+    int points_seen = 0;
     int games_seen = 0;
     int last_player = 0;
     int last_ai = 0;
@@ -100,6 +108,7 @@ TEST(Autoplay, ThreeSeededMatchesEachPlayedToTheEnd) {
         EXPECT_EQ(f["winner"], p == 3 ? "player" : "ai") << line;
         EXPECT_EQ(games_seen, p + a) << "one line per game before " << line;
         EXPECT_GE(std::stoi(f["points"]), 4 * 3) << line;
+        points_seen += std::stoi(f["points"]);
         EXPECT_GT(std::stoi(f["shots"]), 0) << line;
         EXPECT_GE(std::stoi(f["faults"]), 0) << line;
         EXPECT_GT(std::stod(f["sim_seconds"]), 30.0) << line;
@@ -112,6 +121,46 @@ TEST(Autoplay, ThreeSeededMatchesEachPlayedToTheEnd) {
         last_ai = 0;
     }
     EXPECT_EQ(results, 3);
+
+    // Every point, game and match has its line in the log, with the score after it.
+    std::ifstream log(data / "deuce.log");
+    ASSERT_TRUE(log.good());
+    int point_lines = 0;
+    int game_lines = 0;
+    int match_lines = 0;
+    for (std::string line; std::getline(log, line);) {
+        const bool game = line.find("match: game to the ") != std::string::npos;
+        const bool match = line.find("match: game and match to the ") != std::string::npos;
+        point_lines += game || match || line.find("match: point to the ") != std::string::npos;
+        game_lines += game;
+        match_lines += match;
+    }
+    EXPECT_EQ(point_lines, points_seen);
+    EXPECT_EQ(match_lines, 3);
+    EXPECT_GE(game_lines, 3 * 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, Autoplay_Player, testing::Values("auto", "human"));
+
+// A beginner who only sees the screen still serves, returns and finishes against every opponent.
+TEST(Autoplay, TheHumanLikePlayerFinishesAMatchAgainstEveryOpponent) {
+    const char* opponents[] = {"--difficulty 0", "--difficulty 1", "--difficulty 2", "--mode tournament --rung 0",
+                               "--mode tournament --rung 19"};
+    for (const char* opponent : opponents) {
+        SCOPED_TRACE(opponent);
+        Temp_Dir scratch;
+        const Deuce_Run run =
+            run_deuce(std::string("--headless --autoplay --player human --skill 0.2 --seed 5 ") + opponent, scratch);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        int results = 0;
+        int player_shots = 0;
+        for (const std::string& line : run.lines) {
+            results += starts_with(line, "RESULT ");
+            if (starts_with(line, "SHOTS ")) player_shots += std::stoi(fields(line)["player_shots"]);
+        }
+        EXPECT_EQ(results, 1);
+        EXPECT_GT(player_shots, 12) << "it serves and returns";
+    }
 }
 
 TEST(Autoplay, StoresTheMatchSettingsAsTheMenuWouldInTheGivenDataDirectory) {
@@ -132,11 +181,26 @@ TEST(Autoplay, StoresTheMatchSettingsAsTheMenuWouldInTheGivenDataDirectory) {
     EXPECT_EQ(prefs.read_int("Game_AI", -1), 0);
 }
 
-TEST(Autoplay, ABadSkillIsRefusedByName) {
-    Temp_Dir scratch;
-    const Deuce_Run run = run_deuce("--headless --autoplay --skill 1.5", scratch);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.errors.find("--skill"), std::string::npos) << run.errors;
+TEST(Autoplay, BadPlayerSettingsAreRefusedByName) {
+    const struct {
+        const char* args;
+        const char* names;
+    } cases[] = {
+        {"--skill 1.5", "--skill"},
+        {"--player robot", "--player"},
+        {"--player", "--player"},
+        {"--reaction-ms -5", "--reaction-ms"},
+        {"--reaction-ms 2001", "--reaction-ms"},
+        {"--reaction-ms soon", "--reaction-ms"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        Temp_Dir scratch;
+        const Deuce_Run run = run_deuce(std::string("--headless --autoplay ") + c.args, scratch);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.lines.empty());
+        EXPECT_NE(run.errors.find(c.names), std::string::npos) << run.errors;
+    }
 }
 
 }  // namespace

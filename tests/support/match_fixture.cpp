@@ -70,6 +70,8 @@ Match_Fixture::Match_Fixture(std::uint64_t seed) : engine_(options(seed)) {
     register_game_components(engine_.registry());
     // No rewarded video unless a test offers one.
     engine_.settings().set("video.ready_delay", "-1");
+    // A player who has seen the first match's hint: it would hold the serves until dismissed.
+    engine_.prefs().write_int("Hint_Seen", 1);
 }
 
 void Match_Fixture::offer_videos() { engine_.settings().set("video.ready_delay", "0"); }
