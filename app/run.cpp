@@ -145,10 +145,10 @@ int run_game(const Engine_Options& engine_options, const Options& options) {
     window.size_given = options.size_given;
     window.fullscreen = options.fullscreen;
     window.frames = options.frames;
-    std::unique_ptr<Auto_Player> player;
+    std::unique_ptr<Built_In_Player> player;
     Hint_Tap hint;
     if (options.autoplay) {
-        player = std::make_unique<Auto_Player>(engine, Auto_Player_Settings{options.skill, engine.options().seed});
+        player = make_built_in_player(engine, options);
         window.before_frame = [&engine, &player, &hint] {
             if (!hint.before_frame(engine, *player)) player->before_frame();
         };
