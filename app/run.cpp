@@ -146,7 +146,8 @@ int run_game(const Engine_Options& engine_options, const Options& options) {
     window.fullscreen = options.fullscreen;
     window.frames = options.frames;
     std::unique_ptr<Built_In_Player> player;
-    Hint_Tap hint;
+    // No driver moves a window's match on: the player taps through the result screens itself.
+    Hint_Tap hint{k_after_match_controls};
     if (options.autoplay) {
         player = make_built_in_player(engine, options);
         window.before_frame = [&engine, &player, &hint] {
