@@ -1,5 +1,9 @@
 #include "app/autoplay.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +17,7 @@
 #include "match/check_service_fault.h"
 #include "match/game_manager.h"
 #include "match/service_manager.h"
+#include "platform/data_dir.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -336,7 +341,10 @@ bool play_match(Engine& engine, Built_In_Player& player, int number, Tally& out)
     return true;
 }
 
-// The data directory: the one asked for, or a fresh temporary one removed at the end.
+// The data directory: the one asked for; else the autoplay folder beside the player's own save,
+// emptied first so every run starts from a fresh store, with its log and analytics events left there
+// to read afterwards; else (another run holds that folder, or it cannot be made) a fresh temporary
+// one removed at the end. The player's own save is never touched.
 class Data_Dir {
 public:
     explicit Data_Dir(const std::filesystem::path& asked) {
@@ -344,6 +352,7 @@ public:
             path_ = asked;
             return;
         }
+        if (claim(default_data_dir() / "autoplay")) return;
         std::error_code ec;
         std::string pattern = (std::filesystem::temp_directory_path(ec) / "deuce-autoplay-XXXXXX").string();
         if (const char* made = mkdtemp(pattern.data())) {
@@ -352,18 +361,51 @@ public:
         }
     }
     ~Data_Dir() {
+        if (owned_ || lock_ >= 0) log_close_file();
+        if (lock_ >= 0) close(lock_);
         if (!owned_) return;
-        log_close_file();
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }
     Data_Dir(const Data_Dir&) = delete;
     Data_Dir& operator=(const Data_Dir&) = delete;
     const std::filesystem::path& path() const { return path_; }
+    // The folder kept after the run (the autoplay folder), or empty.
+    bool kept() const { return lock_ >= 0; }
 
 private:
+    bool claim(const std::filesystem::path& dir) {
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (ec) return false;
+        // Held for the whole run: two plain runs at once must not share one store.
+        const int fd = open((dir / lock_name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) return false;
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            close(fd);
+            return false;
+        }
+        // The last run's files go (links themselves, never what they point to).
+        bool clean = true;
+        for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(dir, ec)) {
+            if (entry.path().filename() == lock_name) continue;
+            std::error_code gone;
+            std::filesystem::remove_all(entry.path(), gone);
+            if (gone) clean = false;
+        }
+        if (ec || !clean) {
+            close(fd);
+            return false;
+        }
+        lock_ = fd;
+        path_ = dir;
+        return true;
+    }
+
+    static constexpr const char* lock_name = ".lock";
     std::filesystem::path path_;
     bool owned_ = false;
+    int lock_ = -1;
 };
 
 }  // namespace
@@ -387,6 +429,7 @@ int run_autoplay(const Engine_Options& engine_options, const Options& options) {
         return 1;
     }
     if (options.data_dir.empty()) log_open_file(dir.path() / "deuce.log");
+    if (dir.kept()) log_info("autoplay", "this run's save, deuce.log and events.jsonl are in %s", dir.path().c_str());
     Engine_Options eo = engine_options;
     eo.headless = true;
     eo.data_dir = dir.path();

@@ -45,12 +45,12 @@ int main(int argc, char** argv) {
     // Off-screen modes never need a display.
     if (!options.screenshot.empty() || options.render_bench || options.startup_bench) options.headless = true;
 
-    // The built-in player keeps its own temporary store unless told where (app/autoplay.cpp).
-    const bool own_temporary_dir = options.autoplay && options.data_dir.empty();
+    // The built-in player keeps its own store, apart from the player's, unless told where (app/autoplay.cpp).
+    const bool own_store = options.autoplay && options.data_dir.empty();
     std::filesystem::path data_dir = options.data_dir.empty() ? default_data_dir() : options.data_dir;
-    if (own_temporary_dir) data_dir.clear();
+    if (own_store) data_dir.clear();
     std::error_code ec;
-    if (!own_temporary_dir) {
+    if (!own_store) {
         std::filesystem::create_directories(data_dir, ec);
         if (ec) std::fprintf(stderr, "deuce: cannot create the data directory %s: %s\n", data_dir.c_str(), ec.message().c_str());
         log_open_file(data_dir / "deuce.log");

@@ -79,6 +79,8 @@ int Main_Menu_UI::next_opponent(int previous, int player) {
     int next = previous + 1;
     if (next == player) next = previous + 2;
     if (next >= country_count) next = 0;
+    // The wrap can land on the player's own country too (a player of country 0 after 19).
+    if (next == player) next = next + 1 < country_count ? next + 1 : 0;
     return next;
 }
 

@@ -49,7 +49,16 @@ void Stadium_Selection::awake() {
         prefs.save();
     }
     Set_Stadium();
-    if (Store_Script* store = main_camera_component<Store_Script>(scene())) store->SS = this;
+    if (Store_Script* store = main_camera_component<Store_Script>(scene())) {
+        store->SS = this;
+        previews_ = true;
+    }
+}
+
+void Stadium_Selection::on_destroy() {
+    if (!previews_) return;
+    Current_Stadium = engine().prefs().read_int("Selected_Stadium", 0);
+    Set_Stadium();
 }
 
 void Stadium_Selection::Set_Stadium() {

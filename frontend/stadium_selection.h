@@ -3,6 +3,8 @@
 // every object drawn with those materials changes with them. The stadium is chosen when the
 // behaviour is created, before anything starts: the store's choice (single match), a random draw
 // kept in "Previous_Stadium" (fresh tournament match) or that kept draw (extra time).
+// The shared materials outlive the scene, so the store's preview is put back to the player's chosen
+// stadium when the store goes: a stadium only looked at never dresses the menu behind it.
 #include <vector>
 
 #include "platform/behaviour.h"
@@ -28,9 +30,11 @@ public:
 
 protected:
     void awake() override;
+    void on_destroy() override;
 
 private:
     bool logged_range_ = false;
+    bool previews_ = false;  // the store's: what it shows is only looked at
 };
 
 }  // namespace deuce

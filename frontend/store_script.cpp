@@ -109,6 +109,8 @@ void Store_Script::describe(Describer<Store_Script>& d) {
     d.field("T_Current_Money", &Store_Script::T_Current_Money);
     d.field("Loading_Screen", &Store_Script::Loading_Screen);
     d.field("ResetAll", &Store_Script::ResetAll);
+    d.field("Panel_Not_Enough_Coins", &Store_Script::Panel_Not_Enough_Coins);
+    d.field("T_Not_Enough_Coins", &Store_Script::T_Not_Enough_Coins);
 
     d.op("OnNext_Country", &Store_Script::OnNext_Country);
     d.op("OnPrevious_Country", &Store_Script::OnPrevious_Country);
@@ -137,6 +139,7 @@ void Store_Script::describe(Describer<Store_Script>& d) {
     d.op("Set_Panel_Team", &Store_Script::Set_Panel_Team);
     d.op("Set_Panel_Ball", &Store_Script::Set_Panel_Ball);
     d.op("OnMainMenu", &Store_Script::OnMainMenu);
+    d.op("OnClose_Not_Enough_Coins", &Store_Script::OnClose_Not_Enough_Coins);
     d.op("Show_Menu_Now", &Store_Script::Show_Menu_Now);
 }
 
@@ -349,7 +352,13 @@ void Store_Script::choose(Category c) {
 
 void Store_Script::purchase(Category c) {
     const View v = view(c);
-    if (Current_Money < v.price) return;
+    if (Current_Money < v.price) {
+        // Nothing moves and nothing is written; the player is told why, and where free coins are.
+        set_text(T_Not_Enough_Coins, "You need $" + std::to_string(v.price - Current_Money) +
+                                         " more.\nWatch a short video for free coins.");
+        set_active(Panel_Not_Enough_Coins, true);
+        return;
+    }
     Current_Money -= v.price;
     Prefs& prefs = engine().prefs();
     prefs.write_int("Current_Money", Current_Money);
@@ -402,6 +411,8 @@ void Store_Script::OnMainMenu() {
 }
 
 void Store_Script::Show_Menu_Now() { engine().load_scene(menu_scene); }
+
+void Store_Script::OnClose_Not_Enough_Coins() { set_active(Panel_Not_Enough_Coins, false); }
 
 void Store_Script::Reset_Now() {
     // Ownership of every item but the first, in the store's reset order; the choices stay.

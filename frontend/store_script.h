@@ -2,7 +2,8 @@
 // The store scene: six categories (country, voice, weather, stadium, racket, ball), each with one
 // item on show that the player steps through, previews, buys when it is not owned and chooses when
 // it is. Coins, ownership and choices live in the preference store; the weather, stadium, racket
-// and ball previews are drawn by the cosmetic appliers of the store scene.
+// and ball previews are drawn by the cosmetic appliers of the store scene. A purchase with too few
+// coins moves nothing and says so, pointing to the store's free-coins video.
 #include <string>
 
 #include "platform/behaviour.h"
@@ -99,6 +100,9 @@ public:
     Text* T_Current_Money = nullptr;
     Object* Loading_Screen = nullptr;
     bool ResetAll = false;
+    // Shown when a purchase finds too few coins: how many are missing, and the way to free coins.
+    Object* Panel_Not_Enough_Coins = nullptr;
+    Text* T_Not_Enough_Coins = nullptr;
 
     // Controls.
     void OnNext_Country();
@@ -128,6 +132,8 @@ public:
     void Set_Panel_Team();
     void Set_Panel_Ball();
     void OnMainMenu();
+    // The not-enough-coins panel's close control (and its video control, after it asks for the video).
+    void OnClose_Not_Enough_Coins();
 
     // The six categories, in the order the store starts them.
     enum class Category : int { Country = 0, Voice = 1, Weather = 2, Stadium = 3, Racket = 4, Ball = 5 };

@@ -89,9 +89,13 @@ void UI_Manager::start() {
     prefs.save();
     Default_Time_Scale = clock().time_scale();
     focus_losses_seen_ = engine().app().focus_losses();
+    GM = main_camera_component<Game_Manager>(scene());
 }
 
 void UI_Manager::update() {
+    // A win is the player's the moment the deciding point is scored: paid and saved now, so that
+    // nothing before the result screen (a way out of the pause overlay, the game closed) loses it.
+    if (!paid_ && GM && GM->IsGameOver && GM->MatchResults == Match_Results::PlayerWin) pay_win();
     const int losses = engine().app().focus_losses();
     if (losses == focus_losses_seen_) return;
     focus_losses_seen_ = losses;
@@ -119,19 +123,26 @@ void UI_Manager::show_result(int reward) {
 }
 
 void UI_Manager::Show_Win() {
-    Prefs& prefs = engine().prefs();
-    Game_Manager* gm = main_camera_component<Game_Manager>(scene());
-    const bool tournament = gm && gm->Match_Type == 1;
-    const int position = stored_ladder_rung(prefs, "frontend", logged_rung_);
-    // Past the top rung there is no next match: a win there finishes the ladder too (a player of
-    // country 19 reaches rung 19 after the ladder's last rung, 18).
-    const bool finished = prefs.read_int("IsLastTournament", 0) == 1 || (tournament && position >= last_rung);
-    if (finished) {
+    pay_win();
+    if (finished_ladder_) {
         set_active(Button_Next, false);
         if (T_Result) T_Result->text = "CONGRATULATIONS \n YOU WIN THE \n TOURNAMENT";
     } else if (T_Result) {
         T_Result->text = "CONGRATULATIONS \n YOU WIN";
     }
+    show_result(Reward_Win);
+}
+
+void UI_Manager::pay_win() {
+    // Once a match: the win shown after it was paid pays nothing more.
+    if (paid_) return;
+    paid_ = true;
+    Prefs& prefs = engine().prefs();
+    const bool tournament = GM && GM->Match_Type == 1;
+    const int position = stored_ladder_rung(prefs, "frontend", logged_rung_);
+    // Past the top rung there is no next match: a win there finishes the ladder too (a player of
+    // country 19 reaches rung 19 after the ladder's last rung, 18).
+    finished_ladder_ = prefs.read_int("IsLastTournament", 0) == 1 || (tournament && position >= last_rung);
     if (tournament && position > stored_last_win(prefs, "frontend", logged_last_win_)) {
         prefs.write_int("Country_Tournament_Last_Win", position);
         log_info("frontend", "Saved : %d", position);
@@ -140,17 +151,22 @@ void UI_Manager::Show_Win() {
     prefs.write_int("Current_Money", Current_Money);
     // Progress and coins in one commit: a crash keeps both or neither.
     prefs.save();
-    show_result(Reward_Win);
 }
 
 void UI_Manager::Show_Lose() {
+    pay_lose();
     set_active(Button_Next, false);
     if (T_Result) T_Result->text = "OOPS!!\n YOU LOSE";
+    show_result(Reward_Lose);
+}
+
+void UI_Manager::pay_lose() {
+    if (paid_) return;
+    paid_ = true;
     Prefs& prefs = engine().prefs();
     Current_Money = add_coins(read_coins(prefs, logged_coins_), Reward_Lose);
     prefs.write_int("Current_Money", Current_Money);
     prefs.save();
-    show_result(Reward_Lose);
 }
 
 void UI_Manager::OnPause() {
@@ -176,6 +192,14 @@ void UI_Manager::Enable_Input() {
 }
 
 void UI_Manager::leave(const char* step) {
+    // Leaving a finished match before its result screen still settles it. A lost match is final
+    // unless this reload is its extra time, whose keys the video offer has just written.
+    if (!paid_ && GM && GM->IsGameOver) {
+        if (GM->MatchResults == Match_Results::PlayerWin)
+            pay_win();
+        else if (engine().prefs().read_int("IsExtraTime", 0) != 1)
+            pay_lose();
+    }
     // From the pause overlay the clock is frozen: the delayed load needs it running.
     clock().set_time_scale(Default_Time_Scale);
     set_active(Loading_Screen, true);

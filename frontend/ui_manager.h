@@ -2,13 +2,16 @@
 // The match scene's overlays: in play, paused, the result and the loading screen. Pauses and resumes
 // the match (time scale and the player's racket control), also when the window loses the focus or
 // the app goes to the background; shows the result, pays the reward, records tournament progress
-// and leads to the next rung, a restart, the main menu or the store.
+// and leads to the next rung, a restart, the main menu or the store. A win is paid as soon as the
+// match is won, a loss on its result screen or when the player leaves without extra time: once a
+// match is over, no way out of it loses its result.
 #include "platform/behaviour.h"
 
 namespace deuce {
 
 template <class T>
 class Describer;
+class Game_Manager;
 class Object;
 class Text;
 
@@ -57,11 +60,17 @@ private:
     void Store_Now();
     void leave(const char* step);
     void show_result(int reward);
+    // Pay the result once a match, and save it.
+    void pay_win();
+    void pay_lose();
 
     int Match_Type = 0;
     float Default_Time_Scale = 1.0f;
+    Game_Manager* GM = nullptr;  // the match controller on the main camera, found at start
     int focus_losses_seen_ = 0;
     bool result_shown_ = false;
+    bool paid_ = false;
+    bool finished_ladder_ = false;  // the win just paid was the ladder's last
     bool logged_coins_ = false;
     bool logged_rung_ = false;      // "Country_AI_Tournament" out of range, said once
     bool logged_last_win_ = false;  // "Country_Tournament_Last_Win" out of range, said once

@@ -42,6 +42,7 @@ void Weather_System::describe(Describer<Weather_System>& d) {
 }
 
 void Weather_System::awake() {
+    extra_time_ = engine().prefs().read_int("IsExtraTime", 0) == 1;
     if (isStore == Is_Store::Yes)
         if (Store_Script* store = main_camera_component<Store_Script>(scene())) store->WS = this;
 }
@@ -51,7 +52,7 @@ void Weather_System::start() {
     bool logged_type = false;
     if (stored_match_type(prefs, "frontend", logged_type) == 0) {
         WeatherNumber = prefs.read_int("Selected_Weather", 0);
-    } else if (prefs.read_int("IsExtraTime", 0) == 1) {
+    } else if (extra_time_) {
         WeatherNumber = prefs.read_int("Previous_Weather", 0);
     } else {
         WeatherNumber = engine().random().range_int(0, static_cast<int>(Mat_Sky.size()));

@@ -37,6 +37,9 @@ protected:
 private:
     bool logged_range_ = false;
     bool logged_settings_ = false;
+    // Read when the scene is created: the match controller's start clears "IsExtraTime", and it
+    // may start first.
+    bool extra_time_ = false;
 };
 
 }  // namespace deuce

@@ -29,19 +29,25 @@ void Check_Service_Fault::on_trigger_enter(Object& other) {
 
     const bool judges_ai = servicePlayer == Service_Player::AI;
     const Service_Side server_side = judges_ai ? GM->serviceSide_AI : GM->serviceSide_Player;
-    playerName = judges_ai ? "Player" : "AI";
-    Object* group = object().parent();
-
     if (serviceSide == server_side) {
         Fault_Count = 0;
         if (CorrspondanceCollider) CorrspondanceCollider->Fault_Count = 0;
-        if (group) group->set_active(false);
+        if (Object* group = object().parent()) group->set_active(false);
         return;
     }
+    judge_fault(other);
+}
 
-    if (Trail* trail = other.get<Trail>()) trail->set_enabled(false);
+void Check_Service_Fault::judge_fault(Object& ball) {
+    if (!GM) GM = main_camera_component<Game_Manager>(scene());
+    if (!GM) return;
+    const bool judges_ai = servicePlayer == Service_Player::AI;
+    playerName = judges_ai ? "Player" : "AI";
+    Object* group = object().parent();
+
+    if (Trail* trail = ball.get<Trail>()) trail->set_enabled(false);
     if (!judges_ai)
-        if (Rigid_Body* body = other.get<Rigid_Body>()) body->set_drag(faulted_ball_drag);
+        if (Rigid_Body* body = ball.get<Rigid_Body>()) body->set_drag(faulted_ball_drag);
 
     const int before = Fault_Count;
     ++Fault_Count;

@@ -23,6 +23,8 @@ public:
     Check_Service_Fault* CorrspondanceCollider = nullptr;   // the other volume of the group
 
     void on_trigger_enter(Object& other) override;
+    // Counts a fault of the serve in progress, as if the ball had landed in the wrong box.
+    void judge_fault(Object& ball);
 
 protected:
     void start() override;

@@ -33,6 +33,7 @@ void Notification_Manager::describe(Describer<Notification_Manager>& d) {
     d.field("Delay_DeActivate", &Notification_Manager::Delay_DeActivate);
     d.field("C_Trans", &Notification_Manager::C_Trans);
     d.field("C_Opeq", &Notification_Manager::C_Opeq);
+    d.field("Debug_Test_Key", &Notification_Manager::Debug_Test_Key);
     d.op("Set_Status_Scale_UP", &Notification_Manager::Set_Status_Scale_UP);
     d.op("Set_Status_Scale_Fade_In", &Notification_Manager::Set_Status_Scale_Fade_In);
     d.op("Set_Status_Fade_Out", &Notification_Manager::Set_Status_Fade_Out);
@@ -95,8 +96,10 @@ void Notification_Manager::Disable_System() {
 }
 
 void Notification_Manager::update() {
-    // A diagnostic trigger; it only reaches a banner in progress, as the behaviour sleeps when idle.
-    if (engine().input().key_released(diagnostic_key)) Show_Notification("Sample Notification for test..", false);
+    // A diagnostic trigger, for developers only; it reaches only a banner in progress, as the
+    // behaviour sleeps when idle.
+    if (Debug_Test_Key && engine().input().key_released(diagnostic_key))
+        Show_Notification("Sample Notification for test..", false);
     if (!Im || !T) return;
     Vec3 scale = Im->local_scale();
     const float dt = delta_time();

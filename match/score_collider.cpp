@@ -1,5 +1,6 @@
 #include "match/score_collider.h"
 
+#include "match/check_service_fault.h"
 #include "match/game_manager.h"
 #include "platform/class_info.h"
 #include "platform/object.h"
@@ -7,12 +8,33 @@
 
 namespace deuce {
 
-void Score_Collider::describe(Describer<Score_Collider>& d) { d.field("Scorer", &Score_Collider::Scorer); }
+void Score_Collider::describe(Describer<Score_Collider>& d) {
+    d.field("Scorer", &Score_Collider::Scorer);
+    d.field("Serve_Faults", &Score_Collider::Serve_Faults);
+}
+
+// The volume of the group that is the wrong box for the serve in progress.
+static Check_Service_Fault* wrong_box(Object& group, const Game_Manager& gm) {
+    for (Object* child : group.children()) {
+        Check_Service_Fault* judge = child->get<Check_Service_Fault>();
+        if (!judge) continue;
+        const Service_Side side =
+            judge->servicePlayer == Service_Player::AI ? gm.serviceSide_AI : gm.serviceSide_Player;
+        if (judge->serviceSide != side) return judge;
+    }
+    return nullptr;
+}
 
 void Score_Collider::awake() { GM = main_camera_component<Game_Manager>(scene()); }
 
 void Score_Collider::on_trigger_enter(Object& other) {
     if (!other.has_tag("Ball") || !GM) return;
+    if (Serve_Faults && Serve_Faults->active()) {
+        if (Check_Service_Fault* judge = wrong_box(*Serve_Faults, *GM)) {
+            judge->judge_fault(other);
+            return;
+        }
+    }
     if (Trail* trail = other.get<Trail>()) trail->set_enabled(false);
     GM->GameStatus = Game_State::Scored;
     GM->On_GameState_Change();

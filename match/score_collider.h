@@ -17,6 +17,9 @@ public:
     static void describe(Describer<Score_Collider>& d);
 
     std::string Scorer;  // "Player", or anything else for the opponent
+    // The server's fault volumes, for a volume the serve can reach before the receiver's court (the
+    // net): while they still wait for the serve, a ball here is a fault, as in tennis, not a point.
+    Object* Serve_Faults = nullptr;
 
     void on_trigger_enter(Object& other) override;
 

@@ -11,6 +11,7 @@
 
 #include "platform/assets.h"
 #include "platform/audio/clip_file.h"
+#include "platform/audio/mix_limiter.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -31,9 +32,23 @@ struct Clip {
 
 namespace {
 constexpr int mixer_channels = 32;
+constexpr int mix_rate = 44100;
+// Every source goes onto the bus 6 dB down, so two sounds at full scale meet without reaching the
+// top; the limiter at the end of the bus catches the rarer pile-ups (a voice over a hit and a bounce,
+// the celebration's firecrackers).
+constexpr float bus_headroom = 0.5f;
+constexpr float limiter_ceiling = 0.97f;  // about -0.25 dBFS
+constexpr float limiter_release = 0.12f;  // seconds
 enum class Device : unsigned char { Closed, Open, Failed };
 
 int mixer_volume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+// A source's level on the bus.
+int channel_volume(float v) { return mixer_volume(std::clamp(v, 0.0f, 1.0f) * bus_headroom); }
+
+void limit_mix(void* limiter, Uint8* stream, int bytes) {
+    static_cast<audio::Mix_Limiter*>(limiter)->process(reinterpret_cast<float*>(stream),
+                                                        static_cast<std::size_t>(bytes) / sizeof(float), 2);
+}
 }  // namespace
 
 struct Audio::Backend {
@@ -43,6 +58,8 @@ struct Audio::Backend {
     bool audio_subsystem = false;
     // Which source last started each channel; a channel is only stopped by its owner.
     std::vector<Sound_Source*> channel_owner;
+    // Touched by the audio thread only, once the device is open.
+    audio::Mix_Limiter limiter{mix_rate, limiter_ceiling, limiter_release};
 
     bool open(float master) {
         if (device == Device::Open) return true;
@@ -54,7 +71,8 @@ struct Audio::Backend {
         }
         audio_subsystem = true;
         Mix_Init(MIX_INIT_OGG);
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        // A float bus: sounds add up without being cut at full scale, and the limiter has the last word.
+        if (Mix_OpenAudio(mix_rate, AUDIO_F32SYS, 2, 1024) != 0) {
             log_warning("audio", "no sound device (%s); playing silently", Mix_GetError());
             Mix_Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -64,6 +82,16 @@ struct Audio::Backend {
         }
         Mix_AllocateChannels(mixer_channels);
         channel_owner.assign(mixer_channels, nullptr);
+        int rate = 0;
+        Uint16 format = 0;
+        int channels = 0;
+        if (Mix_QuerySpec(&rate, &format, &channels) == 1 && format == AUDIO_F32SYS && channels == 2 &&
+            rate == mix_rate) {
+            Mix_SetPostMix(limit_mix, &limiter);
+        } else {
+            log_warning("audio", "the mixer runs at %d Hz, format %#x, %d channels; no limiter on its output", rate,
+                        format, channels);
+        }
         Mix_MasterVolume(mixer_volume(master));
         device = Device::Open;
         return true;
@@ -77,6 +105,7 @@ struct Audio::Backend {
                     Mix_FreeChunk(c->chunk);
                     c->chunk = nullptr;
                 }
+            Mix_SetPostMix(nullptr, nullptr);
             Mix_CloseAudio();
             Mix_Quit();
         }
@@ -138,7 +167,7 @@ void Audio::update(float dt) {
         if (!st.playing) continue;
         if (open && st.channel >= 0 && backend_->channel_owner[static_cast<std::size_t>(st.channel)] == s &&
             st.applied_volume != s->volume) {
-            Mix_Volume(st.channel, mixer_volume(s->volume));
+            Mix_Volume(st.channel, channel_volume(s->volume));
             st.applied_volume = s->volume;
         }
         st.remaining -= dt;
@@ -204,7 +233,7 @@ void Sound_Source::play() {
     const int channel = Mix_PlayChannel(-1, c.chunk, loop ? -1 : 0);
     if (channel < 0 || channel >= mixer_channels) return;  // every channel busy: this one stays unheard
     backend.channel_owner[static_cast<std::size_t>(channel)] = this;
-    Mix_Volume(channel, mixer_volume(volume));
+    Mix_Volume(channel, channel_volume(volume));
     st.channel = channel;
     st.applied_volume = volume;
 }

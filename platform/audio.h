@@ -10,6 +10,8 @@
 // first page, length from the last page's granule position). Other formats are unreadable.
 // The mixer's device opens on the first play of a windowed run; if it cannot, that is logged once
 // and the run goes on silently with the same timing.
+// The mix: a float bus that every source joins 6 dB down (two full-scale sounds meet without
+// reaching the top), ending in a peak limiter (platform/audio/mix_limiter.h), so nothing clips.
 #include <memory>
 #include <string>
 #include <string_view>

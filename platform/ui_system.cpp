@@ -59,8 +59,12 @@ void Ui_System::process_input(Scene& scene, Input& input, const Vec2& screen_siz
         held->set_held(false);
         held->set_over(false);
         s.pressed = Handle{};
-        // Last: the listeners may change the tree that was just walked.
-        if (click) held->click();
+        // Last: the listeners may change the tree that was just walked (the sound first, as a
+        // listener may load another scene).
+        if (click) {
+            if (Click_Sound* sound = s.tree.click_sound()) sound->play();
+            held->click();
+        }
     }
 }
 

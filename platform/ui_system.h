@@ -5,7 +5,8 @@
 //
 // A press goes to the front-most usable button under it and is taken from the game; a press on
 // any other widget that takes raycasts (a panel) is taken from the game too and goes nowhere.
-// A button clicks when the pointer comes up over the same button it went down on.
+// A button clicks when the pointer comes up over the same button it went down on; it looks pressed
+// while held with the pointer over it, and the scene's Click_Sound (if it has one) plays on the click.
 #include <memory>
 
 #include "platform/math.h"

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/audio.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -81,6 +82,20 @@ constexpr const char* alignment_names[] = {"upper_left",  "upper_center",  "uppe
                                            "middle_left", "middle_center", "middle_right",
                                            "lower_left",  "lower_center",  "lower_right"};
 
+// A name (upper_left ... lower_right) or its number, 0 to 8.
+bool parse_alignment(std::string_view text, Text_Alignment& out) {
+    const std::string_view s = trim(text);
+    for (int i = 0; i < 9; ++i)
+        if (s == alignment_names[i]) {
+            out = static_cast<Text_Alignment>(i);
+            return true;
+        }
+    int v = 0;
+    if (!parse_int(s, v) || v < 0 || v > 8) return false;
+    out = static_cast<Text_Alignment>(v);
+    return true;
+}
+
 }  // namespace
 
 void Canvas::describe(Describer<Canvas>& d) {
@@ -145,16 +160,7 @@ void Text::describe(Describer<Text>& d) {
     });
     d.field("font_size", &Text::font_size);
     d.custom("alignment", "alignment (upper_left ... lower_right)", [](Text& t, std::string_view text, Load_Context&, std::string&) {
-        const std::string_view s = trim(text);
-        for (int i = 0; i < 9; ++i)
-            if (s == alignment_names[i]) {
-                t.alignment = static_cast<Text_Alignment>(i);
-                return true;
-            }
-        int v = 0;
-        if (!parse_int(s, v) || v < 0 || v > 8) return false;
-        t.alignment = static_cast<Text_Alignment>(v);
-        return true;
+        return parse_alignment(text, t.alignment);
     });
     d.field("wrap", &Text::wrap);
     d.field("line_spacing", &Text::line_spacing);
@@ -178,6 +184,23 @@ void Raw_Image::describe(Describer<Raw_Image>& d) {
     graphic_fields(d);
     picture_field(d, "texture", &Raw_Image::texture);
     vec4_field(d, "uv_rect", &Raw_Image::uv_rect);
+}
+
+void Layout_Group::describe(Describer<Layout_Group>& d) {
+    d.field("columns", &Layout_Group::columns);
+    d.field("rows", &Layout_Group::rows);
+    vec2_field(d, "spacing", &Layout_Group::spacing);
+    vec4_field(d, "padding", &Layout_Group::padding);
+    d.custom("alignment", "alignment (upper_left ... lower_right)",
+             [](Layout_Group& g, std::string_view text, Load_Context&, std::string&) {
+                 return parse_alignment(text, g.alignment);
+             });
+}
+
+void Click_Sound::describe(Describer<Click_Sound>&) {}
+
+void Click_Sound::play() {
+    if (Sound_Source* source = object().get<Sound_Source>()) source->play();
 }
 
 void Canvas_Group::describe(Describer<Canvas_Group>& d) {
@@ -283,6 +306,8 @@ void register_ui_components(Registry& registry) {
     registry.add<Raw_Image>("Raw_Image");
     registry.add<Button>("Button");
     registry.add<Canvas_Group>("Canvas_Group");
+    registry.add<Layout_Group>("Layout_Group");
+    registry.add<Click_Sound>("Click_Sound");
 }
 
 }  // namespace deuce

@@ -13,6 +13,13 @@
 //   Button        a tap target: a press on it is taken from the game, and on_click runs when the
 //                 pointer comes up over the same button.
 //   Canvas_Group  opacity and interactivity for its whole subtree.
+//   Click_Sound   on an object with a Sound_Source, anywhere in the scene: that source plays each
+//                 time a button of the scene clicks, so every control answers a tap with a sound
+//                 as well as its pressed look.
+//   Layout_Group  places its active children (those with a Widget) in lines, one after another,
+//                 in place of their anchors and positions, so a hidden child leaves no hole: the
+//                 others close up. Each child keeps the size its Widget gives it, or, in a grid of
+//                 fixed columns and rows, takes one cell of the group's rectangle.
 //
 // Draw order: canvases by sort order (ties in scene order), then tree order; children draw over
 // their parent and later siblings over earlier ones. Taps go to the front-most thing under them.
@@ -216,6 +223,34 @@ private:
     bool group_allows_ = true;
     bool held_ = false;
     bool over_ = false;
+};
+
+// In a scene file: <Layout_Group columns="2" spacing="16 16" alignment="lower_center"/>
+class Layout_Group : public Component {
+public:
+    static void describe(Describer<Layout_Group>& d);
+    Layout_Group() : Component(Ui_Kind::Layout_Group) {}
+
+    // Children a line: 0 puts as many on a line as its width holds (at least one).
+    int columns = 0;
+    // With columns: the rectangle is cut into columns x rows equal cells, one child each (a grid
+    // that keeps its shape whatever the screen). 0: every child keeps its own size.
+    int rows = 0;
+    Vec2 spacing{0.0f};   // canvas units between children on a line, and between lines
+    Vec4 padding{0.0f};   // canvas units kept free inside the rectangle: left, bottom, right, top
+    // Where the lines sit in the rectangle, and each line within its width; children are centred
+    // on their line's height.
+    Text_Alignment alignment = Text_Alignment::Upper_Left;
+};
+
+// In a scene file: <object name="Ui_Sound"><Sound_Source clip="sounds/ui_tap.wav"/><Click_Sound/></object>
+class Click_Sound : public Component {
+public:
+    static void describe(Describer<Click_Sound>& d);
+    Click_Sound() : Component(Ui_Kind::Click_Sound) {}
+
+    // Plays the Sound_Source on this object (nothing without one).
+    void play();
 };
 
 class Canvas_Group : public Component {

@@ -7,6 +7,7 @@
 #include "services/on_moregames_click.h"
 #include "services/on_twitter_click.h"
 #include "services/on_youtube_click.h"
+#include "services/screen_view.h"
 #include "services/show_ad.h"
 #include "services/video_ad_button_blink.h"
 #include "services/video_ad_store.h"
@@ -20,6 +21,7 @@ void register_services_components(Registry& registry) {
     // Analytics and outbound links
     registry.add<AnalyticsManager>("AnalyticsManager");
     registry.add<AnalyticsCode>("AnalyticsCode");
+    registry.add<Screen_View>("Screen_View");
     registry.add<On_Youtube_Click>("On_Youtube_Click");
     registry.add<On_Facebook_Click>("On_Facebook_Click");
     registry.add<On_Twitter_Click>("On_Twitter_Click");

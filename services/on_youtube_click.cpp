@@ -15,6 +15,12 @@ namespace deuce {
 void On_Youtube_Click::describe(Describer<On_Youtube_Click>&) {}
 
 void On_Youtube_Click::awake() {
+    // A control that could open nothing is not shown at all.
+    if (!is_web_address(engine().settings().text("links.channel_page"))) {
+        log_info("links", "no channel page is set; %s is hidden", object().path().c_str());
+        object().set_active(false);
+        return;
+    }
     Button* button = object().get<Button>();
     if (!button) {
         log_warning("links", "%s has no button; the channel link cannot be tapped", object().path().c_str());
@@ -24,13 +30,6 @@ void On_Youtube_Click::awake() {
     button->add_listener([this]() { Open_Channel(); });
 }
 
-void On_Youtube_Click::Open_Channel() {
-    const std::string page = engine().settings().text("links.channel_page");
-    if (page.empty()) {
-        log_info("links", "no channel page is set; the link does nothing");
-        return;
-    }
-    engine().app().open_url(page);
-}
+void On_Youtube_Click::Open_Channel() { engine().app().open_url(engine().settings().text("links.channel_page")); }
 
 }  // namespace deuce

@@ -1,6 +1,6 @@
 #pragma once
 // On a control: a tap opens the maker's channel page (the links.channel_page setting) in the system
-// browser. Nothing happens while that setting is empty.
+// browser. While that setting holds no http or https address the control is hidden: it could do nothing.
 #include "platform/behaviour.h"
 
 namespace deuce {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/object.h"
+#include "platform/ui/layout.h"
 #include "platform/scene.h"
 
 namespace deuce {
@@ -51,6 +52,17 @@ void apply_components(Ui_Node& n, Object& object) {
     }
 }
 
+bool inner_canvas(const Object& object) {
+    const Canvas* c = first_of<Canvas>(object, Component::Ui_Kind::Canvas);
+    return c && c->live();
+}
+
+// A child a layout group places: shown, with a Widget, not a canvas of its own.
+Widget* placed_widget(const Object& object) {
+    if (!object.active() || object.pending_destroy() || inner_canvas(object)) return nullptr;
+    return first_of<Widget>(object, Component::Ui_Kind::Widget);
+}
+
 }  // namespace
 
 float Canvas::scale_factor(const Vec2& screen_size) const {
@@ -65,11 +77,13 @@ float Canvas::scale_factor(const Vec2& screen_size) const {
 Ui_Tree::Ui_Tree() {
     canvases_.reserve(16);
     nodes_.reserve(1024);
+    placed_.reserve(256);
 }
 
 void Ui_Tree::build(Scene& scene, const Vec2& screen_size) {
     canvases_.clear();
     nodes_.clear();
+    click_sound_ = nullptr;
     if (!(screen_size.x > 0.0f && screen_size.y > 0.0f)) return;
     for (Object* root : scene.roots()) find_canvases(*root);
     // Stable by sort order: ties keep scene order (a handful of canvases, so insertion sort).
@@ -87,7 +101,10 @@ void Ui_Tree::build(Scene& scene, const Vec2& screen_size) {
 
 void Ui_Tree::find_canvases(Object& object) {
     if (!object.active() || object.pending_destroy()) return;
-    if (Canvas* c = first_of<Canvas>(object, Component::Ui_Kind::Canvas); c && c->live()) canvases_.push_back(c);
+    if (inner_canvas(object)) canvases_.push_back(first_of<Canvas>(object, Component::Ui_Kind::Canvas));
+    if (!click_sound_)
+        if (Click_Sound* c = first_of<Click_Sound>(object, Component::Ui_Kind::Click_Sound); c && c->live())
+            click_sound_ = c;
     for (Object* child : object.children()) find_canvases(*child);
 }
 
@@ -106,13 +123,38 @@ void Ui_Tree::add_canvas(Canvas& canvas, const Vec2& screen_size) {
 }
 
 void Ui_Tree::add_children(Object& object, int parent) {
-    for (Object* child : object.children()) add_node(*child, parent);
+    const Layout_Group* group = first_of<Layout_Group>(object, Component::Ui_Kind::Layout_Group);
+    if (!group || !group->live()) {
+        for (Object* child : object.children()) add_node(*child, parent, nullptr);
+        return;
+    }
+    // The group's items sit on a stack: a group inside a child pushes past them and pops back.
+    const Ui_Rect area = nodes_[static_cast<std::size_t>(parent)].local;
+    const std::size_t first = placed_.size();
+    for (Object* child : object.children()) {
+        const Widget* w = placed_widget(*child);
+        if (!w) continue;
+        Layout_Item item;
+        item.size = (w->anchor_max - w->anchor_min) * area.size() + w->size_delta;
+        placed_.push_back(item);
+    }
+    lay_out(*group, area, placed_.data() + first, placed_.size() - first);
+    std::size_t k = first;
+    for (Object* child : object.children()) {
+        if (!placed_widget(*child)) {
+            add_node(*child, parent, nullptr);
+            continue;
+        }
+        const Ui_Rect placed = placed_[k++].placed;  // a copy: the stack may grow under it
+        add_node(*child, parent, &placed);
+    }
+    placed_.resize(first);
 }
 
-void Ui_Tree::add_node(Object& object, int parent) {
+void Ui_Tree::add_node(Object& object, int parent, const Ui_Rect* placed) {
     if (!object.active() || object.pending_destroy()) return;
     // A canvas inside a canvas is laid out on its own, from the whole screen.
-    if (Canvas* c = first_of<Canvas>(object, Component::Ui_Kind::Canvas); c && c->live()) return;
+    if (inner_canvas(object)) return;
 
     const Ui_Node p = nodes_[static_cast<std::size_t>(parent)];
     Ui_Node n = p;
@@ -122,7 +164,12 @@ void Ui_Tree::add_node(Object& object, int parent) {
     Vec2 size = p.local.size();
     Vec2 pivot(0.5f);
     Vec2 pivot_at = p.local.center();
-    if (w) {
+    if (w && placed) {
+        // Where its layout group put it; the pivot still says where its scale grows from.
+        size = placed->size();
+        pivot = w->pivot;
+        pivot_at = placed->min + size * w->pivot;
+    } else if (w) {
         const Vec2 a_min = p.local.min + w->anchor_min * p.local.size();
         const Vec2 a_max = p.local.min + w->anchor_max * p.local.size();
         size = (a_max - a_min) + w->size_delta;

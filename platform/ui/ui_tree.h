@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/ui/layout.h"
 #include "platform/widgets.h"
 
 namespace deuce {
@@ -33,15 +34,20 @@ public:
     // Lays out every live canvas of the scene for the screen and writes each Widget's rectangle.
     void build(Scene& scene, const Vec2& screen_size);
     const std::vector<Ui_Node>& nodes() const { return nodes_; }
+    // The scene's live tap sound as of this build, or null.
+    Click_Sound* click_sound() const { return click_sound_; }
 
 private:
     void find_canvases(Object& object);
     void add_canvas(Canvas& canvas, const Vec2& screen_size);
     void add_children(Object& object, int parent);
-    void add_node(Object& object, int parent);
+    // placed: where the parent's layout group put the object, or null to follow its anchors.
+    void add_node(Object& object, int parent, const Ui_Rect* placed);
 
     std::vector<Canvas*> canvases_;
     std::vector<Ui_Node> nodes_;
+    std::vector<Layout_Item> placed_;
+    Click_Sound* click_sound_ = nullptr;  // the items of the layout groups being laid out, innermost last
 };
 
 }  // namespace deuce

@@ -188,16 +188,16 @@ TEST_F(New_Player_Journey, FromTheSplashThroughMatchesStoreLadderPauseAndExtraTi
     EXPECT_EQ(f.get<Text>("Canvas_WinLose/Card/You_Have/T_You_Have")->text, "YOU HAVE : $" + std::to_string(coins));
 
     // The store: a video for coins, then the second ball.
-    ASSERT_TRUE(f.tap("Canvas_WinLose/Card/Button_Store"));
+    ASSERT_TRUE(f.tap("Canvas_WinLose/Card/Buttons/Button_Store"));
     ASSERT_TRUE(wait_for_scene(f, store_scene, 1.0));
     f.run_for(0.6);
     Store_Script* store = f.get<Store_Script>("Main Camera");
     ASSERT_TRUE(store);
     EXPECT_EQ(store->Current_Money, coins);
-    ASSERT_TRUE(wait_for(f, "Canvas_Store/Button_Video", 10.0));
+    ASSERT_TRUE(wait_for(f, "Canvas_Store/Tabs/Button_Video", 10.0));
     const double until_ready = f.now() + 10.0;
-    while (!usable(f, "Canvas_Store/Button_Video") && f.now() < until_ready) f.step();
-    ASSERT_TRUE(f.tap("Canvas_Store/Button_Video")) << "no video offered in the store";
+    while (!usable(f, "Canvas_Store/Tabs/Button_Video") && f.now() < until_ready) f.step();
+    ASSERT_TRUE(f.tap("Canvas_Store/Tabs/Button_Video")) << "no video offered in the store";
     ASSERT_NO_FATAL_FAILURE(watch_whole_video(f));
     ASSERT_TRUE(wait_for(f, "Canvas_Store/Panel_Reward_Ok", 2.0));
     ASSERT_TRUE(f.tap("Canvas_Store/Panel_Reward_Ok/Card/Button_OK"));

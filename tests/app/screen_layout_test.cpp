@@ -1,22 +1,32 @@
 // Every screen of the game, laid out and drawn off screen at the four sizes a player is likely to
 // have (1280x720, 1920x1080, 720x1280 and 1024x768): no text runs out of its box, every control a
 // player can tap is at least 48 units each way (48 px at the 1280x720 reference, about 9 mm), no two
-// such controls of one overlay overlap, none leaves the screen, and the pieces of the match's
-// screen that show together keep apart.
+// such controls of one overlay overlap (a pulsing one at its largest), none leaves the screen, the
+// pieces of the match's screen that show together keep apart, a control the screen hides leaves
+// no hole among the others, and every control answers a tap (a pressed look, the scene's tap sound).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <thread>
 #include <vector>
 
+#include "platform/audio.h"
+#include "platform/http.h"
 #include "platform/object.h"
 #include "platform/offscreen.h"
+#include "platform/prefs.h"
 #include "platform/scene.h"
+#include "platform/settings.h"
 #include "platform/ui/text_layout.h"
 #include "platform/widgets.h"
+#include "services/video_ad_button_blink.h"
 #include "support/frontend_fixture.h"
 
 namespace deuce {
@@ -34,13 +44,65 @@ struct Screen {
     std::vector<const char*> show;      // overlays switched on directly (their own flow is tested elsewhere)
     std::vector<const char*> hide;
     std::vector<std::pair<const char*, const char*>> apart;  // widgets that must not overlap
+    // Parents whose shown controls must sit packed, leaving no hole where a hidden one would be.
+    std::vector<const char*> packed = {};
+    // Before the scene opens (stored keys, settings); after it has settled (the state to look at).
+    std::function<void(Frontend_Fixture&)> before = nullptr;
+    std::function<void(Frontend_Fixture&)> after = nullptr;
+    // A panel over the whole screen: only its own controls can be tapped, so only they are judged.
+    const char* modal = nullptr;
 };
+
 
 const char* const scoreboard = "UI/Scoreboard/Panel";
 const char* const pause_button = "UI/InGame_UI/Button_Pause";
 const char* const hint = "UI/InGame_UI/First_Hint";
 const char* const replay_banner = "UI/Panel_Replay/Banner";
 const char* const skip_button = "UI/Panel_Replay/Button_Skip";
+const char* const pause_card = "Canvas_Pause/Card";
+const char* const result_card = "Canvas_WinLose/Card";
+const char* const result_buttons = "Canvas_WinLose/Card/Buttons";
+const char* const result_next = "Canvas_WinLose/Card/Buttons/Button_Next";
+const char* const ladder_grid = "Canvas_Menu/Panel_Match_Selection/Panel_Select_Tournament/Grid";
+const char* const video_button = "Canvas_Store/Tabs/Button_Video";
+const char* const to_ladder[] = {"Canvas_Menu/Panel_Main_Menu/Button_Play",
+                                 "Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Tournament"};
+
+// A store whose rewarded video is ready, its button caught at the peak of its pulse.
+void video_ready(Frontend_Fixture& f) { f.engine().settings().set("video.ready_delay", "0"); }
+void pulse_peak(Frontend_Fixture& f) {
+    Object* button = f.object(video_button);
+    const Video_Ad_Button_Blink* blink = f.get<Video_Ad_Button_Blink>("Video_Ads");
+    ASSERT_TRUE(button && blink);
+    ASSERT_TRUE(button->get<Button>()->usable()) << "no video ready";
+    button->set_local_scale(Vec3(blink->Max_Scale));
+}
+// The not-enough-coins panel's video control at the peak of its own pulse.
+const char* const coins_panel = "Canvas_Store/Panel_Not_Enough_Coins";
+const char* const coins_video = "Canvas_Store/Panel_Not_Enough_Coins/Card/Buttons/Button_Watch";
+const char* const too_dear[] = {"Canvas_Store/Tabs/Tab_Court", "Canvas_Store/Panel_Ball/Card_Weather/Arrow_Next",
+                                "Canvas_Store/Panel_Ball/Card_Weather/Button_Purchase"};
+void coins_video_peak(Frontend_Fixture& f) {
+    Object* button = f.object(coins_video);
+    const Video_Ad_Button_Blink* blink = f.get<Video_Ad_Button_Blink>(coins_video);
+    ASSERT_TRUE(button && blink);
+    ASSERT_TRUE(f.object(coins_panel)->active()) << "the purchase found enough coins";
+    ASSERT_TRUE(button->get<Button>()->usable()) << "no video ready";
+    button->set_local_scale(Vec3(blink->Max_Scale));
+}
+void single_match(Frontend_Fixture& f) { f.prefs().write_int("Match_Type", 0); }
+// The main menu once the promotion panel has its game (from the shipped feed, read in the background).
+void promotion_shown(Frontend_Fixture& f) {
+    const Canvas_Group* panel = f.get<Canvas_Group>("Canvas_Menu/Panel_Main_Menu/Promo_Canvas/Promo_Panel");
+    ASSERT_TRUE(panel);
+    for (int frame = 0; frame < 600 && panel->alpha < 1.0f; ++frame) {
+        f.step();
+        if (f.engine().downloads().active() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_EQ(panel->alpha, 1.0f) << "the promotion panel never showed";
+}
+void player_of_country_7(Frontend_Fixture& f) { f.prefs().write_int("Country_Player", 7); }
+void next_match_hidden(Frontend_Fixture& f) { f.object(result_next)->set_active(false); }
 
 const std::vector<Screen>& screens() {
     static const std::vector<Screen> all = {
@@ -50,19 +112,29 @@ const std::vector<Screen>& screens() {
         {"difficulty", 1, 0.0,
          {"Canvas_Menu/Panel_Main_Menu/Button_Play",
           "Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Single"}, {}, {}, {}},
-        {"ladder", 1, 0.0,
-         {"Canvas_Menu/Panel_Main_Menu/Button_Play",
-          "Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Tournament"}, {}, {}, {}},
+        {"menu, single match", 1, 0.0, {}, {}, {}, {}, {}, single_match},
+        {"menu with the promotion panel", 1, 0.0, {}, {}, {}, {}, {}, nullptr, promotion_shown},
+        {"menu with the promotion panel, single match", 1, 0.0, {}, {}, {}, {}, {}, single_match, promotion_shown},
+        {"ladder", 1, 0.0, {to_ladder[0], to_ladder[1]}, {}, {}, {}, {ladder_grid}},
+        {"ladder, a player of country 7", 1, 0.0, {to_ladder[0], to_ladder[1]}, {}, {}, {}, {ladder_grid},
+         player_of_country_7},
         {"store gear", 3, 0.0, {"Canvas_Store/Tabs/Tab_Gear"}, {}, {}, {}},
         {"store team", 3, 0.0, {"Canvas_Store/Tabs/Tab_Team"}, {}, {}, {}},
         {"store court", 3, 0.0, {"Canvas_Store/Tabs/Tab_Court"}, {}, {}, {}},
+        {"store gear, video ready", 3, 2.0, {"Canvas_Store/Tabs/Tab_Gear"}, {}, {}, {}, {}, video_ready, pulse_peak},
+        {"store team, video ready", 3, 2.0, {"Canvas_Store/Tabs/Tab_Team"}, {}, {}, {}, {}, video_ready, pulse_peak},
+        {"store court, video ready", 3, 2.0, {"Canvas_Store/Tabs/Tab_Court"}, {}, {}, {}, {}, video_ready, pulse_peak},
+        {"store, not enough coins", 3, 2.0, {too_dear[0], too_dear[1], too_dear[2]}, {}, {}, {}, {}, video_ready,
+         coins_video_peak, coins_panel},
         {"match intro", 2, 2.0, {}, {}, {}, {}},
         {"match play", 2, 6.0, {}, {}, {},
          {{scoreboard, pause_button}, {scoreboard, hint}, {hint, pause_button}}},
         {"replay", 2, 6.0, {}, {"UI/Panel_Replay"}, {"UI/InGame_UI"},
          {{scoreboard, replay_banner}, {replay_banner, skip_button}}},
-        {"pause", 2, 6.0, {}, {"Canvas_Pause"}, {}, {}},
-        {"result", 2, 6.0, {}, {"Canvas_WinLose"}, {"UI/InGame_UI"}, {}},
+        {"pause", 2, 6.0, {}, {"Canvas_Pause"}, {}, {{pause_card, scoreboard}}},
+        {"result", 2, 6.0, {}, {"Canvas_WinLose"}, {"UI/InGame_UI"}, {{result_card, scoreboard}}},
+        {"result without a next match", 2, 6.0, {}, {"Canvas_WinLose"}, {"UI/InGame_UI"}, {{result_card, scoreboard}},
+         {result_buttons}, nullptr, next_match_hidden},
         {"extra time offer", 2, 6.0, {}, {"UI/Panel_Prompt"}, {"UI/InGame_UI"}, {}},
         {"extra time granted", 2, 6.0, {}, {"UI/Panel_Ok"}, {"UI/InGame_UI"}, {}},
     };
@@ -98,6 +170,15 @@ std::string rect_text(const Vec2& size) {
     return text;
 }
 
+bool has_tap_sound(const Object& o) {
+    const Click_Sound* click = o.get<Click_Sound>();
+    const Sound_Source* source = o.get<Sound_Source>();
+    if (click && click->live() && source && source->clip_length() > 0.0f) return true;
+    for (const Object* child : o.children())
+        if (has_tap_sound(*child)) return true;
+    return false;
+}
+
 // What a player would find wrong on the screen as it stands.
 class Inspection {
 public:
@@ -107,6 +188,14 @@ public:
         if (!o.active()) return;
         inspect(o);
         for (const Object* child : o.children()) walk(*child);
+    }
+
+    // A screen with controls answers every tap with the scene's tap sound.
+    void check_tap_sound(const Scene& scene) {
+        if (controls_.empty()) return;
+        for (const Object* root : scene.roots())
+            if (has_tap_sound(*root)) return;
+        problems.push_back("controls on screen, but no tap sound in the scene");
     }
 
     void check_controls_apart() {
@@ -136,6 +225,7 @@ private:
                 problems.push_back("small control " + o.path() + ": " + rect_text(units) + " units");
             if (r.min.x < -1.0f || r.min.y < -1.0f || r.max.x > screen_.x + 1.0f || r.max.y > screen_.y + 1.0f)
                 problems.push_back("control off screen: " + o.path());
+            if (b->pressed_color == b->normal_color) problems.push_back("no pressed look on " + o.path());
             controls_.push_back(&o);
         }
         Text* t = const_cast<Object&>(o).get<Text>();
@@ -161,6 +251,37 @@ private:
     std::vector<const Object*> controls_;
 };
 
+// The shown controls among the children of parent, in rows (by height on screen), leave no hole: every
+// row but the last starts where the leftmost row does, and no gap on a row could hold one of them.
+void check_packed(const Object& parent, std::vector<std::string>& problems) {
+    std::vector<Ui_Rect> shown;
+    for (const Object* child : parent.children()) {
+        const Button* b = child->get<Button>();
+        if (child->active() && b && child->get<Widget>()) shown.push_back(child->get<Widget>()->screen_rect());
+    }
+    if (shown.size() < 2) return;
+    float narrowest = 1e9f;
+    float left = 1e9f;
+    for (const Ui_Rect& r : shown) {
+        narrowest = std::min(narrowest, r.size().x);
+        left = std::min(left, r.min.x);
+    }
+    std::vector<std::vector<Ui_Rect>> rows;
+    for (const Ui_Rect& r : shown) {
+        if (rows.empty() || std::fabs(rows.back().front().center().y - r.center().y) > r.size().y * 0.5f)
+            rows.emplace_back();
+        rows.back().push_back(r);
+    }
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const std::vector<Ui_Rect>& row = rows[k];
+        if (k + 1 < rows.size() && row.front().min.x > left + narrowest * 0.5f)
+            problems.push_back("a hole at the start of row " + std::to_string(k + 1) + " of " + parent.path());
+        for (std::size_t i = 1; i < row.size(); ++i)
+            if (row[i].min.x - row[i - 1].max.x >= narrowest)
+                problems.push_back("a hole in row " + std::to_string(k + 1) + " of " + parent.path());
+    }
+}
+
 void set_active(Frontend_Fixture& f, const char* path, bool on) {
     if (Object* o = f.object(path)) o->set_active(on);
 }
@@ -174,11 +295,13 @@ TEST(Screen_Layout, EveryScreenIsTidyAtEveryCommonSize) {
             Frontend_Fixture f(1);
             target.attach(f.engine());
             target.set_drawing(false);
+            if (s.before) s.before(f);
             ASSERT_TRUE(f.open(s.scene));
             f.run_for(s.settle);
             for (const char* control : s.taps) ASSERT_TRUE(f.tap(control));
             for (const char* path : s.show) set_active(f, path, true);
             for (const char* path : s.hide) set_active(f, path, false);
+            if (s.after) s.after(f);
             // Laid out, then drawn once so every text has its glyph run.
             f.step();
             target.set_drawing(true);
@@ -186,8 +309,15 @@ TEST(Screen_Layout, EveryScreenIsTidyAtEveryCommonSize) {
             target.set_drawing(false);
 
             Inspection look(target.size());
-            for (const Object* root : f.scene().roots()) look.walk(*root);
+            if (s.modal) {
+                const Object* panel = f.object(s.modal);
+                ASSERT_TRUE(panel && panel->active());
+                look.walk(*panel);
+            } else {
+                for (const Object* root : f.scene().roots()) look.walk(*root);
+            }
             look.check_controls_apart();
+            look.check_tap_sound(f.scene());
             for (const std::pair<const char*, const char*>& pair : s.apart) {
                 const Object* a = f.object(pair.first);
                 const Object* b = f.object(pair.second);
@@ -195,6 +325,11 @@ TEST(Screen_Layout, EveryScreenIsTidyAtEveryCommonSize) {
                 if (a->active() && b->active() &&
                     intersect(a->get<Widget>()->screen_rect(), b->get<Widget>()->screen_rect(), 0.0f))
                     look.problems.push_back(std::string("overlap: ") + pair.first + " and " + pair.second);
+            }
+            for (const char* path : s.packed) {
+                const Object* parent = f.object(path);
+                ASSERT_TRUE(parent);
+                check_packed(*parent, look.problems);
             }
             for (const std::string& p : look.problems) ADD_FAILURE() << p;
         }

@@ -11,12 +11,14 @@
 #include "frontend/weather_system.h"
 #include "match/countries_list.h"
 #include "match/game_manager.h"
+#include "match/main_camera.h"
 #include "platform/image.h"
 #include "platform/light.h"
 #include "platform/material.h"
 #include "platform/mesh_renderer.h"
 #include "platform/prefs.h"
 #include "platform/render_settings.h"
+#include "services/video_ad_game.h"
 #include "support/frontend_fixture.h"
 #include "support/log_capture.h"
 
@@ -211,6 +213,44 @@ TEST(Appliers_In_Scenes, TheMatchSceneWearsTheStoresChoicesInASingleMatch) {
     // The ball starts (and is painted) when it first comes into play, at the first serve.
     f.run_for(6.0);
     EXPECT_EQ(f.get<Mesh_Renderer>("Ball/Mesh")->material().texture, ball->Tex_Balls[4]);
+}
+
+// The continuation after a video on the real match scene, whose controller clears "IsExtraTime" at
+// its own start: the reloaded match keeps the sky, light and stadium it was played under.
+TEST(Appliers_In_Scenes, ATournamentMatchContinuedAfterAVideoKeepsItsWeatherAndStadium) {
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Frontend_Fixture f(seed);
+        f.prefs().write_int("Match_Type", 1);
+        f.prefs().write_int("Country_AI_Tournament", 4);
+        ASSERT_TRUE(f.open(2));
+        Weather_System* weather = f.scene().find("Cosmetics")->get<Weather_System>();
+        Stadium_Selection* stadium = f.scene().find("Cosmetics")->get<Stadium_Selection>();
+        ASSERT_TRUE(weather && stadium);
+        const int sky = weather->WeatherNumber;
+        const int court = stadium->Current_Stadium;
+        const Color light = f.get<Light>("Sun")->color;
+        Game_Manager* gm = main_camera_component<Game_Manager>(f.scene());
+        ASSERT_TRUE(gm);
+        gm->Games_AI = gm->Total_Games;  // lost, and the video was watched to the end
+        const int total = gm->Total_Games;
+        // Whatever the reloaded scene draws now must not be what it shows.
+        f.engine().random().reseed(seed * 1000 + 7);
+        main_camera_component<Video_Ad_Game>(f.scene())->OnPanel_OK();
+        f.run_for(0.3);
+        ASSERT_EQ(f.engine().scene_loads(), 2);
+        gm = main_camera_component<Game_Manager>(f.scene());
+        ASSERT_TRUE(gm);
+        EXPECT_EQ(gm->Total_Games, total + 1) << "not a continuation";
+        EXPECT_EQ(f.prefs().read_int("IsExtraTime", -1), 0) << "the controller clears it";
+        weather = f.scene().find("Cosmetics")->get<Weather_System>();
+        stadium = f.scene().find("Cosmetics")->get<Stadium_Selection>();
+        EXPECT_EQ(weather->WeatherNumber, sky);
+        EXPECT_EQ(find_render_settings(f.scene())->sky, weather->Mat_Sky[static_cast<std::size_t>(sky)]);
+        EXPECT_EQ(f.get<Light>("Sun")->color, light);
+        EXPECT_EQ(stadium->Current_Stadium, court);
+        EXPECT_EQ(stadium->Stadium_Ground->shared_material().texture, stadium->Tex_Ground[static_cast<std::size_t>(court)]);
+    }
 }
 
 TEST(Appliers_In_Scenes, TheStoresBallShowsTheChosenBallWhateverTheMatchType) {

@@ -91,13 +91,13 @@ TEST(Journey, MenuSingleMatchResultStoreBallMenuLadderTileMatch) {
     const bool won = gm->MatchResults == Match_Results::PlayerWin;
     EXPECT_EQ(f.get<Text>("Canvas_WinLose/Card/T_Result")->text,
               won ? "CONGRATULATIONS \n YOU WIN" : "OOPS!!\n YOU LOSE");
-    EXPECT_EQ(usable(f, "Canvas_WinLose/Card/Button_Next"), won);
+    EXPECT_EQ(usable(f, "Canvas_WinLose/Card/Buttons/Button_Next"), won);
     const int coins = 950 + (won ? win : lose);
     EXPECT_EQ(p.read_int("Current_Money", -1), coins);
     EXPECT_EQ(f.get<Text>("Canvas_WinLose/Card/You_Have/T_You_Have")->text, "YOU HAVE : $" + std::to_string(coins));
 
     // Result: to the store.
-    ASSERT_TRUE(f.tap("Canvas_WinLose/Card/Button_Store"));
+    ASSERT_TRUE(f.tap("Canvas_WinLose/Card/Buttons/Button_Store"));
     // The load's 0.2 s, then the store's half-second black cover.
     f.run_for(0.8);
     ASSERT_EQ(f.engine().scene_index(), 3);

@@ -2,6 +2,7 @@
 // next match, and the match or store scene loading 0.2 s later.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,12 +46,35 @@ TEST(Main_Menu_Rules, NextSingleMatchOpponentSkipsThePlayersCountryAndWraps) {
         {5, 3, 4},   {5, 4, 6}, {5, 6, 7},  // the sequence after 3 for a player of country 5
         {5, 19, 0},                         // after 19 comes 0
         {19, 18, 0},                        // 19 is the player's: skipped straight to 0
+        {0, 19, 1},                         // the wrap lands on the player's 0: skipped to 1
         {0, 0, 1},                          // fresh installation: no previous opponent stored (0), player 0
         {1, 0, 2},
     };
     for (const Opponent_Case& c : cases) {
         EXPECT_EQ(Main_Menu_UI::next_opponent(c.previous, c.player), c.next)
             << "player " << c.player << ", previous " << c.previous;
+    }
+}
+
+TEST(Main_Menu_Rules, NoPlayerIsEverDrawnAgainstTheirOwnCountry) {
+    for (int player = 0; player < 20; ++player) {
+        for (int previous = 0; previous < 20; ++previous) {
+            // The next code round the circle of 20 that is not the player's.
+            int expected = (previous + 1) % 20;
+            if (expected == player) expected = (expected + 1) % 20;
+            EXPECT_EQ(Main_Menu_UI::next_opponent(previous, player), expected)
+                << "player " << player << ", previous " << previous;
+        }
+        // Played one after another, the opponents go round every other country before one comes back.
+        std::vector<int> met;
+        int opponent = player;
+        for (int match = 0; match < 19; ++match) {
+            opponent = Main_Menu_UI::next_opponent(opponent, player);
+            met.push_back(opponent);
+        }
+        std::sort(met.begin(), met.end());
+        EXPECT_EQ(std::unique(met.begin(), met.end()), met.end()) << "player " << player;
+        EXPECT_EQ(std::count(met.begin(), met.end(), player), 0) << "player " << player;
     }
 }
 

@@ -15,10 +15,12 @@
 #include "platform/mesh_renderer.h"
 #include "platform/prefs.h"
 #include "platform/render_settings.h"
+#include "platform/settings.h"
 #include "platform/widgets.h"
 #include "support/frontend_fixture.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
+#include "support/wal_commits.h"
 
 namespace deuce {
 namespace {
@@ -132,18 +134,74 @@ TEST_F(Store, BuyingWithExactlyThePriceLeavesNoCoinsAndTheItemOwned) {
     EXPECT_EQ(reopened.prefs().read_int("IsPurchase_Ball_1", -1), 1);
 }
 
-TEST_F(Store, BuyingWithTooFewCoinsDoesNothing) {
+// Too few coins in every category: no coins move, nothing is owned or written, and the player is
+// told how many coins are missing and where free coins are.
+TEST_F(Store, BuyingWithTooFewCoinsMovesNothingAndSaysHowManyAreMissing) {
+    const std::string panel = root + "Panel_Not_Enough_Coins";
+    for (const Category& c : categories()) {
+        SCOPED_TRACE(c.name);
+        Temp_Dir dir;
+        Frontend_Fixture g(1, dir.path());
+        ASSERT_TRUE(g.open(3));
+        Store_Script* s = g.get<Store_Script>("Main Camera");
+        ASSERT_TRUE(s);
+        const int price = s->*c.price;
+        s->Current_Money = price - 37;
+        ASSERT_TRUE(g.tap(root + "Tabs/" + c.tab));
+        ASSERT_TRUE(g.tap(root + c.card + "/Arrow_Next"));
+        EXPECT_FALSE(g.object(panel)->active());
+        const int commits = wal_commits(g.prefs().file());
+        ASSERT_TRUE(g.tap(root + c.card + "/Button_Purchase"));
+
+        EXPECT_EQ(s->Current_Money, price - 37);
+        EXPECT_FALSE(g.prefs().has_key("Current_Money"));
+        EXPECT_FALSE(g.prefs().has_key(std::string(c.owned_prefix) + "1"));
+        EXPECT_EQ(wal_commits(g.prefs().file()), commits) << "nothing saved";
+        ASSERT_TRUE(g.object(panel)->active());
+        EXPECT_EQ(g.get<Text>(panel + "/Card/T_Message")->text,
+                  "You need $37 more.\nWatch a short video for free coins.");
+
+        ASSERT_TRUE(g.tap(panel + "/Card/Buttons/Button_Later"));
+        EXPECT_FALSE(g.object(panel)->active());
+        EXPECT_TRUE(g.object(root + c.card + "/Button_Purchase")->active()) << "still for sale";
+        EXPECT_TRUE(g.object(root + c.card + "/Lock")->active());
+        EXPECT_EQ(g.get<Text>(root + c.card + "/T_Price")->text, "$" + std::to_string(price));
+    }
+}
+
+// The panel's video control is the store's own offer: dead until a video is ready, then it plays the
+// video, and the coins it pays make the purchase go through.
+TEST_F(Store, TheNotEnoughCoinsVideoControlPlaysTheFreeCoinsVideo) {
+    Settings& settings = f.engine().settings();
+    settings.set("video.ready_delay", "0");
+    settings.set("video.failure_rate", "0");
+    settings.set("video.length", "15");
+    const std::string panel = root + "Panel_Not_Enough_Coins";
+    const std::string watch = panel + "/Card/Buttons/Button_Watch";
     ASSERT_TRUE(f.open(3));
     Store_Script* s = store();
     ASSERT_TRUE(s);
-    s->Current_Money = s->Price_Weather - 1;
+    s->Current_Money = s->Price_Weather - 100;
     ASSERT_TRUE(f.tap(root + "Tabs/Tab_Court"));
     ASSERT_TRUE(f.tap(root + "Panel_Ball/Card_Weather/Arrow_Next"));
     ASSERT_TRUE(f.tap(root + "Panel_Ball/Card_Weather/Button_Purchase"));
-    EXPECT_EQ(s->Current_Money, s->Price_Weather - 1);
-    EXPECT_FALSE(f.prefs().has_key("Current_Money"));
-    EXPECT_FALSE(f.prefs().has_key("IsPurchase_Weather_1"));
-    EXPECT_EQ(shown(categories()[2]), Shown::For_Sale);
+    ASSERT_TRUE(f.object(panel)->active());
+    EXPECT_FALSE(f.get<Button>(watch)->usable()) << "the first readiness poll is at 2 s";
+
+    while (!f.get<Button>(watch)->usable() && f.now() < 10.0) f.step();
+    ASSERT_TRUE(f.get<Button>(watch)->usable());
+    ASSERT_TRUE(f.tap(watch));
+    EXPECT_TRUE(f.scene().find_path("Rewarded_Video")) << "the video plays";
+    EXPECT_FALSE(f.object(panel)->active());
+    f.run_for(15.1);
+    ASSERT_TRUE(f.tap("Rewarded_Video/Button_Close"));
+    EXPECT_EQ(s->Current_Money, s->Price_Weather + 50);
+    ASSERT_TRUE(f.tap(root + "Panel_Reward_Ok/Card/Button_OK"));
+
+    ASSERT_TRUE(f.tap(root + "Panel_Ball/Card_Weather/Button_Purchase"));
+    EXPECT_EQ(s->Current_Money, 50);
+    EXPECT_EQ(f.prefs().read_int("IsPurchase_Weather_1", 0), 1);
+    EXPECT_FALSE(f.object(panel)->active());
 }
 
 TEST_F(Store, ChoosingMovesTheChoiceAndTheOldChoiceShowsOwned) {
@@ -348,19 +406,39 @@ TEST_F(Store, ChoicesMadeInTheStoreShowTheirPicturesInTheMatchAndTheBrowsedOnesA
     EXPECT_EQ(f.get<Mesh_Renderer>("Ball/Mesh")->material().texture, chosen_ball);
 }
 
-TEST_F(Store, TheMenuAfterTheStoreDrawsTheStadiumLastPutOnItsSharedCourt) {
-    // The stadium applier changes the shared court material itself, and the menu draws with it.
-    ASSERT_TRUE(f.open(3));
-    Store_Script* s = store();
-    ASSERT_TRUE(s && s->SS);
-    ASSERT_TRUE(f.tap(root + "Tabs/Tab_Court"));
-    ASSERT_TRUE(f.tap(root + "Panel_Ball/Card_Stadium/Arrow_Next"));
-    const Image* previewed = s->SS->Tex_Ground[1];
-    ASSERT_TRUE(f.open(1));
-    const Image* court = f.get<Mesh_Renderer>("Arena/Ground")->shared_material().texture;
-    EXPECT_EQ(court, previewed);
-    ASSERT_TRUE(court);
-    EXPECT_FALSE(court->empty()) << "drawn with its picture, not plain";
+TEST_F(Store, AStadiumOnlyPreviewedNeverDressesTheMenuAfterTheStore) {
+    // The stadium applier changes the shared court and stands, which the menu draws with too: what it
+    // shows after the store is the player's chosen stadium, not the last one looked at.
+    struct Visit {
+        const char* what;
+        int steps;      // arrow taps on the stadium card
+        bool choose;    // then the choose control (the stadium is owned)
+        int expected;   // the stadium the menu shows
+    };
+    const Visit visits[] = {{"previewed only", 2, false, 1}, {"previewed and chosen", 2, true, 3}};
+    for (const Visit& v : visits) {
+        SCOPED_TRACE(v.what);
+        f.prefs().write_int("Selected_Stadium", 1);
+        f.prefs().write_int("IsPurchase_Stadium_3", 1);
+        ASSERT_TRUE(f.open(3));
+        Store_Script* s = store();
+        ASSERT_TRUE(s && s->SS);
+        const Image* court = s->SS->Tex_Ground[static_cast<std::size_t>(v.expected)];
+        const Image* stands = s->SS->Tex_Stadium[static_cast<std::size_t>(v.expected)];
+        ASSERT_TRUE(f.tap(root + "Tabs/Tab_Court"));
+        for (int i = 0; i < v.steps; ++i) ASSERT_TRUE(f.tap(root + "Panel_Ball/Card_Stadium/Arrow_Next"));
+        if (v.choose) {
+            ASSERT_TRUE(f.tap(root + "Panel_Ball/Card_Stadium/Button_Select"));
+        }
+        ASSERT_TRUE(f.tap(root + "Button_Menu"));
+        f.run_for(0.3);
+        ASSERT_EQ(f.engine().scene_index(), 1);
+        f.step();
+        EXPECT_EQ(f.get<Mesh_Renderer>("Arena/Ground")->shared_material().texture, court);
+        EXPECT_EQ(f.get<Mesh_Renderer>("Arena/Stand_Far")->shared_material().texture, stands);
+        ASSERT_TRUE(court);
+        EXPECT_FALSE(court->empty()) << "drawn with its picture, not plain";
+    }
 }
 
 TEST_F(Store, ChoosingACountryMakesItThePlayers) {

@@ -13,13 +13,16 @@
 #include "platform/prefs.h"
 #include "platform/widgets.h"
 #include "rally/input_script.h"
+#include "services/video_ad_game.h"
 #include "support/frontend_fixture.h"
+#include "support/match_fixture.h"
 #include "support/log_capture.h"
 
 namespace deuce {
 namespace {
 
 const std::string result = "Canvas_WinLose/Card/";
+const std::string buttons = result + "Buttons/";
 const std::string pause_menu = "Canvas_Pause/Card/";
 
 class In_Match : public ::testing::Test {
@@ -69,7 +72,7 @@ TEST(In_Match_Result, AWinPaysTheRewardOnTopOfTheStoredCoins) {
         EXPECT_EQ(f.get<UI_Manager>("Main Camera")->Current_Money, 900);
         EXPECT_TRUE(f.object("Canvas_WinLose")->active());
         EXPECT_FALSE(f.object("UI/InGame_UI")->active());
-        EXPECT_TRUE(f.object(result + "Button_Next")->active());
+        EXPECT_TRUE(f.object(buttons + "Button_Next")->active());
         EXPECT_FALSE(f.prefs().has_key("Country_Tournament_Last_Win")) << "a single match records no progress";
     }
 }
@@ -82,7 +85,7 @@ TEST_F(In_Match, ALossPaysTheLoseRewardAndOffersNoNextMatch) {
     EXPECT_EQ(text(result + "T_Match_Reward"), "MATCH REWARDS : $30");
     EXPECT_EQ(text(result + "You_Have/T_You_Have"), "YOU HAVE : $1030");
     EXPECT_EQ(f.prefs().read_int("Current_Money", -1), 1030);
-    EXPECT_FALSE(active(result + "Button_Next"));
+    EXPECT_FALSE(active(buttons + "Button_Next"));
 }
 
 TEST(In_Match_Result, CoinsStopAtTheLargestCountAndANegativeSaveCountsAsNone) {
@@ -146,7 +149,7 @@ TEST(In_Match_Tournament, WinsRecordProgressAndTheLastRungFinishesTheLadder) {
         f.get<UI_Manager>("Main Camera")->Show_Win();
         EXPECT_EQ(f.get<Text>("Canvas_WinLose/Card/T_Result")->text,
                   c.finished ? "CONGRATULATIONS \n YOU WIN THE \n TOURNAMENT" : "CONGRATULATIONS \n YOU WIN");
-        EXPECT_EQ(f.object("Canvas_WinLose/Card/Button_Next")->active_self(), !c.finished);
+        EXPECT_EQ(f.object("Canvas_WinLose/Card/Buttons/Button_Next")->active_self(), !c.finished);
         EXPECT_EQ(f.prefs().read_int("Country_Tournament_Last_Win", -2), c.progress);
         EXPECT_EQ(f.prefs().read_int("Current_Money", -1), 400);
         const bool saved_line = !log.entries().empty() && log.entries()[0].text == "Saved : " + std::to_string(c.rung);
@@ -254,7 +257,7 @@ TEST_F(In_Match, NextMovesToTheNextRungAndReloadsTheMatch) {
     tournament(4, 0, 3, 300, 100);
     ASSERT_TRUE(f.open(2));
     ui()->Show_Win();
-    ASSERT_TRUE(f.tap(result + "Button_Next"));
+    ASSERT_TRUE(f.tap(buttons + "Button_Next"));
     EXPECT_EQ(f.prefs().read_int("Country_AI_Tournament", -1), 5);
     EXPECT_EQ(f.prefs().read_int("Reward_Win_Tournament", -1), 300) << "the rewards stay those of the last tile";
     f.run_for(0.25);
@@ -269,11 +272,102 @@ TEST_F(In_Match, TheResultOverlayLeadsToTheMenuAndTheStore) {
         single(100, 30, 800);
         ASSERT_TRUE(f.open(2));
         ui()->Show_Lose();
-        ASSERT_TRUE(f.tap(result + c.button));
+        ASSERT_TRUE(f.tap(buttons + c.button));
         f.run_for(0.25);
         EXPECT_EQ(f.engine().scene_index(), c.scene);
     }
 }
 
+
+// A finished match left before its result screen: from the pause overlay (its control is live again
+// once the last replay is over) or after the focus was lost during that replay. Whatever the way
+// out, the result is paid once and kept.
+struct Early_Exit_Case {
+    const char* what;
+    bool player_wins;
+    bool during_replay;  // paused by a lost focus during the deciding game's replay, else by the control
+    const char* button;  // on the pause overlay
+    int scene;           // loaded by it
+};
+
+TEST(In_Match_Finished, NoWayOutBeforeTheResultScreenLosesTheResult) {
+    const Early_Exit_Case cases[] = {
+        {"won, main menu before the result", true, false, "Button_Menu", 1},
+        {"won, restart before the result", true, false, "Button_Restart", 2},
+        {"won, store during the last replay", true, true, "Button_Store", 3},
+        {"won, main menu during the last replay", true, true, "Button_Menu", 1},
+        {"lost, main menu before the result", false, false, "Button_Menu", 1},
+        {"lost, restart during the last replay", false, true, "Button_Restart", 2},
+    };
+    for (const Early_Exit_Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Match_Fixture f;
+        f.prefs().write_int("Match_Type", 1);
+        f.prefs().write_int("Country_AI_Tournament", 6);
+        f.prefs().write_int("Country_Tournament_Last_Win", 5);
+        f.prefs().write_int("Reward_Win_Tournament", 300);
+        f.prefs().write_int("Reward_Lose_Tournament", 50);
+        f.prefs().write_int("Current_Money", 1000);
+        f.use_extra_time(1, 0, 0);  // a match of one game
+        ASSERT_TRUE(f.load());
+        for (int i = 0; i < 4; ++i) ASSERT_TRUE(f.play_point(c.player_wins, i));
+        ASSERT_TRUE(f.gm().IsGameOver);
+        const double point = f.now();
+        if (c.during_replay) {
+            ASSERT_TRUE(f.run_until([&] { return f.replay_time(Replay_Status::Playing, point) > 0.0; }, 20.0));
+            f.engine().app().note_focus_lost();
+            f.step();
+        } else {
+            ASSERT_TRUE(f.run_until([&] { return f.replay_time(Replay_Status::Recording, point) > 0.0; }, 20.0));
+            f.run_for(0.5);
+            ASSERT_TRUE(f.tap("UI/InGame_UI/Button_Pause"));
+        }
+        ASSERT_TRUE(f.ui().paused());
+        ASSERT_EQ(f.result_screens.size(), 0u) << "left before the result screen";
+        ASSERT_TRUE(f.tap(std::string("Canvas_Pause/Card/") + c.button));
+        f.run_for(0.25);
+        ASSERT_EQ(f.engine().scene_index(), c.scene);
+        EXPECT_EQ(f.prefs().read_int("Current_Money", -1), c.player_wins ? 1300 : 1050);
+        EXPECT_EQ(f.prefs().read_int("Country_Tournament_Last_Win", -1), c.player_wins ? 6 : 5);
+        // And nothing is paid twice, whatever the old scene still had pending.
+        f.run_for(3.0);
+        EXPECT_EQ(f.prefs().read_int("Current_Money", -1), c.player_wins ? 1300 : 1050);
+    }
+}
+
+// A single match of one game, with this reward for its end and 800 coins before it.
+bool load_one_game_match(Match_Fixture& f, const char* reward_key, int reward) {
+    f.prefs().write_int("Match_Type", 0);
+    f.prefs().write_int(reward_key, reward);
+    f.prefs().write_int("Current_Money", 800);
+    f.use_extra_time(1, 0, 0);
+    return f.load();
+}
+
+TEST(In_Match_Finished, AWinIsSavedTheMomentItIsWonAndPaidOnce) {
+    Match_Fixture f;
+    ASSERT_TRUE(load_one_game_match(f, "Reward_Win_Match", 150));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(f.play_point(true, i));
+    EXPECT_EQ(f.prefs().read_int("Current_Money", -1), 800);
+    ASSERT_TRUE(f.play_point(true, 3));
+    f.step();
+    // Kept on disk as soon as the deciding point is scored: closing the game now loses nothing.
+    EXPECT_EQ(f.prefs().read_int("Current_Money", -1), 950);
+    ASSERT_TRUE(f.run_until([&] { return f.result_count("Show_Win") == 1; }, 30.0));
+    EXPECT_EQ(f.prefs().read_int("Current_Money", -1), 950);
+    EXPECT_EQ(f.object("Canvas_WinLose/Card/You_Have/T_You_Have").get<Text>()->text, "YOU HAVE : $950");
+}
+
+TEST(In_Match_Finished, ExtraTimeAfterAVideoPaysNothingForTheLostMatch) {
+    Match_Fixture f;
+    ASSERT_TRUE(load_one_game_match(f, "Reward_Lose_Match", 50));
+    f.offer_videos();
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(f.play_point(false, i));
+    ASSERT_TRUE(f.run_until([&] { return f.object("UI/Panel_Prompt").active(); }, 30.0));
+    f.video().OnPanel_OK();  // as after a video watched to the end
+    f.run_for(0.25);
+    EXPECT_EQ(f.engine().scene_loads(), 2u);
+    EXPECT_EQ(f.prefs().read_int("Current_Money", -1), 800);
+}
 }  // namespace
 }  // namespace deuce

@@ -30,6 +30,8 @@ TEST(PointVolumes, EachVolumeAwardsItsSide) {
         EXPECT_EQ(volume.get<Score_Collider>()->Scorer, c.scorer);
         ASSERT_TRUE(f.wait_for_serve());
         f.strike(f.server());
+        f.step();
+        f.return_serve();
         ASSERT_TRUE(f.throw_for_point(c.ball));
         const std::string winner = std::string_view(c.scorer) == "Player" ? "GREAT BRITAIN" : "FRANCE";
         EXPECT_NE(f.banner_text().find(winner), std::string::npos) << f.banner_text();

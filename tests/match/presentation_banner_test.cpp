@@ -194,7 +194,19 @@ TEST_F(Banner, AnEarlierChainCutsALaterShowingShort) {
     EXPECT_GT(nm->T->color.a, 0.5f);
 }
 
-TEST_F(Banner, TheSpaceKeyOnlyReachesABannerInProgress) {
+TEST_F(Banner, TheSpaceKeyDoesNothingInTheShippedGame) {
+    ASSERT_FALSE(nm->Debug_Test_Key);
+    nm->Show_Notification("FRANCE 15");
+    f.run_for(nm->Delay_Scale_Up + 0.1);
+    const Notification_Status status = nm->notificationStatus;
+    f.engine().input().inject_key_release(' ');
+    f.step();
+    EXPECT_EQ(nm->T->text, "FRANCE 15");
+    EXPECT_EQ(nm->notificationStatus, status);
+}
+
+TEST_F(Banner, WithTheDebugSwitchTheSpaceKeyOnlyReachesABannerInProgress) {
+    nm->Debug_Test_Key = true;
     f.engine().input().inject_key_release(' ');
     f.step(2);
     EXPECT_EQ(nm->notificationStatus, Notification_Status::NotActive);

@@ -18,20 +18,32 @@ namespace {
 
 constexpr double frame = 1.0 / 60.0;
 
-// The score as a referee keeps it: points in the current game, games in the match.
+// The score as this game's referee keeps it: points in the current game, games in the match. Up to
+// 40 a point is a step; from 40-40 on a side wins the game with the point after one it won itself,
+// and a lost advantage goes straight to the other side (it never falls back to deuce).
 struct Referee {
-    int points[2] = {0, 0};  // [0] the player, [1] the opponent
+    int points[2] = {0, 0};  // [0] the player, [1] the opponent; 3 is 40
+    int advantage = -1;      // the side holding it once both reached 40, -1 before
     int games[2] = {0, 0};
+    int lost_advantages = 0;
     // True when the point ends a game.
     bool point(int side) {
-        ++points[side];
-        const int other = 1 - side;
-        if (points[side] >= 4 && points[side] - points[other] >= 2) {
+        bool game = false;
+        if (points[0] == 3 && points[1] == 3) {
+            game = advantage == side;
+            if (advantage == 1 - side) ++lost_advantages;
+            advantage = side;
+        } else if (points[side] == 3) {
+            game = true;  // 40 against less than 40
+        } else {
+            ++points[side];
+        }
+        if (game) {
             ++games[side];
             points[0] = points[1] = 0;
-            return true;
+            advantage = -1;
         }
-        return false;
+        return game;
     }
 };
 
@@ -41,7 +53,14 @@ struct Timing {
     double actual;
 };
 
-void run_match(std::uint64_t seed, Service_Player first) {
+// What one match went through.
+struct Played {
+    int faults = 0;
+    int double_faults = 0;
+    int lost_advantages = 0;
+};
+
+void run_match(std::uint64_t seed, Service_Player first, Played& played) {
     Match_Fixture f;
     ASSERT_TRUE(f.load_with_server(first));
     const double start = f.now();
@@ -79,6 +98,7 @@ void run_match(std::uint64_t seed, Service_Player first) {
             const bool player_wins = pattern.range_int(0, 2) == 0;
             f.strike(player_serves ? Last_Hit::Player : Last_Hit::AI);
             f.step();
+            f.return_serve();
             ASSERT_TRUE(f.throw_for_point(point_case(player_wins, points).ball));
             faults_in_a_row = 0;
             ++points;
@@ -138,21 +158,30 @@ void run_match(std::uint64_t seed, Service_Player first) {
     EXPECT_EQ(gm.Games_AI, referee.games[1]);
     EXPECT_EQ(std::max(gm.Games_Player, gm.Games_AI), gm.Total_Games);
     EXPECT_EQ(gm.MatchResults, referee.games[0] == gm.Total_Games ? Match_Results::PlayerWin : Match_Results::AIWin);
-    EXPECT_GT(faults, 0);
-    EXPECT_GT(double_faults, 0);
     EXPECT_GT(points, 4 * gm.Total_Games - 1);
+    played.faults += faults;
+    played.double_faults += double_faults;
+    played.lost_advantages += referee.lost_advantages;
 }
 
-TEST(WholeMatch, PlayedThroughTheVolumesOnSchedule) {
-    struct Case {
-        std::uint64_t pattern_seed;
-        Service_Player first;
-    };
-    for (const Case c : {Case{11, Service_Player::Player}, Case{5, Service_Player::AI}}) {
-        SCOPED_TRACE(c.pattern_seed);
-        run_match(c.pattern_seed, c.first);
+// Each seed is its own pattern of winners and faults; every other one opens with the opponent's
+// serve. Seeds go in groups, so that each group is sure to meet faults, double faults and lost advantages.
+class WholeMatch : public ::testing::TestWithParam<int> {};
+
+TEST_P(WholeMatch, PlayedThroughTheVolumesOnSchedule) {
+    constexpr int group_size = 8;
+    Played played;
+    for (int i = 0; i < group_size; ++i) {
+        const std::uint64_t seed = static_cast<std::uint64_t>(GetParam() * group_size + i + 1);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        run_match(seed, seed % 2 == 0 ? Service_Player::AI : Service_Player::Player, played);
     }
+    EXPECT_GT(played.faults, 0);
+    EXPECT_GT(played.double_faults, 0);
+    EXPECT_GT(played.lost_advantages, 0) << "no game went past a lost advantage";
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, WholeMatch, ::testing::Range(0, 5));
 
 }  // namespace
 }  // namespace deuce

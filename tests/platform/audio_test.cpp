@@ -1,8 +1,11 @@
 #include "platform/audio.h"
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/mix_limiter.h"
 #include "platform/clock.h"
 #include "platform/object.h"
 #include "platform/scene.h"
@@ -338,5 +342,107 @@ TEST(Audio_Mixer, without_a_device_it_logs_once_and_keeps_the_timing) {
     EXPECT_FALSE(s.is_playing());
 }
 
+
+// --- the end of the mix: the limiter, then the real clips through the mixer ---
+
+struct Limiter_Case {
+    const char* what;
+    std::vector<float> levels;  // a frame's level over time (both channels alike), one entry per 10 ms
+    bool limited;               // the gain must fall below 1 somewhere
+};
+
+TEST(Audio_Limiter, NoSamplePassesTheCeilingAndQuietSoundPassesUntouched) {
+    const std::vector<Limiter_Case> cases = {
+        {"half scale", {0.5f, 0.5f, 0.5f}, false},
+        {"just under the ceiling", {0.96f, 0.96f}, false},
+        {"two full-scale sounds together", {2.0f, 2.0f, 2.0f}, true},
+        {"a short pile-up of five", {0.3f, 4.5f, 0.3f}, true},
+    };
+    constexpr int rate = 44100;
+    for (const Limiter_Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        audio::Mix_Limiter limiter(rate, 0.97f, 0.12f);
+        // A 441 Hz tone: 100 frames a period.
+        std::vector<float> in;
+        for (float level : c.levels)
+            for (int k = 0; k < rate / 100; ++k) {
+                const float x = level * std::sin(6.2831853f * static_cast<float>(k) / 100.0f);
+                in.push_back(x);
+                in.push_back(-x);
+            }
+        std::vector<float> out = in;
+        float lowest_gain = 1.0f;
+        for (std::size_t at = 0; at < out.size(); at += 2048) {  // in the mixer's buffer sizes
+            const std::size_t n = std::min<std::size_t>(2048, out.size() - at);
+            limiter.process(out.data() + at, n, 2);
+            lowest_gain = std::min(lowest_gain, limiter.gain());
+        }
+        float peak = 0.0f;
+        for (std::size_t k = 0; k < out.size(); k += 2) {
+            peak = std::max(peak, std::fabs(out[k]));
+            EXPECT_FLOAT_EQ(out[k], -out[k + 1]) << "both channels take the same gain";
+        }
+        EXPECT_LE(peak, 0.97f + 1e-6f);
+        EXPECT_EQ(lowest_gain < 1.0f, c.limited);
+        if (!c.limited) {
+            EXPECT_EQ(out, in);
+        }
+    }
+}
+
+TEST(Audio_Limiter, TheGainComesBackAfterAPeak) {
+    audio::Mix_Limiter limiter(44100, 0.97f, 0.12f);
+    std::vector<float> frame = {3.0f, 3.0f};
+    limiter.process(frame.data(), frame.size(), 2);
+    EXPECT_NEAR(limiter.gain(), 0.97f / 3.0f, 1e-5f);
+    std::vector<float> quiet(2 * 44100, 0.1f);  // a second of a quiet sound
+    limiter.process(quiet.data(), quiet.size(), 2);
+    EXPECT_GT(limiter.gain(), 0.999f);
+    EXPECT_NEAR(quiet.back(), 0.1f, 1e-3f);
+}
+
+// The real clips summed by the mixer, as SDL's disk device hears them: a voice over the crowd at the
+// match's level, with a racket hit and a bounce on top, never reaches full scale.
+TEST(Audio_Mixer, AVoiceOverTheCrowdAndTheBallNeverReachesFullScale) {
+    Temp_Dir dir;
+    const std::filesystem::path heard = dir.path() / "mix.raw";
+    Audio_Driver driver("disk");
+    setenv("SDL_DISKAUDIOFILE", heard.c_str(), 1);
+    {
+        Mixed_Engine m;
+        struct Sound {
+            const char* clip;
+            float volume;  // as the scenes author them
+        };
+        const Sound sounds[] = {{"sounds/crowd_loop.wav", 0.3f},
+                                {"voices/male/country_13.wav", 1.0f},
+                                {"voices/female/others_09.wav", 1.0f},
+                                {"sounds/racket_hit.wav", 1.0f},
+                                {"sounds/ball_bounce.wav", 1.0f}};
+        for (const Sound& sound : sounds) {
+            Sound_Source& s = m.source();
+            s.clip_path = sound.clip;
+            s.volume = sound.volume;
+            s.play();
+        }
+        ASSERT_TRUE(m.engine().audio().mixing());
+        // Half a second of the mix (the device writes at the pace of real time), within a generous wait.
+        const std::uintmax_t wanted = 44100u / 2u * 2u * sizeof(float);
+        for (int tries = 0; tries < 500; ++tries) {
+            std::error_code ec;
+            if (std::filesystem::exists(heard, ec) && std::filesystem::file_size(heard, ec) >= wanted) break;
+            SDL_Delay(10);
+        }
+    }
+    unsetenv("SDL_DISKAUDIOFILE");
+    std::ifstream in(heard, std::ios::binary);
+    std::vector<float> samples(44100u / 2u * 2u);
+    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * sizeof(float)));
+    ASSERT_EQ(in.gcount(), static_cast<std::streamsize>(samples.size() * sizeof(float))) << "too little was mixed";
+    float peak = 0.0f;
+    for (float x : samples) peak = std::max(peak, std::fabs(x));
+    EXPECT_GT(peak, 0.3f) << "the sounds were heard";
+    EXPECT_LT(peak, 0.98f) << "the mix reached full scale";
+}
 }  // namespace
 }  // namespace deuce

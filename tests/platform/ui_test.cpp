@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/behaviour.h"
 #include "platform/image.h"
 #include "platform/input.h"
@@ -161,6 +162,58 @@ TEST_F(Ui_Test, AnchoredWidgetsHoldTheirCornersOnEveryScreenShape) {
     }
 }
 
+// Layout groups: lines filled in order, grids of equal cells, a column of mixed sizes, a group in a
+// group, and what a hidden child leaves (nothing: the others close up).
+TEST_F(Ui_Test, LayoutGroupsPlaceTheirShownChildrenInLinesAndCloseUpOverHiddenOnes) {
+    struct Placed {
+        const char* path;
+        Vec2 min;
+        Vec2 max;
+    };
+    struct Layout_Case {
+        const char* what;
+        std::vector<const char*> hidden;
+        std::vector<Placed> placed;
+    };
+    // Pixels, y up from the screen's bottom. The flow group spans x 0..700 and y 420..720, the grid x
+    // 660..1280 and y 0..210, the column x 0..300 and y 0..300; the object without a widget takes no place.
+    const std::vector<Layout_Case> cases = {
+        {"all shown",
+         {},
+         {{"Flow/A", {30, 645}, {230, 695}},  // centred on the line's height, that of C
+          {"Flow/B", {250, 645}, {450, 695}},
+          {"Flow/C", {470, 630}, {670, 710}},
+          {"Flow/D", {230, 565}, {470, 625}},  // a line of its own, centred, and 1.2 times about its centre
+          {"Grid/Cell_0", {660, 110}, {860, 210}},
+          {"Grid/Cell_2", {1080, 110}, {1280, 210}},
+          {"Grid/Cell_3", {660, 0}, {860, 100}},
+          {"Grid/Cell_4", {870, 0}, {1070, 100}},
+          {"Column/Top", {200, 144}, {300, 184}},
+          {"Column/Wide", {20, 72}, {300, 132}},
+          {"Column/Inner", {60, 0}, {300, 60}},
+          {"Column/Inner/Left", {110, 15}, {160, 45}},
+          {"Column/Inner/Right", {200, 15}, {250, 45}}}},
+        {"one of each hidden",
+         {"Flow/B", "Grid/Cell_1", "Column/Wide"},
+         {{"Flow/A", {30, 645}, {230, 695}},
+          {"Flow/C", {250, 630}, {450, 710}},
+          {"Flow/D", {450, 640}, {690, 700}},  // up on the first line, in B's room
+          {"Grid/Cell_2", {870, 110}, {1070, 210}},
+          {"Grid/Cell_3", {1080, 110}, {1280, 210}},
+          {"Grid/Cell_4", {660, 0}, {860, 100}},
+          {"Column/Top", {200, 72}, {300, 112}},
+          {"Column/Inner", {60, 0}, {300, 60}}}},
+    };
+    ASSERT_TRUE(te.load("ui_layout_groups.xml"));
+    set_screen(1280, 720);
+    for (const Layout_Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* path : c.hidden) te.scene().find_path(std::string("Canvas/") + path)->set_active(false);
+        te.step();
+        for (const Placed& p : c.placed) expect_rect(te.find<Widget>(std::string("Canvas/") + p.path)->screen_rect(), p.min, p.max, p.path);
+    }
+}
+
 TEST_F(Ui_Test, ScaleFactorFollowsTheMatchSetting) {
     struct Case {
         float match;
@@ -215,6 +268,7 @@ TEST_F(Ui_Test, ATapGoesToTheFrontMostUsableButtonOrToTheGame) {
         tap(c.at);
         const std::vector<std::string> expected = c.clicked[0] ? std::vector<std::string>{c.clicked} : std::vector<std::string>{};
         EXPECT_EQ(te.take_journal(), expected);
+        EXPECT_EQ(te.find<Sound_Source>("Ui_Sound")->is_playing(), c.clicked[0] != '\0') << "the tap sound answers a click";
         EXPECT_EQ(probe().downs, c.game_sees_it ? 1 : 0);
         EXPECT_EQ(probe().ups, c.game_sees_it ? 1 : 0);
         EXPECT_EQ(probe().held_frames, c.game_sees_it ? 1 : 0);
@@ -229,6 +283,7 @@ TEST_F(Ui_Test, AClickNeedsTheReleaseOverTheSameButton) {
     move({640, 650});
     release({640, 650});
     EXPECT_TRUE(te.take_journal().empty());
+    EXPECT_FALSE(te.find<Sound_Source>("Ui_Sound")->is_playing()) << "no click, no tap sound";
     EXPECT_EQ(probe().downs, 0);
     EXPECT_EQ(probe().ups, 0);
 

@@ -1,7 +1,10 @@
 // deuce --headless --autoplay, run as the built binary: whole matches played by the built-in player
 // through the pointer, one line per game and a RESULT line closing each finished match.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -25,7 +28,9 @@ struct Deuce_Run {
 Deuce_Run run_deuce(const std::string& args, const Temp_Dir& scratch) {
     Deuce_Run run;
     const std::string err = (scratch.path() / "stderr.txt").string();
-    const std::string command = std::string(DEUCE_BINARY) + " " + args + " 2>" + err;
+    // Runs without --data-dir keep their files under the scratch folder, never in the home folder.
+    const std::string command = "XDG_DATA_HOME='" + (scratch.path() / "xdg").string() + "' " +
+                                std::string(DEUCE_BINARY) + " " + args + " 2>" + err;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
     char buffer[512];
@@ -179,6 +184,56 @@ TEST(Autoplay, StoresTheMatchSettingsAsTheMenuWouldInTheGivenDataDirectory) {
     EXPECT_EQ(prefs.read_int("IsExtraTime", -1), 0);
     EXPECT_EQ(prefs.read_int("Game_Player", -1), 0);
     EXPECT_EQ(prefs.read_int("Game_AI", -1), 0);
+}
+
+std::string read_file(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int count_of(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// A plain run (no --data-dir) plays on a store of its own beside the player's save, and leaves its
+// log and analytics events there to be read; the next run starts that folder afresh, and a run that
+// finds it held by another plays in a temporary one instead.
+TEST(Autoplay, APlainRunLeavesItsLogAndAnalyticsEventsInTheAutoplayFolder) {
+    Temp_Dir scratch;
+    const std::filesystem::path game = scratch.path() / "xdg" / "deuce";
+    const std::filesystem::path folder = game / "autoplay";
+    const char* plain = "--headless --autoplay --seed 2";
+    Deuce_Run run = run_deuce(plain, scratch);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    std::string events = read_file(folder / "events.jsonl");
+    EXPECT_EQ(count_of(events, "\"session_start\""), 1) << events;
+    EXPECT_EQ(count_of(events, "\"event\":\"ScreenView\",\"params\":{\"Match\":\"Viewed\"}"), 1) << events;
+    EXPECT_GE(count_of(read_file(folder / "deuce.log"), "match: point to the"), 16);
+    EXPECT_TRUE(std::filesystem::exists(folder / "prefs.sqlite"));
+    EXPECT_FALSE(std::filesystem::exists(game / "prefs.sqlite")) << "the player's own save is left alone";
+    EXPECT_NE(run.errors.find(folder.string()), std::string::npos) << "the run says where its files are";
+
+    // The next run starts from nothing: the last run's files go, its events are not added to.
+    std::ofstream(folder / "left_over.txt") << "from before";
+    run = run_deuce(plain, scratch);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_FALSE(std::filesystem::exists(folder / "left_over.txt"));
+    EXPECT_EQ(count_of(read_file(folder / "events.jsonl"), "\"session_start\""), 1);
+
+    // Held by another run: this one plays elsewhere and leaves the folder as it was.
+    const int lock = open((folder / ".lock").c_str(), O_RDWR);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    std::ofstream(folder / "events.jsonl") << "held\n";
+    run = run_deuce(plain, scratch);
+    close(lock);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(count_of(std::string(run.lines.empty() ? "" : run.lines.back()), "RESULT "), 1);
+    EXPECT_EQ(read_file(folder / "events.jsonl"), "held\n");
 }
 
 TEST(Autoplay, BadPlayerSettingsAreRefusedByName) {

@@ -46,9 +46,10 @@ TEST_F(Link_Controls, TheChannelLinkOpensTheConfiguredPage) {
     EXPECT_EQ(opened().size(), 2u);
 }
 
-TEST_F(Link_Controls, TheChannelLinkDoesNothingWithoutAWebAddress) {
+TEST_F(Link_Controls, TheChannelLinkIsHiddenAndDoesNothingWithoutAWebAddress) {
     for (const char* page : {"", "file:///etc/passwd", "javascript:alert(1)", "https://x y"}) {
         open(page);
+        EXPECT_FALSE(game_.scene().find("Button_Youtube")->active()) << "a control that could open nothing";
         tap("Button_Youtube");
         EXPECT_TRUE(opened().empty()) << page;
     }

@@ -6,6 +6,7 @@
 #include "platform/input.h"
 #include "platform/prefs.h"
 #include "platform/widgets.h"
+#include "support/tap.h"
 
 namespace deuce {
 
@@ -60,6 +61,13 @@ void Frontend_Fixture::run_for(double seconds) {
     while (now() < end) step();
 }
 
+bool Frontend_Fixture::run_until_scene(int index, double max_seconds) {
+    // Game time starts again with each scene, so the frames are counted instead.
+    const int frames = static_cast<int>(max_seconds / frame_time) + 1;
+    for (int k = 0; k < frames && engine_.scene_index() != index; ++k) step();
+    return engine_.scene_index() == index;
+}
+
 double Frontend_Fixture::now() { return engine_.clock().time(); }
 
 Object* Frontend_Fixture::object(std::string_view path) {
@@ -82,21 +90,7 @@ Vec2 Frontend_Fixture::centre_of(std::string_view path) {
 }
 
 bool Frontend_Fixture::tap(std::string_view path) {
-    Object* o = engine_.scene().find_path(path);
-    const Widget* w = o ? o->get<Widget>() : nullptr;
-    // Shown since the last layout (by code, not by a tap): one frame lays it out, as on screen.
-    if (w && o->active() && w->screen_rect().size().x <= 0.0f) step();
-    if (!w || !o->active() || w->screen_rect().size().x <= 0.0f) {
-        ADD_FAILURE() << "no live, laid-out widget at '" << path << "' to tap";
-        return false;
-    }
-    const Vec2 at = w->screen_rect().center();
-    engine_.input().inject_pointer(Pointer_Event_Kind::Down, at);
-    step();
-    engine_.input().inject_pointer(Pointer_Event_Kind::Up, at);
-    step();
-    step();
-    return true;
+    return tap_widget(engine_, path, [this]() { step(); });
 }
 
 }  // namespace deuce

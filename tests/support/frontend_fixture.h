@@ -34,6 +34,8 @@ public:
     bool open(int index);
     void step(int frames = 1);
     void run_for(double seconds);
+    // Frames until the scene of this build index is loaded, at most max_seconds; true if it was.
+    bool run_until_scene(int index, double max_seconds);
     double now();
 
     // The object at a path from the scene root (or, for a single name, anywhere), or null (and a

@@ -20,6 +20,7 @@
 #include "platform/widgets.h"
 #include "rally/input_script.h"
 #include "services/video_ad_game.h"
+#include "support/tap.h"
 
 namespace deuce {
 
@@ -216,6 +217,15 @@ bool Match_Fixture::wait_for_serve(double max_seconds) {
     return !ball_body().kinematic;
 }
 
+bool Match_Fixture::tap(std::string_view path) {
+    return tap_widget(engine_, path, [this]() { step(); });
+}
+
+void Match_Fixture::return_serve() {
+    strike(server() == Last_Hit::AI ? Last_Hit::Player : Last_Hit::AI);
+    step();
+}
+
 Last_Hit Match_Fixture::server() {
     return gm().ServicePlayer == Service_Player::AI ? Last_Hit::AI : Last_Hit::Player;
 }
@@ -253,6 +263,7 @@ bool Match_Fixture::play_point(bool player_wins, int variant) {
     }
     strike(server());
     step();
+    return_serve();
     const Point_Volume_Case& c = point_case(player_wins, variant);
     if (!throw_for_point(c.ball)) {
         ADD_FAILURE() << "the ball in " << c.ball.volume << " ended no point";

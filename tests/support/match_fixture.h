@@ -108,6 +108,8 @@ public:
     bool wait_for_serve(double max_seconds = 40.0);
     // What a racket's strike tells the controller: who hit, and that play is on.
     void strike(Last_Hit who);
+    // The receiver's strike: the serve is over and the rally on, so a ball into the net is a point.
+    void return_serve();
     // Puts the ball at `from` and lets it fly with `velocity`.
     void throw_ball(const Ball_Throw& t);
     // Throws and waits until the controller has taken the point (a new banner); true if it did.
@@ -118,6 +120,8 @@ public:
     bool serve_into(std::string_view box, double max_seconds = 2.0);
     // The server of the serve now set up.
     Last_Hit server();
+    // A finger's tap on the widget at this path (see support/tap.h).
+    bool tap(std::string_view path);
 
     // Observed after every frame.
     struct Change {
