@@ -203,11 +203,11 @@ TEST_F(New_Player_Journey, FromTheSplashThroughMatchesStoreLadderPauseAndExtraTi
     ASSERT_TRUE(f.tap("Canvas_Store/Panel_Reward_Ok/Card/Button_OK"));
     coins += 150;
     EXPECT_EQ(p.read_int("Current_Money", -1), coins);
-    ASSERT_GE(coins, store->Price_Ball);
+    ASSERT_GE(coins, store->price(Store_Script::Category::Ball));
     ASSERT_TRUE(f.tap("Canvas_Store/Tabs/Tab_Gear"));
     ASSERT_TRUE(f.tap("Canvas_Store/Panel_Racket/Card_Ball/Arrow_Next"));
     ASSERT_TRUE(f.tap("Canvas_Store/Panel_Racket/Card_Ball/Button_Purchase"));
-    coins -= store->Price_Ball;
+    coins -= store->price(Store_Script::Category::Ball);
     EXPECT_EQ(p.read_int("Current_Money", -1), coins);
     EXPECT_EQ(p.read_int("IsPurchase_Ball_1", -1), 1);
     ASSERT_TRUE(f.tap("Canvas_Store/Panel_Racket/Card_Ball/Button_Select"));

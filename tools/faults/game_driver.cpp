@@ -27,30 +27,26 @@ Engine_Options driver_options(const std::filesystem::path& data_dir, std::uint64
     return o;
 }
 
-// The store's six categories: ownership prefix, the store's fields of the item on show and its price,
-// and the controls that step and buy.
+// The store's six categories: ownership prefix, the category, and the controls that step and buy.
 struct Category_Ops {
     const char* prefix;
     Store_Script::Category category;
-    int Store_Script::*current;
-    int Store_Script::*price;
     void (Store_Script::*next)();
     void (Store_Script::*buy)();
 };
 
 const Category_Ops k_categories[] = {
-    {"IsPurchase_Country_", Store_Script::Category::Country, &Store_Script::Current_Country,
-     &Store_Script::Price_Country, &Store_Script::OnNext_Country, &Store_Script::OnPurchase_Country},
-    {"IsPurchase_Voice_", Store_Script::Category::Voice, &Store_Script::Current_Voice, &Store_Script::Price_Voice,
-     &Store_Script::OnSwitch_Voice, &Store_Script::OnPurchase_Voice},
-    {"IsPurchase_Weather_", Store_Script::Category::Weather, &Store_Script::Current_Weather,
-     &Store_Script::Price_Weather, &Store_Script::OnNext_Weather, &Store_Script::OnPurchase_Weather},
-    {"IsPurchase_Stadium_", Store_Script::Category::Stadium, &Store_Script::Current_Stadium,
-     &Store_Script::Price_Stadium, &Store_Script::OnNext_Stadium, &Store_Script::OnPurchase_Stadium},
-    {"IsPurchase_Racket_", Store_Script::Category::Racket, &Store_Script::Current_Racket,
-     &Store_Script::Price_Racket, &Store_Script::OnNext_Racket, &Store_Script::OnPurchase_Racket},
-    {"IsPurchase_Ball_", Store_Script::Category::Ball, &Store_Script::Current_Ball, &Store_Script::Price_Ball,
-     &Store_Script::OnNext_Ball, &Store_Script::OnPurchase_Ball},
+    {"IsPurchase_Country_", Store_Script::Category::Country, &Store_Script::OnNext_Country,
+     &Store_Script::OnPurchase_Country},
+    {"IsPurchase_Voice_", Store_Script::Category::Voice, &Store_Script::OnSwitch_Voice,
+     &Store_Script::OnPurchase_Voice},
+    {"IsPurchase_Weather_", Store_Script::Category::Weather, &Store_Script::OnNext_Weather,
+     &Store_Script::OnPurchase_Weather},
+    {"IsPurchase_Stadium_", Store_Script::Category::Stadium, &Store_Script::OnNext_Stadium,
+     &Store_Script::OnPurchase_Stadium},
+    {"IsPurchase_Racket_", Store_Script::Category::Racket, &Store_Script::OnNext_Racket,
+     &Store_Script::OnPurchase_Racket},
+    {"IsPurchase_Ball_", Store_Script::Category::Ball, &Store_Script::OnNext_Ball, &Store_Script::OnPurchase_Ball},
 };
 const int k_category_count = static_cast<int>(sizeof k_categories / sizeof k_categories[0]);
 
@@ -154,17 +150,17 @@ bool Game_Driver::purchase(int category) {
     // Step to an item not owned yet, as a player would with the arrows.
     bool found = false;
     for (int tries = 0; tries < count && !found; ++tries) {
-        const std::string key = c.prefix + std::to_string(s->*c.current);
+        const std::string key = c.prefix + std::to_string(s->current(c.category));
         if (!expected.owns(key)) {
             found = true;
             break;
         }
         (s->*c.next)();
     }
-    const int price = s->*c.price;
+    const int price = s->price(c.category);
     if (!found || s->Current_Money < price) return false;
     expected.coins -= price;
-    expected.add(c.prefix + std::to_string(s->*c.current));
+    expected.add(c.prefix + std::to_string(s->current(c.category)));
     announce_(expected);
     (s->*c.buy)();
     return expect(expected, "purchase");
