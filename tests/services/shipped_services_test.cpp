@@ -15,6 +15,7 @@
 #include "platform/object.h"
 #include "platform/settings.h"
 #include "platform/widgets.h"
+#include "services/cross_promo.h"
 #include "support/frontend_fixture.h"
 #include "support/temp_dir.h"
 
@@ -38,7 +39,10 @@ bool promo_shown(Frontend_Fixture& f) {
     for (int frame = 0; frame < 600; ++frame) {
         if (f.get<Canvas_Group>(panel)->alpha == 1.0f) return true;
         f.step();
-        if (f.engine().downloads().active() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        // The feed and its pictures come off the main loop: give the worker real time.
+        const CrossPromo* promo = f.get<CrossPromo>(panel);
+        if (f.engine().downloads().active() > 0 || (promo && !promo->idle()))
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return false;
 }
