@@ -236,22 +236,6 @@ private:
     Tally tally_;
 };
 
-// A control the player could tap now: showing, interactable, laid out.
-Object* find_usable_button(Object& o, std::string_view name) {
-    if (o.name() == name)
-        if (const Button* b = o.get<Button>())
-            if (b->usable() && o.get<Widget>()) return &o;
-    for (Object* child : o.children())
-        if (Object* found = find_usable_button(*child, name)) return found;
-    return nullptr;
-}
-
-Object* find_usable_button(const Scene& scene, std::string_view name) {
-    for (Object* root : scene.roots())
-        if (Object* found = find_usable_button(*root, name)) return found;
-    return nullptr;
-}
-
 // A tap as a finger makes it: down on the control in one frame, up on it in the next.
 void tap(Engine& engine, Object& button) {
     const Vec2 at = button.get<Widget>()->screen_rect().center();
@@ -272,8 +256,8 @@ bool tap_through_results(Engine& engine) {
     int restart_seen = 0;
     int decline_seen = 0;
     while (engine.frames() < until) {
-        Object* restart = find_usable_button(engine.scene(), "Button_Restart");
-        Object* decline = restart ? nullptr : find_usable_button(engine.scene(), "Button_Decline");
+        Object* restart = find_usable_control(engine.scene(), "Button_Restart");
+        Object* decline = restart ? nullptr : find_usable_control(engine.scene(), "Button_Decline");
         restart_seen = restart ? restart_seen + 1 : 0;
         decline_seen = decline ? decline_seen + 1 : 0;
         if (restart && restart_seen > reaction_frames) {

@@ -70,8 +70,9 @@ static int run_screenshot(Engine& engine, Offscreen_Target& target, const Option
         }
     }
     const Image shot = target.read_pixels();
-    if (!write_png(options.screenshot, shot)) {
-        std::fprintf(stderr, "deuce: cannot write the screenshot %s\n", options.screenshot.c_str());
+    std::string error;
+    if (!write_png(options.screenshot, shot, error)) {
+        std::fprintf(stderr, "deuce: cannot write the screenshot %s: %s\n", options.screenshot.c_str(), error.c_str());
         return 1;
     }
     std::printf("SCREENSHOT %s %dx%d at %.2f s\n", options.screenshot.c_str(), shot.width, shot.height,
@@ -108,8 +109,9 @@ static int run_render_bench(Engine& engine, Offscreen_Target& target, const Opti
 }
 
 int run_game(const Engine_Options& engine_options, const Options& options) {
-    // The built-in player runs its own headless loop over whole matches.
-    if (options.autoplay && options.screenshot.empty()) return run_autoplay(engine_options, options);
+    // The built-in player runs its own headless loop over whole matches; without --headless it plays
+    // in a window instead (the windowed memory measurement).
+    if (options.autoplay && options.headless && options.screenshot.empty()) return run_autoplay(engine_options, options);
     Engine engine(engine_options);
     register_game_components(engine.registry());
     // Off-screen modes make their target before the scene loads, so the scene sees its size.
@@ -140,8 +142,18 @@ int run_game(const Engine_Options& engine_options, const Options& options) {
     Window_Options window;
     window.width = options.width;
     window.height = options.height;
+    window.size_given = options.size_given;
     window.fullscreen = options.fullscreen;
     window.frames = options.frames;
+    std::unique_ptr<Built_In_Player> player;
+    // No driver moves a window's match on: the player taps through the result screens itself.
+    Hint_Tap hint{k_after_match_controls};
+    if (options.autoplay) {
+        player = make_built_in_player(engine, options);
+        window.before_frame = [&engine, &player, &hint] {
+            if (!hint.before_frame(engine, *player)) player->before_frame();
+        };
+    }
     return run_window(engine, window);
 }
 

@@ -23,6 +23,7 @@
 #include "platform/input.h"
 #include "platform/object.h"
 #include "platform/offscreen.h"
+#include "platform/prefs.h"
 #include "platform/renderer.h"
 #include "platform/scene.h"
 #include "rally/input_script.h"
@@ -80,6 +81,8 @@ Latency measure() {
     target.attach(engine);
     Probe_Renderer probe(target.renderer());
     engine.set_renderer(&probe);
+    // A returning player: the first match's hint would hold the serve until it is tapped away.
+    engine.prefs().write_int("Hint_Seen", 1);
     std::string error;
     if (!engine.load_scene_now(scenes::match, error)) {
         out.error = error;
