@@ -18,6 +18,7 @@
 #include "app/game_components.h"
 #include "app/hint_tap.h"
 #include "app/options.h"
+#include "game/scenes.h"
 #include "platform/engine.h"
 #include "platform/offscreen.h"
 
@@ -42,7 +43,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     const long frames_each = argc > 3 ? std::atol(argv[3]) : 300;
-    constexpr int match_scene = 2;
 
     Engine_Options engine_options;
     engine_options.seed = 5;
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     target.attach(engine);
     Options options;
     options.autoplay = true;
-    options.scene = match_scene;
+    options.scene = scenes::match;
     options.skill = 0.85f;
     options.difficulty = 0;
     store_match_settings(engine, options);
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     long frames = 0;
     for (int n = 0; n <= loads; ++n) {
         std::string error;
-        if (!engine.load_scene_now(match_scene, error)) {
+        if (!engine.load_scene_now(scenes::match, error)) {
             std::fprintf(stderr, "drawn_matches_bench: %s\n", error.c_str());
             return 1;
         }

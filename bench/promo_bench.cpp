@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "app/game_components.h"
+#include "game/scenes.h"
 #include "platform/engine.h"
 #include "platform/http.h"
 #include "platform/image.h"
@@ -126,7 +127,7 @@ Result run_case(Http_Test_Server& server, const Case& c, double seconds) {
     Settings& settings = engine.settings();
     settings.set("promo.feed_web", server.url(c.feed_path));
     std::string error;
-    if (!engine.load_scene_now(1, error)) {
+    if (!engine.load_scene_now(scenes::main_menu, error)) {
         std::fprintf(stderr, "promo_bench: %s\n", error.c_str());
         return result;
     }

@@ -10,6 +10,7 @@
 #include "app/game_components.h"
 #include "app/hint_tap.h"
 #include "app/options.h"
+#include "game/scenes.h"
 #include "match/game_manager.h"
 #include "match/main_camera.h"
 #include "platform/engine.h"
@@ -18,8 +19,6 @@
 
 namespace deuce {
 namespace {
-
-constexpr int match_scene = 2;
 
 struct Window_Match {
     const char* what;
@@ -42,12 +41,12 @@ TEST(Window_Autoplay, TheBuiltInPlayerGoesFromOneMatchToTheNextOnItsOwn) {
         register_game_components(engine.registry());
         Options options;
         options.autoplay = true;
-        options.scene = match_scene;
+        options.scene = scenes::match;
         options.skill = c.skill;
         options.difficulty = c.difficulty;
         store_match_settings(engine, options);
         std::string error;
-        ASSERT_TRUE(engine.load_scene_now(match_scene, error)) << error;
+        ASSERT_TRUE(engine.load_scene_now(scenes::match, error)) << error;
         const std::unique_ptr<Built_In_Player> player = make_built_in_player(engine, options);
         Hint_Tap taps{k_after_match_controls};
 
@@ -71,7 +70,7 @@ TEST(Window_Autoplay, TheBuiltInPlayerGoesFromOneMatchToTheNextOnItsOwn) {
             if (!taps.before_frame(engine, *player)) player->before_frame();
             engine.frame(1.0f / 60.0f);
         }
-        EXPECT_EQ(engine.scene_index(), match_scene);
+        EXPECT_EQ(engine.scene_index(), scenes::match);
         const Game_Manager* gm = main_camera_component<Game_Manager>(engine.scene());
         ASSERT_NE(gm, nullptr);
         EXPECT_FALSE(gm->IsGameOver);
