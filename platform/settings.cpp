@@ -243,7 +243,8 @@ struct Settings::Reading {
             body = {};
             r.line_checked = true;
         }
-        std::memcpy(out, body.data(), body.size());
+        // An empty view may have no data at all, and memcpy must not be handed null even for 0 bytes.
+        if (!body.empty()) std::memcpy(out, body.data(), body.size());
         out[body.size()] = '\n';
         out[body.size() + 1] = '\0';
         return out;
