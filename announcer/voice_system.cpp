@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "announcer/announcer_waits.h"
 #include "match/game_manager.h"
 #include "match/main_camera.h"
 #include "platform/audio.h"
@@ -98,12 +99,12 @@ void Voice_System::stop(Sound_Source* source) {
 // --- entry points ---
 
 void Voice_System::Play_Voice_Welcome() {
-    if (calls) calls->add("Play_Voice_Welcome", clock().time());
+    if (calls) calls->on_call({"Play_Voice_Welcome", clock().time()});
     start_sequence(Voice_Welcome());
 }
 
 void Voice_System::Stop_Voice_Welcome() {
-    if (calls) calls->add("Stop_Voice_Welcome", clock().time());
+    if (calls) calls->on_call({"Stop_Voice_Welcome", clock().time()});
     // Delayed score, deuce and game calls already scheduled still run.
     stop_all_sequences();
     stop(Welcome_Tournament);
@@ -118,41 +119,41 @@ void Voice_System::Stop_Voice_Welcome() {
 }
 
 void Voice_System::Play_Voice_Score(int CCode, int S_Index) {
-    if (calls) calls->add("Play_Voice_Score", clock().time(), CCode, S_Index);
+    if (calls) calls->on_call({"Play_Voice_Score", clock().time(), {CCode, S_Index}, 2});
     Country_Code = CCode;
     Score_Index = S_Index;
-    invoke("Play_Score_Now", 1.0f);
+    invoke("Play_Score_Now", announcer_waits::score_lead);
 }
 
 void Voice_System::Play_Voice_Score(int SIndex) {
-    if (calls) calls->add("Play_Voice_Score", clock().time(), SIndex);
+    if (calls) calls->on_call({"Play_Voice_Score", clock().time(), {SIndex}, 1});
     Score_Index = SIndex;
-    invoke("Play_Duce_Now", 1.2f);
+    invoke("Play_Duce_Now", announcer_waits::deuce_lead);
 }
 
 void Voice_System::Play_Game_Sound(int CCode) {
-    if (calls) calls->add("Play_Game_Sound", clock().time(), CCode);
+    if (calls) calls->on_call({"Play_Game_Sound", clock().time(), {CCode}, 1});
     Country_Code = CCode;
-    invoke("Play_Game_Sound_Now", 1.0f);
+    invoke("Play_Game_Sound_Now", announcer_waits::game_lead);
 }
 
 void Voice_System::Play_Service_Sound(int Contry_Code) {
-    if (calls) calls->add("Play_Service_Sound", clock().time(), Contry_Code);
+    if (calls) calls->on_call({"Play_Service_Sound", clock().time(), {Contry_Code}, 1});
     start_sequence(Play_Service(Contry_Code));
 }
 
 void Voice_System::Play_Fault_Voice() {
-    if (calls) calls->add("Play_Fault_Voice", clock().time());
+    if (calls) calls->on_call({"Play_Fault_Voice", clock().time()});
     play(Voice_Fault, "fault");
 }
 
 void Voice_System::Play_Double_Fault_Voice() {
-    if (calls) calls->add("Play_Double_Fault_Voice", clock().time());
+    if (calls) calls->on_call({"Play_Double_Fault_Voice", clock().time()});
     play(Voice_Double_Fault, "double fault");
 }
 
 void Voice_System::Play_Win_Voice(int C_Code) {
-    if (calls) calls->add("Play_Win_Voice", clock().time(), C_Code);
+    if (calls) calls->on_call({"Play_Win_Voice", clock().time(), {C_Code}, 1});
     Country_Code = C_Code;
     start_sequence(Win_Voice());
 }
@@ -172,22 +173,22 @@ Sequence Voice_System::Voice_Welcome() {
     }
     if (GM->Match_Type == 0) {
         play(Welcome_Match, "welcome to the match");
-        co_await wait(2.2f);
+        co_await wait(announcer_waits::welcome_match);
     } else {
         play(Welcome_Tournament, "welcome to the tournament");
-        co_await wait(2.85f);
+        co_await wait(announcer_waits::welcome_tournament);
     }
     // The codes are read at the step that says them.
     play_country(GM->Country_Player);
-    co_await wait(1.0f);
+    co_await wait(announcer_waits::country);
     play(Vs, "versus");
-    co_await wait(0.75f);
+    co_await wait(announcer_waits::versus);
     play_country(GM->Country_AI);
 }
 
 Sequence Voice_System::Voice_Score(int p1, int p2) {
     play_country(p1);
-    co_await wait(1.0f);
+    co_await wait(announcer_waits::country);
     switch (p2) {
         case 0:
             play(Voice_15, "fifteen");
@@ -205,24 +206,24 @@ Sequence Voice_System::Voice_Score(int p1, int p2) {
 }
 
 Sequence Voice_System::Play_Game(int cc) {
-    co_await wait(0.8f);
+    co_await wait(announcer_waits::game_lead_more);
     play(Game, "game");
-    co_await wait(1.0f);
+    co_await wait(announcer_waits::game);
     play_country(cc);
 }
 
 Sequence Voice_System::Play_Service(int cc) {
     play_country(cc);
-    co_await wait(1.0f);
+    co_await wait(announcer_waits::country);
     play(ToService, "to serve");
 }
 
 Sequence Voice_System::Win_Voice() {
-    co_await wait(1.0f);
+    co_await wait(announcer_waits::win_lead);
     play(Congratulations, "congratulations");
-    co_await wait(1.5f);
+    co_await wait(announcer_waits::congratulations);
     play_country(Country_Code);  // read now: a later call may have changed it
-    co_await wait(1.0f);
+    co_await wait(announcer_waits::country);
     play(Won_The_Match, "won the match");
 }
 

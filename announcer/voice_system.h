@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "match/call_log.h"
+#include "match/call_observer.h"
 #include "platform/behaviour.h"
 
 namespace deuce {
@@ -52,8 +52,8 @@ public:
 
     // Told of every call as it starts sounding (tests and diagnostics listen here).
     std::function<void(const Sound_Source&)> on_call;
-    // When set, every entry point is noted here with its arguments and game time (tests, tracing).
-    Call_Log* calls = nullptr;
+    // When set, told of every entry point with its arguments and game time (tests listen here).
+    Call_Observer* calls = nullptr;
 
 protected:
     void awake() override;

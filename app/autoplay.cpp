@@ -14,6 +14,7 @@
 
 #include "app/game_components.h"
 #include "app/hint_tap.h"
+#include "game/scenes.h"
 #include "match/check_service_fault.h"
 #include "match/game_manager.h"
 #include "match/service_manager.h"
@@ -32,8 +33,6 @@ namespace deuce {
 namespace {
 
 constexpr float frame_time = 1.0f / 60.0f;
-constexpr int match_scene = 2;
-constexpr int menu_scene = 1;
 // A match that takes longer than this has stalled; so has a decided one whose closing never comes.
 constexpr double longest_match = 4.0 * 3600.0;
 constexpr double longest_closing = 120.0;
@@ -54,7 +53,7 @@ struct Menu_Rewards {
 
 Menu_Rewards read_rewards(const Engine& engine, const Options& options) {
     Menu_Rewards r;
-    const std::filesystem::path file = engine.scene_file(menu_scene);
+    const std::filesystem::path file = engine.scene_file(scenes::main_menu);
     pugi::xml_document doc;
     if (file.empty() || !doc.load_file(file.c_str())) {
         log_warning("autoplay", "cannot read the main menu scene; the match rewards are 0");
@@ -237,22 +236,6 @@ private:
     Tally tally_;
 };
 
-// A control the player could tap now: showing, interactable, laid out.
-Object* find_usable_button(Object& o, std::string_view name) {
-    if (o.name() == name)
-        if (const Button* b = o.get<Button>())
-            if (b->usable() && o.get<Widget>()) return &o;
-    for (Object* child : o.children())
-        if (Object* found = find_usable_button(*child, name)) return found;
-    return nullptr;
-}
-
-Object* find_usable_button(const Scene& scene, std::string_view name) {
-    for (Object* root : scene.roots())
-        if (Object* found = find_usable_button(*root, name)) return found;
-    return nullptr;
-}
-
 // A tap as a finger makes it: down on the control in one frame, up on it in the next.
 void tap(Engine& engine, Object& button) {
     const Vec2 at = button.get<Widget>()->screen_rect().center();
@@ -273,8 +256,8 @@ bool tap_through_results(Engine& engine) {
     int restart_seen = 0;
     int decline_seen = 0;
     while (engine.frames() < until) {
-        Object* restart = find_usable_button(engine.scene(), "Button_Restart");
-        Object* decline = restart ? nullptr : find_usable_button(engine.scene(), "Button_Decline");
+        Object* restart = find_usable_control(engine.scene(), "Button_Restart");
+        Object* decline = restart ? nullptr : find_usable_control(engine.scene(), "Button_Decline");
         restart_seen = restart ? restart_seen + 1 : 0;
         decline_seen = decline ? decline_seen + 1 : 0;
         if (restart && restart_seen > reaction_frames) {
@@ -282,7 +265,7 @@ bool tap_through_results(Engine& engine) {
             for (int i = 0; i < 120; ++i) {
                 engine.frame(frame_time);
                 const Game_Manager* gm = main_camera_component<Game_Manager>(engine.scene());
-                if (engine.scene_index() == match_scene && gm && !gm->IsGameOver) return true;
+                if (engine.scene_index() == scenes::match && gm && !gm->IsGameOver) return true;
             }
             return false;
         }
@@ -319,7 +302,7 @@ bool play_match(Engine& engine, Built_In_Player& player, int number, Tally& out)
             std::fprintf(stderr, "deuce: %s\n", engine.fatal_error().c_str());
             return false;
         }
-        if (engine.scene_index() != match_scene) {
+        if (engine.scene_index() != scenes::match) {
             std::fprintf(stderr, "deuce: match %d left the match scene before it finished\n", number);
             return false;
         }
@@ -464,7 +447,7 @@ int run_autoplay(const Engine_Options& engine_options, const Options& options) {
         if (!loaded_by_tap) {
             write_match_settings(engine.prefs(), options, rewards);
             std::string error;
-            if (!engine.load_scene_now(match_scene, error)) {
+            if (!engine.load_scene_now(scenes::match, error)) {
                 std::fprintf(stderr, "deuce: %s\n", error.c_str());
                 return 1;
             }

@@ -10,11 +10,24 @@
 namespace deuce {
 
 namespace {
-// The control's name in the match scene; a scene without it simply has no hint.
-constexpr const char* hint_control = "Button_Hint_OK";
 // A quarter of a second to read it: by then it is laid out where it shows.
 constexpr int reaction_frames = 15;
+
+Object* find_usable(Object& o, std::string_view name) {
+    if (o.name() == name)
+        if (const Button* b = o.get<Button>())
+            if (b->usable() && o.get<Widget>()) return &o;
+    for (Object* child : o.children())
+        if (Object* found = find_usable(*child, name)) return found;
+    return nullptr;
+}
 }  // namespace
+
+Object* find_usable_control(const Scene& scene, std::string_view name) {
+    for (Object* root : scene.roots())
+        if (Object* found = find_usable(*root, name)) return found;
+    return nullptr;
+}
 
 bool Hint_Tap::before_frame(Engine& engine, Built_In_Player& player) {
     Input& input = engine.input();
@@ -27,17 +40,21 @@ bool Hint_Tap::before_frame(Engine& engine, Built_In_Player& player) {
             input.inject_pointer(Pointer_Event_Kind::Up, at_);
             step_ = Step::Watch;
             seen_frames_ = 0;
+            seen_ = nullptr;
             return true;
         case Step::Watch:
             break;
     }
-    const Object* control = engine.has_scene() ? engine.scene().find(hint_control) : nullptr;
-    const Button* button = control ? control->get<Button>() : nullptr;
-    const Widget* widget = control ? control->get<Widget>() : nullptr;
-    seen_frames_ = button && widget && button->usable() ? seen_frames_ + 1 : 0;
-    if (seen_frames_ <= reaction_frames) return false;
+    // A scene without these controls simply has nothing to tap.
+    const Object* control = nullptr;
+    if (engine.has_scene())
+        for (const char* name : controls_)
+            if ((control = find_usable_control(engine.scene(), name))) break;
+    seen_frames_ = control && control == seen_ ? seen_frames_ + 1 : 0;
+    seen_ = control;
+    if (!control || seen_frames_ < reaction_frames) return false;
     // The finger comes off the racket first, so the tap is a press of its own.
-    at_ = widget->screen_rect().center();
+    at_ = control->get<Widget>()->screen_rect().center();
     player.release();
     step_ = Step::Down;
     return true;

@@ -1,19 +1,31 @@
 #include "app/options.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <unistd.h>
+
+#include <system_error>
+
+#include "platform/number_text.h"
 
 namespace deuce {
 
 namespace {
 
+// The largest screens there are (8K, either way up); past that a picture is only a way to spend
+// gigabytes of memory.
+constexpr long long k_max_side = 7680;
+constexpr long long k_max_pixels = 7680LL * 4320LL;
+
 bool to_long(const std::string& text, long lo, long hi, long& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
-    out = v;
+    long long v = 0;
+    if (!parse_whole_number(text, lo, hi, v)) return false;
+    out = static_cast<long>(v);
+    return true;
+}
+
+bool to_float(const std::string& text, double lo, double hi, float& out) {
+    double v = 0.0;
+    if (!parse_real_number(text, lo, hi, v)) return false;
+    out = static_cast<float>(v);
     return true;
 }
 
@@ -22,10 +34,21 @@ bool to_size(const std::string& text, int& w, int& h) {
     if (x == std::string::npos) return false;
     long a = 0;
     long b = 0;
-    if (!to_long(text.substr(0, x), 16, 16384, a) || !to_long(text.substr(x + 1), 16, 16384, b)) return false;
+    if (!to_long(text.substr(0, x), 16, k_max_side, a) || !to_long(text.substr(x + 1), 16, k_max_side, b)) return false;
+    if (static_cast<long long>(a) * b > k_max_pixels) return false;
     w = static_cast<int>(a);
     h = static_cast<int>(b);
     return true;
+}
+
+// Empty when a file can be made at path: its folder exists and may be written.
+std::string folder_problem(const std::filesystem::path& path) {
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) return "no folder " + folder.string();
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return "the folder " + folder.string() + " cannot be written";
+    return {};
 }
 
 }  // namespace
@@ -40,7 +63,8 @@ const char* usage_text() {
            "  --seed N                  seed of the random generator\n"
            "  --data-dir DIR            where the preference store and log live\n"
            "  --autoplay                the built-in player plays whole matches (with --headless),\n"
-           "                            or plays until the --screenshot is taken\n"
+           "                            plays until the --screenshot is taken, or else plays in a\n"
+           "                            window (--scene 2 for a match)\n"
            "  --matches N               matches to play with --autoplay (default 1)\n"
            "  --mode single|tournament  match kind for --autoplay\n"
            "  --difficulty 0|1|2        single-match difficulty for --autoplay\n"
@@ -53,7 +77,8 @@ const char* usage_text() {
            "  --screenshot FILE.png     render off screen and write a PNG\n"
            "  --at SECONDS              game time at which the screenshot is taken\n"
            "  --when OBJECT/PATH        count --at from the moment that object shows\n"
-           "  --size WxH                off-screen size (default 1280x720)\n"
+           "  --size WxH                window or off-screen size (default 1280x720; each side 16 to\n"
+           "                            7680, at most 7680x4320 pixels in all)\n"
            "  --render-bench            measure off-screen rendering speed\n"
            "  --startup-bench           measure the time to the first main-menu frame\n"
            "  --help, --version\n";
@@ -128,10 +153,7 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             out.rung = static_cast<int>(n);
         } else if (a == "--skill") {
             if (!value(v)) return false;
-            char* end = nullptr;
-            const float k = std::strtof(v.c_str(), &end);
-            if (v.empty() || *end != '\0' || !(k >= 0.0f && k <= 1.0f)) return bad(v);
-            out.skill = k;
+            if (!to_float(v, 0.0, 1.0, out.skill)) return bad(v);
         } else if (a == "--player") {
             if (!value(v)) return false;
             if (v != "auto" && v != "human") return bad(v);
@@ -146,17 +168,19 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             out.screenshot = v;
         } else if (a == "--at") {
             if (!value(v)) return false;
-            char* end = nullptr;
-            const float t = std::strtof(v.c_str(), &end);
-            if (v.empty() || *end != '\0' || !(t >= 0.0f) || t > 3600.0f) return bad(v);
-            out.screenshot_at = t;
+            if (!to_float(v, 0.0, 3600.0, out.screenshot_at)) return bad(v);
         } else if (a == "--when") {
             if (!value(v)) return false;
             if (v.empty()) return bad(v);
             out.screenshot_when = v;
         } else if (a == "--size") {
             if (!value(v)) return false;
-            if (!to_size(v, out.width, out.height)) return bad(v);
+            if (!to_size(v, out.width, out.height)) {
+                error = "deuce: bad value '" + v + "' for --size (WxH, each side 16 to 7680, at most 7680x4320 "
+                        "pixels; try --help)";
+                return false;
+            }
+            out.size_given = true;
         } else {
             error = "deuce: unknown argument '" + a + "' (try --help)";
             return false;
@@ -165,6 +189,14 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
     if (!out.screenshot_when.empty() && out.screenshot.empty()) {
         error = "deuce: --when needs --screenshot (try --help)";
         return false;
+    }
+    // Found out now, not after an hour of --at has been played.
+    if (!out.screenshot.empty()) {
+        const std::string problem = folder_problem(out.screenshot);
+        if (!problem.empty()) {
+            error = "deuce: cannot write the screenshot " + out.screenshot.string() + ": " + problem;
+            return false;
+        }
     }
     return true;
 }

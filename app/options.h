@@ -33,11 +33,13 @@ struct Options {
     std::string screenshot_when;
     int width = 1280;
     int height = 720;
+    bool size_given = false;  // a window otherwise opens at its remembered size
     bool render_bench = false;
     bool startup_bench = false;
 };
 
-// False with a one-line message naming the bad argument.
+// False with a one-line message naming the bad argument (also when the --screenshot file's folder
+// is missing or cannot be written).
 bool parse_options(const std::vector<std::string>& args, Options& out, std::string& error);
 const char* usage_text();
 

@@ -11,7 +11,6 @@
 #include "app/game_components.h"
 #include "app/hint_tap.h"
 #include "app/startup_bench.h"
-#include "app/window_autoplay.h"
 #include "platform/image.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -71,8 +70,9 @@ static int run_screenshot(Engine& engine, Offscreen_Target& target, const Option
         }
     }
     const Image shot = target.read_pixels();
-    if (!write_png(options.screenshot, shot)) {
-        std::fprintf(stderr, "deuce: cannot write the screenshot %s\n", options.screenshot.c_str());
+    std::string error;
+    if (!write_png(options.screenshot, shot, error)) {
+        std::fprintf(stderr, "deuce: cannot write the screenshot %s: %s\n", options.screenshot.c_str(), error.c_str());
         return 1;
     }
     std::printf("SCREENSHOT %s %dx%d at %.2f s\n", options.screenshot.c_str(), shot.width, shot.height,
@@ -109,14 +109,10 @@ static int run_render_bench(Engine& engine, Offscreen_Target& target, const Opti
 }
 
 int run_game(const Engine_Options& engine_options, const Options& options) {
-    // The built-in player runs its own headless loop over whole matches; in a window it plays on
-    // screen, frame by frame.
-    if (options.autoplay && options.screenshot.empty() && options.headless) return run_autoplay(engine_options, options);
-    const bool window_autoplay = options.autoplay && !options.headless;
-    Window_Autoplay window_player(options, engine_options.frame_observer);
-    Engine_Options eo = engine_options;
-    if (window_autoplay) eo.frame_observer = &window_player;
-    Engine engine(eo);
+    // The built-in player runs its own headless loop over whole matches; without --headless it plays
+    // in a window instead (the windowed memory measurement).
+    if (options.autoplay && options.headless && options.screenshot.empty()) return run_autoplay(engine_options, options);
+    Engine engine(engine_options);
     register_game_components(engine.registry());
     // Off-screen modes make their target before the scene loads, so the scene sees its size.
     const bool offscreen = !options.screenshot.empty() || options.render_bench || options.startup_bench;
@@ -146,9 +142,19 @@ int run_game(const Engine_Options& engine_options, const Options& options) {
     Window_Options window;
     window.width = options.width;
     window.height = options.height;
+    window.size_given = options.size_given;
     window.fullscreen = options.fullscreen;
     window.frames = options.frames;
     window.fixed_steps = options.autoplay;
+    std::unique_ptr<Built_In_Player> player;
+    // No driver moves a window's match on: the player taps through the result screens itself.
+    Hint_Tap hint{k_after_match_controls};
+    if (options.autoplay) {
+        player = make_built_in_player(engine, options);
+        window.before_frame = [&engine, &player, &hint] {
+            if (!hint.before_frame(engine, *player)) player->before_frame();
+        };
+    }
     return run_window(engine, window);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/scenes.h"
 #include "platform/engine.h"
 #include "platform/offscreen.h"
 #include "platform/process_stats.h"
@@ -12,7 +13,6 @@ namespace deuce {
 namespace {
 
 constexpr float frame_time = 1.0f / 60.0f;
-constexpr int menu_scene = 1;
 constexpr double splash_wait_max = 60.0;  // game seconds before the splash counts as stuck
 
 double ms_since(std::int64_t start_ns) { return static_cast<double>(monotonic_ns() - start_ns) / 1e6; }
@@ -53,12 +53,12 @@ int run_startup_bench(Engine& engine, Offscreen_Target& target, const Options& o
         // The splash moves on by itself; the player waits its game time plus the menu's load.
         double game_seconds = 0.0;
         std::int64_t frame_start = monotonic_ns();
-        while (engine.scene_index() != menu_scene && game_seconds < splash_wait_max) {
+        while (engine.scene_index() != scenes::main_menu && game_seconds < splash_wait_max) {
             frame_start = monotonic_ns();
             if (!drawn_frame(engine, target)) return 1;
             game_seconds += frame_time;
         }
-        if (engine.scene_index() != menu_scene) {
+        if (engine.scene_index() != scenes::main_menu) {
             std::fprintf(stderr, "deuce: the splash did not reach the main menu in %.0f s\n", splash_wait_max);
             return 1;
         }

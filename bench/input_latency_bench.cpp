@@ -16,12 +16,14 @@
 #include <string>
 
 #include "app/game_components.h"
+#include "game/scenes.h"
 #include "match/main_camera.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/object.h"
 #include "platform/offscreen.h"
+#include "platform/prefs.h"
 #include "platform/renderer.h"
 #include "platform/scene.h"
 #include "rally/input_script.h"
@@ -30,7 +32,6 @@ namespace deuce {
 namespace {
 
 constexpr float frame_time = 1.0f / 60.0f;
-constexpr int match_scene = 2;
 constexpr int trials = 6;
 constexpr int wait_frames_max = 60 * 30;  // for the serve that enables the control
 constexpr int settle_frames_max = 60 * 5;
@@ -80,8 +81,10 @@ Latency measure() {
     target.attach(engine);
     Probe_Renderer probe(target.renderer());
     engine.set_renderer(&probe);
+    // A returning player: the first match's hint would hold the serve until it is tapped away.
+    engine.prefs().write_int("Hint_Seen", 1);
     std::string error;
-    if (!engine.load_scene_now(match_scene, error)) {
+    if (!engine.load_scene_now(scenes::match, error)) {
         out.error = error;
         return out;
     }

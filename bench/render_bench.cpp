@@ -10,6 +10,7 @@
 
 #include "bench/alloc_counter.h"
 #include "app/game_components.h"
+#include "game/scenes.h"
 #include "platform/engine.h"
 #include "platform/object.h"
 #include "platform/offscreen.h"
@@ -96,7 +97,7 @@ void BM_RenderMatchScene(benchmark::State& state) {
     }
     target.attach(engine);
     std::string error;
-    if (!engine.load_scene_now(2, error)) {
+    if (!engine.load_scene_now(scenes::match, error)) {
         state.SkipWithError(error.c_str());
         return;
     }

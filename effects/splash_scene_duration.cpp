@@ -1,13 +1,10 @@
 #include "effects/splash_scene_duration.h"
 
+#include "game/scenes.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
 
 namespace deuce {
-
-namespace {
-const int k_main_menu = 1;  // build index
-}
 
 void Splash_Scene_Duration::describe(Describer<Splash_Scene_Duration>& d) {
     d.field("Duration", &Splash_Scene_Duration::Duration);
@@ -16,6 +13,6 @@ void Splash_Scene_Duration::describe(Describer<Splash_Scene_Duration>& d) {
 
 void Splash_Scene_Duration::start() { invoke("Load_Now", Duration); }
 
-void Splash_Scene_Duration::Load_Now() { engine().load_scene(k_main_menu); }
+void Splash_Scene_Duration::Load_Now() { engine().load_scene(scenes::main_menu); }
 
 }  // namespace deuce

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "frontend/country_selection_tournament.h"
+#include "frontend/loading_bar.h"
+#include "game/scenes.h"
 #include "match/stored_values.h"
 #include "platform/app.h"
 #include "platform/class_info.h"
@@ -15,10 +17,6 @@
 namespace deuce {
 
 namespace {
-
-constexpr float loading_delay = 0.2f;  // seconds of game time under the loading screen
-constexpr int match_scene = 2;
-constexpr int store_scene = 3;
 
 void set_active(Object* o, bool active) {
     if (o) o->set_active(active);
@@ -251,7 +249,7 @@ void Main_Menu_UI::OnPlay_Match() {
     Prefs& prefs = engine().prefs();
     if (Match_Type == 1) {
         const int rung = stored_last_win(prefs, "frontend", logged_last_win_) + 1;
-        if (rung > last_rung) {
+        if (rung > top_rung) {
             // The whole ladder is won and there is no rung 20: every tile is open, so the player
             // picks the match to play again.
             log_info("frontend", "the ladder is complete; showing it instead of asking for rung %d", rung);
@@ -292,7 +290,7 @@ void Main_Menu_UI::OnStore() {
 
 void Main_Menu_UI::OnExit() { engine().app().quit(); }
 
-void Main_Menu_UI::Load_Match() { engine().load_scene(match_scene); }
-void Main_Menu_UI::Load_Store() { engine().load_scene(store_scene); }
+void Main_Menu_UI::Load_Match() { engine().load_scene(scenes::match); }
+void Main_Menu_UI::Load_Store() { engine().load_scene(scenes::store); }
 
 }  // namespace deuce

@@ -55,8 +55,6 @@ public:
     void OnStore();
     void OnExit();
 
-    // The ladder's rungs: 0 to 19.
-    static constexpr int last_rung = 19;
     // The single-match opponent after `previous` for a player of `player`'s country: the next code,
     // skipping the player's own, wrapping from 19 to 0.
     static int next_opponent(int previous, int player);

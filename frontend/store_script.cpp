@@ -5,9 +5,11 @@
 #include "frontend/ball_selection.h"
 #include "frontend/coins.h"
 #include "frontend/item_index.h"
+#include "frontend/loading_bar.h"
 #include "frontend/racket_selection.h"
 #include "frontend/stadium_selection.h"
 #include "frontend/weather_system.h"
+#include "game/scenes.h"
 #include "match/countries_list.h"
 #include "match/main_camera.h"
 #include "platform/class_info.h"
@@ -21,13 +23,45 @@ namespace deuce {
 
 namespace {
 
-constexpr float loading_delay = 0.2f;  // seconds of game time under the loading screen
-constexpr int menu_scene = 1;
 constexpr int voice_count = 2;
+using Category = Store_Script::Category;
+
 // The order in which the store starts its categories.
-constexpr Store_Script::Category all_categories[] = {Store_Script::Category::Country, Store_Script::Category::Voice,
-                                                     Store_Script::Category::Weather, Store_Script::Category::Stadium,
-                                                     Store_Script::Category::Racket,  Store_Script::Category::Ball};
+constexpr Category all_categories[] = {Category::Country, Category::Voice,  Category::Weather,
+                                       Category::Stadium, Category::Racket, Category::Ball};
+
+// What a category is called in the log and the preference store, and the scene-file names of its
+// fields (irregular, as the scene files have them; nullptr where it has no such field).
+struct Category_Names {
+    const char* what;
+    const char* choice_key;
+    const char* owned_prefix;
+    const char* current;
+    const char* selected;
+    const char* price;
+    const char* lock;
+    const char* select_button;
+    const char* purchase_button;
+    const char* price_line;
+    const char* name_line;
+};
+
+constexpr Category_Names category_names[Store_Script::category_count] = {
+    {"country", "Country_Player", "IsPurchase_Country_", "Current_Country", "Selected_Country", "Price_Country",
+     "Lock_Country", "Button_Country_Select", "Button_Country_Purchase", "T_Price_Country", nullptr},
+    {"voice", "Voice_Type", "IsPurchase_Voice_", "Current_Voice", "Selected_Voice", "Price_Voice", "Lock_Voice",
+     "Button_Select_Voice", "Button_Purchase_Voice", "T_Price_Voice", "T_Voice"},
+    {"weather", "Selected_Weather", "IsPurchase_Weather_", "Current_Weather", "Selected_Weather", "Price_Weather",
+     "Lock_Weather", "Button_Select_Weather", "Button_Purchase_Weather", "T_Price_Weather", "T_Weather"},
+    {"stadium", "Selected_Stadium", "IsPurchase_Stadium_", "Current_Stadium", "Selected_Stadium", "Price_Stadium",
+     "Lock_Stadium", "Button_Select_Stadium", "Button_Purchase_Stadium", "T_Price_Stadium", "T_Stadium"},
+    {"racket", "Selected_Racket", "IsPurchase_Racket_", "Current_Racket", "Selected_Racket", "Price_Racket",
+     "Lock_Racket", "Button_Select_Racket", "Button_Purchase_Racket", "T_Price_Racket", nullptr},
+    {"ball", "Selected_Ball", "IsPurchase_Ball_", "Current_Ball", "Selected_Ball", "Price_Ball", "Lock_Ball",
+     "Button_Select_Ball", "Button_Purchase_Ball", "T_Price_Ball", nullptr},
+};
+
+const Category_Names& names_of(Category c) { return category_names[static_cast<int>(c)]; }
 
 std::string owned_key(const char* prefix, int index) { return prefix + std::to_string(index); }
 
@@ -42,22 +76,18 @@ void set_text(Text* t, std::string text) {
 }  // namespace
 
 void Store_Script::describe(Describer<Store_Script>& d) {
+    for (int i = 0; i < category_count; ++i) {
+        const Category_Names& n = category_names[i];
+        d.field(n.current, [i](Store_Script& s) -> int& { return s.shelves_[i].current; });
+        d.field(n.selected, [i](Store_Script& s) -> int& { return s.shelves_[i].selected; });
+        d.field(n.price, [i](Store_Script& s) -> int& { return s.shelves_[i].price; });
+        d.field(n.lock, [i](Store_Script& s) -> Object*& { return s.shelves_[i].lock; });
+        d.field(n.select_button, [i](Store_Script& s) -> Object*& { return s.shelves_[i].select_button; });
+        d.field(n.purchase_button, [i](Store_Script& s) -> Object*& { return s.shelves_[i].purchase_button; });
+        d.field(n.price_line, [i](Store_Script& s) -> Text*& { return s.shelves_[i].price_line; });
+        if (n.name_line) d.field(n.name_line, [i](Store_Script& s) -> Text*& { return s.shelves_[i].name_line; });
+    }
     d.field("Im_Country", &Store_Script::Im_Country);
-    d.field("Current_Country", &Store_Script::Current_Country);
-    d.field("Selected_Country", &Store_Script::Selected_Country);
-    d.field("Price_Country", &Store_Script::Price_Country);
-    d.field("Lock_Country", &Store_Script::Lock_Country);
-    d.field("Button_Country_Select", &Store_Script::Button_Country_Select);
-    d.field("Button_Country_Purchase", &Store_Script::Button_Country_Purchase);
-    d.field("T_Price_Country", &Store_Script::T_Price_Country);
-    d.field("T_Voice", &Store_Script::T_Voice);
-    d.field("T_Price_Voice", &Store_Script::T_Price_Voice);
-    d.field("Price_Voice", &Store_Script::Price_Voice);
-    d.field("Selected_Voice", &Store_Script::Selected_Voice);
-    d.field("Current_Voice", &Store_Script::Current_Voice);
-    d.field("Button_Purchase_Voice", &Store_Script::Button_Purchase_Voice);
-    d.field("Button_Select_Voice", &Store_Script::Button_Select_Voice);
-    d.field("Lock_Voice", &Store_Script::Lock_Voice);
     d.field("Image_Voice", &Store_Script::Image_Voice);
     d.custom("S_Male", "picture", [](Store_Script& s, std::string_view text, Load_Context& ctx, std::string& error) {
         return assign_texture(s.S_Male, text, ctx, error);
@@ -65,38 +95,8 @@ void Store_Script::describe(Describer<Store_Script>& d) {
     d.custom("S_Female", "picture", [](Store_Script& s, std::string_view text, Load_Context& ctx, std::string& error) {
         return assign_texture(s.S_Female, text, ctx, error);
     });
-    d.field("Price_Weather", &Store_Script::Price_Weather);
-    d.field("Current_Weather", &Store_Script::Current_Weather);
-    d.field("Selected_Weather", &Store_Script::Selected_Weather);
-    d.field("T_Weather", &Store_Script::T_Weather);
-    d.field("T_Price_Weather", &Store_Script::T_Price_Weather);
-    d.field("Button_Select_Weather", &Store_Script::Button_Select_Weather);
-    d.field("Button_Purchase_Weather", &Store_Script::Button_Purchase_Weather);
-    d.field("Lock_Weather", &Store_Script::Lock_Weather);
-    d.field("Price_Stadium", &Store_Script::Price_Stadium);
-    d.field("Current_Stadium", &Store_Script::Current_Stadium);
-    d.field("Selected_Stadium", &Store_Script::Selected_Stadium);
-    d.field("T_Stadium", &Store_Script::T_Stadium);
-    d.field("T_Price_Stadium", &Store_Script::T_Price_Stadium);
-    d.field("Button_Select_Stadium", &Store_Script::Button_Select_Stadium);
-    d.field("Button_Purchase_Stadium", &Store_Script::Button_Purchase_Stadium);
-    d.field("Lock_Stadium", &Store_Script::Lock_Stadium);
     d.field("RS", &Store_Script::RS);
-    d.field("Price_Racket", &Store_Script::Price_Racket);
-    d.field("Current_Racket", &Store_Script::Current_Racket);
-    d.field("Selected_Racket", &Store_Script::Selected_Racket);
-    d.field("T_Price_Racket", &Store_Script::T_Price_Racket);
-    d.field("Button_Select_Racket", &Store_Script::Button_Select_Racket);
-    d.field("Button_Purchase_Racket", &Store_Script::Button_Purchase_Racket);
-    d.field("Lock_Racket", &Store_Script::Lock_Racket);
     d.field("BS", &Store_Script::BS);
-    d.field("Price_Ball", &Store_Script::Price_Ball);
-    d.field("Current_Ball", &Store_Script::Current_Ball);
-    d.field("Selected_Ball", &Store_Script::Selected_Ball);
-    d.field("T_Price_Ball", &Store_Script::T_Price_Ball);
-    d.field("Button_Select_Ball", &Store_Script::Button_Select_Ball);
-    d.field("Button_Purchase_Ball", &Store_Script::Button_Purchase_Ball);
-    d.field("Lock_Ball", &Store_Script::Lock_Ball);
     d.field("Panel_Racket", &Store_Script::Panel_Racket);
     d.field("Panel_Team", &Store_Script::Panel_Team);
     d.field("Panel_Ball", &Store_Script::Panel_Ball);
@@ -143,78 +143,6 @@ void Store_Script::describe(Describer<Store_Script>& d) {
     d.op("Show_Menu_Now", &Store_Script::Show_Menu_Now);
 }
 
-Store_Script::View Store_Script::view(Category c) {
-    switch (c) {
-        case Category::Country:
-            return View{.what = "country",
-                        .choice_key = "Country_Player",
-                        .owned_prefix = "IsPurchase_Country_",
-                        .current = &Current_Country,
-                        .selected = &Selected_Country,
-                        .price = Price_Country,
-                        .lock = Lock_Country,
-                        .select_button = Button_Country_Select,
-                        .purchase_button = Button_Country_Purchase,
-                        .price_line = T_Price_Country};
-        case Category::Voice:
-            return View{.what = "voice",
-                        .choice_key = "Voice_Type",
-                        .owned_prefix = "IsPurchase_Voice_",
-                        .current = &Current_Voice,
-                        .selected = &Selected_Voice,
-                        .price = Price_Voice,
-                        .lock = Lock_Voice,
-                        .select_button = Button_Select_Voice,
-                        .purchase_button = Button_Purchase_Voice,
-                        .price_line = T_Price_Voice};
-        case Category::Weather:
-            return View{.what = "weather",
-                        .choice_key = "Selected_Weather",
-                        .owned_prefix = "IsPurchase_Weather_",
-                        .current = &Current_Weather,
-                        .selected = &Selected_Weather,
-                        .price = Price_Weather,
-                        .lock = Lock_Weather,
-                        .select_button = Button_Select_Weather,
-                        .purchase_button = Button_Purchase_Weather,
-                        .price_line = T_Price_Weather};
-        case Category::Stadium:
-            return View{.what = "stadium",
-                        .choice_key = "Selected_Stadium",
-                        .owned_prefix = "IsPurchase_Stadium_",
-                        .current = &Current_Stadium,
-                        .selected = &Selected_Stadium,
-                        .price = Price_Stadium,
-                        .lock = Lock_Stadium,
-                        .select_button = Button_Select_Stadium,
-                        .purchase_button = Button_Purchase_Stadium,
-                        .price_line = T_Price_Stadium};
-        case Category::Racket:
-            return View{.what = "racket",
-                        .choice_key = "Selected_Racket",
-                        .owned_prefix = "IsPurchase_Racket_",
-                        .current = &Current_Racket,
-                        .selected = &Selected_Racket,
-                        .price = Price_Racket,
-                        .lock = Lock_Racket,
-                        .select_button = Button_Select_Racket,
-                        .purchase_button = Button_Purchase_Racket,
-                        .price_line = T_Price_Racket};
-        case Category::Ball:
-            break;
-    }
-    return View{.what = "ball",
-                .choice_key = "Selected_Ball",
-                .owned_prefix = "IsPurchase_Ball_",
-                .current = &Current_Ball,
-                .selected = &Selected_Ball,
-                .price = Price_Ball,
-                .lock = Lock_Ball,
-                .select_button = Button_Select_Ball,
-                .purchase_button = Button_Purchase_Ball,
-                .price_line = T_Price_Ball};
-}
-
 Countries_List* Store_Script::countries() {
     if (!CL) CL = main_camera_component<Countries_List>(scene());
     return CL;
@@ -245,14 +173,14 @@ void Store_Script::start() {
     CL = countries();
     L = item_count(Category::Country);
     // Item 0 of every category is owned from the first opening on; one save for all six.
-    for (Category c : all_categories) prefs.write_int(owned_key(view(c).owned_prefix, 0), 1);
+    for (Category c : all_categories) prefs.write_int(owned_key(names_of(c).owned_prefix, 0), 1);
     prefs.save();
     for (Category c : all_categories) {
-        const View v = view(c);
-        const int stored = prefs.read_int(v.choice_key, 0);
-        const int chosen = item_in_range(stored, item_count(c), v.what, logged_range_[static_cast<int>(c)]);
-        *v.current = chosen;
-        *v.selected = chosen;
+        const Category_Names& n = names_of(c);
+        const int stored = prefs.read_int(n.choice_key, 0);
+        const int chosen = item_in_range(stored, item_count(c), n.what, logged_range_[static_cast<int>(c)]);
+        shelf(c).current = chosen;
+        shelf(c).selected = chosen;
         refresh(c);
     }
     Set_Panel_Raket();
@@ -267,39 +195,40 @@ void Store_Script::update() {
 }
 
 void Store_Script::show_item(Category c) {
+    const int item = shelf(c).current;
+    Text* name_line = shelf(c).name_line;
     switch (c) {
         case Category::Country:
-            if (Im_Country && CL && Current_Country >= 0 &&
-                Current_Country < static_cast<int>(CL->Country_Sprites.size()))
-                Im_Country->picture = CL->flag(Current_Country, "store");
+            if (Im_Country && CL && item >= 0 && item < static_cast<int>(CL->Country_Sprites.size()))
+                Im_Country->picture = CL->flag(item, "store");
             break;
         case Category::Voice:
-            set_text(T_Voice, Current_Voice != 0 ? "Voice : Female" : "Voice : Male");
-            if (Image_Voice) Image_Voice->picture = Current_Voice != 0 ? S_Female : S_Male;
+            set_text(name_line, item != 0 ? "Voice : Female" : "Voice : Male");
+            if (Image_Voice) Image_Voice->picture = item != 0 ? S_Female : S_Male;
             break;
         case Category::Weather:
-            set_text(T_Weather, "Weather " + std::to_string(Current_Weather + 1));
+            set_text(name_line, "Weather " + std::to_string(item + 1));
             if (WS) {
-                WS->WeatherNumber = Current_Weather;
+                WS->WeatherNumber = item;
                 WS->Set_Weather();
             }
             break;
         case Category::Stadium:
-            set_text(T_Stadium, "Stadium " + std::to_string(Current_Stadium + 1));
+            set_text(name_line, "Stadium " + std::to_string(item + 1));
             if (SS) {
-                SS->Current_Stadium = Current_Stadium;
+                SS->Current_Stadium = item;
                 SS->Set_Stadium();
             }
             break;
         case Category::Racket:
             if (RS) {
-                RS->Current_Racket = Current_Racket;
+                RS->Current_Racket = item;
                 RS->Set_Racket();
             }
             break;
         case Category::Ball:
             if (BS) {
-                BS->Current_Ball = Current_Ball;
+                BS->Current_Ball = item;
                 BS->Set_Ball();
             }
             break;
@@ -308,10 +237,10 @@ void Store_Script::show_item(Category c) {
 
 void Store_Script::refresh(Category c) {
     show_item(c);
-    const View v = view(c);
-    const bool chosen = *v.current == *v.selected;
+    const Shelf& v = shelf(c);
+    const bool chosen = v.current == v.selected;
     // Owned only for exactly 1.
-    const bool owned = engine().prefs().read_int(owned_key(v.owned_prefix, *v.current), 0) == 1;
+    const bool owned = engine().prefs().read_int(owned_key(names_of(c).owned_prefix, v.current), 0) == 1;
     if (chosen) {
         set_active(v.purchase_button, false);
         set_active(v.select_button, false);
@@ -333,25 +262,24 @@ void Store_Script::refresh(Category c) {
 void Store_Script::step(Category c, int delta) {
     const int count = item_count(c);
     if (count <= 0) return;
-    const View v = view(c);
-    int next = *v.current + delta;
+    int next = shelf(c).current + delta;
     if (next >= count) next = 0;
     if (next < 0) next = count - 1;
-    *v.current = next;
+    shelf(c).current = next;
     refresh(c);
 }
 
 void Store_Script::choose(Category c) {
-    const View v = view(c);
-    *v.selected = *v.current;
+    Shelf& v = shelf(c);
+    v.selected = v.current;
     Prefs& prefs = engine().prefs();
-    prefs.write_int(v.choice_key, *v.selected);
+    prefs.write_int(names_of(c).choice_key, v.selected);
     prefs.save();
     refresh(c);
 }
 
 void Store_Script::purchase(Category c) {
-    const View v = view(c);
+    const Shelf& v = shelf(c);
     if (Current_Money < v.price) {
         // Nothing moves and nothing is written; the player is told why, and where free coins are.
         set_text(T_Not_Enough_Coins, "You need $" + std::to_string(v.price - Current_Money) +
@@ -362,7 +290,7 @@ void Store_Script::purchase(Category c) {
     Current_Money -= v.price;
     Prefs& prefs = engine().prefs();
     prefs.write_int("Current_Money", Current_Money);
-    prefs.write_int(owned_key(v.owned_prefix, *v.current), 1);
+    prefs.write_int(owned_key(names_of(c).owned_prefix, v.current), 1);
     // Coins and ownership commit together: a crash cannot take the coins without the item.
     prefs.save();
     refresh(c);
@@ -410,7 +338,7 @@ void Store_Script::OnMainMenu() {
     invoke("Show_Menu_Now", loading_delay);
 }
 
-void Store_Script::Show_Menu_Now() { engine().load_scene(menu_scene); }
+void Store_Script::Show_Menu_Now() { engine().load_scene(scenes::main_menu); }
 
 void Store_Script::OnClose_Not_Enough_Coins() { set_active(Panel_Not_Enough_Coins, false); }
 
@@ -421,9 +349,8 @@ void Store_Script::Reset_Now() {
     countries();
     Prefs& prefs = engine().prefs();
     for (Category c : order) {
-        const View v = view(c);
         const int count = item_count(c);
-        for (int n = 1; n < count; ++n) prefs.write_int(owned_key(v.owned_prefix, n), 0);
+        for (int n = 1; n < count; ++n) prefs.write_int(owned_key(names_of(c).owned_prefix, n), 0);
     }
     prefs.write_int("Current_Money", start_coins);
     prefs.save();

@@ -27,65 +27,25 @@ class Store_Script : public Behaviour {
 public:
     static void describe(Describer<Store_Script>& d);
 
-    // Country.
+    // The six categories, in the order the store starts them.
+    enum class Category : int { Country = 0, Voice = 1, Weather = 2, Stadium = 3, Racket = 4, Ball = 5 };
+    static constexpr int category_count = 6;
+
+    // The item on show, the item chosen and the price of one category.
+    int current(Category c) const { return shelves_[static_cast<int>(c)].current; }
+    int selected(Category c) const { return shelves_[static_cast<int>(c)].selected; }
+    int price(Category c) const { return shelves_[static_cast<int>(c)].price; }
+
+    // Previews beside the shared fields of each category.
     Image_Widget* Im_Country = nullptr;
-    int Current_Country = 0;
-    int Selected_Country = 0;
-    int Price_Country = 0;
-    Object* Lock_Country = nullptr;
-    Object* Button_Country_Select = nullptr;
-    Object* Button_Country_Purchase = nullptr;
-    Text* T_Price_Country = nullptr;
-    // Voice.
-    Text* T_Voice = nullptr;
-    Text* T_Price_Voice = nullptr;
-    int Price_Voice = 0;
-    int Selected_Voice = 0;
-    int Current_Voice = 0;
-    Object* Button_Purchase_Voice = nullptr;
-    Object* Button_Select_Voice = nullptr;
-    Object* Lock_Voice = nullptr;
     Image_Widget* Image_Voice = nullptr;
     const Image* S_Male = nullptr;
     const Image* S_Female = nullptr;
-    // Weather; WS is handed over by the store scene's weather applier when it is created.
+    // WS and SS are handed over by the store scene's weather and stadium appliers when they are created.
     Weather_System* WS = nullptr;
-    int Price_Weather = 0;
-    int Current_Weather = 0;
-    int Selected_Weather = 0;
-    Text* T_Weather = nullptr;
-    Text* T_Price_Weather = nullptr;
-    Object* Button_Select_Weather = nullptr;
-    Object* Button_Purchase_Weather = nullptr;
-    Object* Lock_Weather = nullptr;
-    // Stadium; SS is handed over by the stadium applier.
     Stadium_Selection* SS = nullptr;
-    int Price_Stadium = 0;
-    int Current_Stadium = 0;
-    int Selected_Stadium = 0;
-    Text* T_Stadium = nullptr;
-    Text* T_Price_Stadium = nullptr;
-    Object* Button_Select_Stadium = nullptr;
-    Object* Button_Purchase_Stadium = nullptr;
-    Object* Lock_Stadium = nullptr;
-    // Racket.
     Racket_Selection* RS = nullptr;
-    int Price_Racket = 0;
-    int Current_Racket = 0;
-    int Selected_Racket = 0;
-    Text* T_Price_Racket = nullptr;
-    Object* Button_Select_Racket = nullptr;
-    Object* Button_Purchase_Racket = nullptr;
-    Object* Lock_Racket = nullptr;
-    // Ball.
     Ball_Selection* BS = nullptr;
-    int Price_Ball = 0;
-    int Current_Ball = 0;
-    int Selected_Ball = 0;
-    Text* T_Price_Ball = nullptr;
-    Object* Button_Select_Ball = nullptr;
-    Object* Button_Purchase_Ball = nullptr;
-    Object* Lock_Ball = nullptr;
     // Pages and their tabs.
     Object* Panel_Racket = nullptr;
     Object* Panel_Team = nullptr;
@@ -135,8 +95,6 @@ public:
     // The not-enough-coins panel's close control (and its video control, after it asks for the video).
     void OnClose_Not_Enough_Coins();
 
-    // The six categories, in the order the store starts them.
-    enum class Category : int { Country = 0, Voice = 1, Weather = 2, Stadium = 3, Racket = 4, Ball = 5 };
     // Number of items the store steps through (0 while the list that holds them is missing).
     int item_count(Category c) const;
     // Refresh of one category: name, preview and display state of the item on show.
@@ -147,20 +105,18 @@ protected:
     void update() override;
 
 private:
-    // The fields and keys of one category, so that one set of steps serves all six.
-    struct View {
-        const char* what;
-        const char* choice_key;
-        const char* owned_prefix;
-        int* current;
-        int* selected;
-        int price;
-        Object* lock;
-        Object* select_button;
-        Object* purchase_button;
-        Text* price_line;
+    // The authored fields and the state of one category, so that one set of steps serves all six.
+    struct Shelf {
+        int current = 0;   // the item on show
+        int selected = 0;  // the item chosen, stored under the category's choice key
+        int price = 0;
+        Object* lock = nullptr;
+        Object* select_button = nullptr;
+        Object* purchase_button = nullptr;
+        Text* price_line = nullptr;
+        Text* name_line = nullptr;  // voice, weather and stadium only
     };
-    View view(Category c);
+    Shelf& shelf(Category c) { return shelves_[static_cast<int>(c)]; }
     void show_item(Category c);  // name line and preview of the item on show
     void step(Category c, int delta);
     void choose(Category c);
@@ -170,11 +126,12 @@ private:
     void Show_Menu_Now();
     Countries_List* countries();
 
+    Shelf shelves_[category_count];
     Countries_List* CL = nullptr;
     int L = 0;
     int shown_money_ = -1;  // the coin line is rewritten only when the coins change
     bool shown_money_valid_ = false;
-    bool logged_range_[6] = {};
+    bool logged_range_[category_count] = {};
     bool logged_coins_ = false;
 };
 

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "frontend/coins.h"
+#include "frontend/loading_bar.h"
+#include "game/scenes.h"
 #include "match/game_manager.h"
 #include "match/main_camera.h"
 #include "match/stored_values.h"
@@ -22,10 +24,7 @@ namespace deuce {
 
 namespace {
 
-constexpr float loading_delay = 0.2f;  // seconds of game time under the loading screen
 constexpr float input_delay = 0.03f;   // the racket stays off this long after a resume
-constexpr int menu_scene = 1;
-constexpr int store_scene = 3;
 constexpr std::size_t result_line_room = 48;  // "MATCH REWARDS : $" and any int, with room to spare
 
 void set_active(Object* o, bool active) {
@@ -142,7 +141,7 @@ void UI_Manager::pay_win() {
     const int position = stored_ladder_rung(prefs, "frontend", logged_rung_);
     // Past the top rung there is no next match: a win there finishes the ladder too (a player of
     // country 19 reaches rung 19 after the ladder's last rung, 18).
-    finished_ladder_ = prefs.read_int("IsLastTournament", 0) == 1 || (tournament && position >= last_rung);
+    finished_ladder_ = prefs.read_int("IsLastTournament", 0) == 1 || (tournament && position >= top_rung);
     if (tournament && position > stored_last_win(prefs, "frontend", logged_last_win_)) {
         prefs.write_int("Country_Tournament_Last_Win", position);
         log_info("frontend", "Saved : %d", position);
@@ -218,7 +217,7 @@ void UI_Manager::OnMainMenu() { leave("Main_Menu_Now"); }
 void UI_Manager::OnStore() { leave("Store_Now"); }
 
 void UI_Manager::Restart_Now() { engine().load_scene(engine().scene_index()); }
-void UI_Manager::Main_Menu_Now() { engine().load_scene(menu_scene); }
-void UI_Manager::Store_Now() { engine().load_scene(store_scene); }
+void UI_Manager::Main_Menu_Now() { engine().load_scene(scenes::main_menu); }
+void UI_Manager::Store_Now() { engine().load_scene(scenes::store); }
 
 }  // namespace deuce

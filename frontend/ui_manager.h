@@ -43,8 +43,6 @@ public:
     void OnMainMenu();
     void OnStore();
 
-    // The ladder's top rung.
-    static constexpr int last_rung = 19;
     int match_type() const { return Match_Type; }
     float default_time_scale() const { return Default_Time_Scale; }
     bool paused() const;

@@ -265,21 +265,25 @@ void Game_Manager::On_GameState_Change() {
     }
 }
 
-void Game_Manager::Set_Game_Status_Intro() {
-    GameStatus = Game_State::Intro;
-    On_GameState_Change();
-}
-void Game_Manager::Set_Game_Status_Service_Player() { enter_service(Game_State::Service_Player); }
-void Game_Manager::Set_Game_Status_Service_AI() { enter_service(Game_State::Service_AI); }
-
-void Game_Manager::enter_service(Game_State state) {
-    if (service_holds_ > 0) {
+void Game_Manager::set_game_status(Game_State state) {
+    const bool serve = state == Game_State::Service_Player || state == Game_State::Service_AI;
+    if (serve && service_holds_ > 0) {
         service_waiting_ = true;
         return;
     }
     GameStatus = state;
     On_GameState_Change();
 }
+
+void Game_Manager::Set_Game_Status_Intro() { set_game_status(Game_State::Intro); }
+void Game_Manager::Set_Game_Status_Service_Player() { set_game_status(Game_State::Service_Player); }
+void Game_Manager::Set_Game_Status_Service_AI() { set_game_status(Game_State::Service_AI); }
+void Game_Manager::Set_Game_Status_Playing() { set_game_status(Game_State::Playing); }
+void Game_Manager::Set_Game_Status_Scored() { set_game_status(Game_State::Scored); }
+void Game_Manager::Set_Game_Status_Game_Complete() { set_game_status(Game_State::Game_Complete); }
+void Game_Manager::Set_Game_Status_Match_Complete() { set_game_status(Game_State::Match_Complete); }
+void Game_Manager::Set_Game_Status_Replay() { set_game_status(Game_State::Replay); }
+void Game_Manager::Set_Game_Status_Show_Menu() { set_game_status(Game_State::Show_Menu); }
 
 void Game_Manager::Hold_Service() { ++service_holds_; }
 
@@ -289,30 +293,6 @@ void Game_Manager::Release_Service() {
     service_waiting_ = false;
     // The server is whoever serves now: the held serve is the one that fell due.
     schedule_service(Delay_Held_Service);
-}
-void Game_Manager::Set_Game_Status_Playing() {
-    GameStatus = Game_State::Playing;
-    On_GameState_Change();
-}
-void Game_Manager::Set_Game_Status_Scored() {
-    GameStatus = Game_State::Scored;
-    On_GameState_Change();
-}
-void Game_Manager::Set_Game_Status_Game_Complete() {
-    GameStatus = Game_State::Game_Complete;
-    On_GameState_Change();
-}
-void Game_Manager::Set_Game_Status_Match_Complete() {
-    GameStatus = Game_State::Match_Complete;
-    On_GameState_Change();
-}
-void Game_Manager::Set_Game_Status_Replay() {
-    GameStatus = Game_State::Replay;
-    On_GameState_Change();
-}
-void Game_Manager::Set_Game_Status_Show_Menu() {
-    GameStatus = Game_State::Show_Menu;
-    On_GameState_Change();
 }
 
 void Game_Manager::schedule_service(float delay) {

@@ -78,6 +78,7 @@ public:
     // --- the state machine ---
     // Runs the entry actions of the state now in GameStatus.
     void On_GameState_Change();
+    // One operation per state, as the scene files and delayed calls name them.
     void Set_Game_Status_Intro();
     void Set_Game_Status_Service_Player();
     void Set_Game_Status_Service_AI();
@@ -132,8 +133,8 @@ private:
     // The two parts joined in a buffer reserved at start, so no banner text allocates mid-match.
     std::string_view banner_text(std::string_view first, std::string_view second);
     void schedule_service(float delay);
-    // Enters a service state unless serves are held; then the serve waits for the release.
-    void enter_service(Game_State state);
+    // Enters the state and runs its entry actions; a service state waits instead while serves are held.
+    void set_game_status(Game_State state);
     // One line per point (and per game, match and fault) with the score after it, so a match can be
     // followed from its log.
     void log_point(bool player_won, bool double_fault, bool game_won) const;

@@ -58,11 +58,7 @@ void Notification_Manager::Reset_System() {
 }
 
 void Notification_Manager::Show_Notification(std::string_view S, bool isInstant) {
-    if (calls) {
-        Recorded_Call& c = calls->add("Show_Notification", clock().time());
-        c.text.assign(S.data(), S.size());
-        c.flag = isInstant;
-    }
+    if (calls) calls->on_call({"Show_Notification", clock().time(), {0, 0}, 0, S, isInstant});
     Reset_System();
     if (T) T->text.assign(S.data(), S.size());
     notificationStatus = Notification_Status::Ready;

@@ -5,7 +5,7 @@
 // still pending from an earlier one, so an earlier chain can cut a later showing short.
 #include <string_view>
 
-#include "match/call_log.h"
+#include "match/call_observer.h"
 #include "platform/behaviour.h"
 #include "platform/math.h"
 
@@ -52,8 +52,8 @@ public:
     // Starts showing S; "FAULT" is the only instant one.
     void Show_Notification(std::string_view S, bool isInstant = false);
 
-    // When set, every request is noted here with its text, flag and game time (tests, tracing).
-    Call_Log* calls = nullptr;
+    // When set, told of every request with its text, flag and game time (tests listen here).
+    Call_Observer* calls = nullptr;
 
 protected:
     void start() override;

@@ -85,74 +85,46 @@ void Service_Manager::Set_Service() {
     // first fault of this point into a double fault.
     clear_fault_counts(Fault_Detector_Player);
     clear_fault_counts(Fault_Detector_AI);
-    if (GM->ServicePlayer == Service_Player::AI) {
-        if (GM->serviceSide_AI == Service_Side::Right)
-            Set_AI_Service_Left();
-        else
-            Set_AI_Service_Right();
-        arm(Fault_Detector_AI, Fault_Detector_Player);
-        return;
+    const Service_Player server = GM->ServicePlayer;
+    const Service_Side last = server == Service_Player::AI ? GM->serviceSide_AI : GM->serviceSide_Player;
+    set_service(server, last == Service_Side::Right ? Service_Side::Left : Service_Side::Right);
+    if (server == Service_Player::AI) arm(Fault_Detector_AI, Fault_Detector_Player);
+}
+
+void Service_Manager::Set_Player_Service_Left() { set_service(Service_Player::Player, Service_Side::Left); }
+void Service_Manager::Set_Player_Service_Right() { set_service(Service_Player::Player, Service_Side::Right); }
+void Service_Manager::Set_AI_Service_Left() { set_service(Service_Player::AI, Service_Side::Left); }
+void Service_Manager::Set_AI_Service_Right() { set_service(Service_Player::AI, Service_Side::Right); }
+
+void Service_Manager::set_service(Service_Player server, Service_Side side) {
+    const bool left = side == Service_Side::Left;
+    // The server's two targets close in on the half of the court that the serve must reach.
+    if (server == Service_Player::Player) {
+        GM->serviceSide_Player = side;
+        GM->IS->Reset_Racket();
+        copy_position(Target_Player_Left, left ? Pos_Player_Center : Pos_Player_Left);
+        copy_position(Target_Player_Right, left ? Pos_Player_Right : Pos_Player_Center);
+        place_ball(left ? Ball_Pos_Player_Left : Ball_Pos_Player_Right);
+        if (!left) copy_position(Racket_AI, Racket_Pos_AI_Right);  // where it receives the right serve
+    } else {
+        GM->serviceSide_AI = side;
+        ai_setup_time_ = clock().time();
+        Racket_AI->set_euler(ai_serve_euler);
+        copy_position(Racket_AI, left ? Racket_Pos_AI_Left : Racket_Pos_AI_Right);
+        place_ball(left ? Ball_Pos_AI_Left : Ball_Pos_AI_Right);
+        copy_position(Target_AI_Left, left ? Pos_AI_Center : Pos_AI_Left);
+        copy_position(Target_AI_Right, left ? Pos_AI_Right : Pos_AI_Center);
     }
-    if (GM->serviceSide_Player == Service_Side::Right)
-        Set_Player_Service_Left();
+    hold_ball();
+    invoke("Enable_Rigidbody", release_delay);
+    if (server == Service_Player::AI)
+        invoke("Hit_Ball_AI", ai_strike_delay);
     else
-        Set_Player_Service_Right();
-}
-
-void Service_Manager::Set_Player_Service_Left() {
-    GM->serviceSide_Player = Service_Side::Left;
-    GM->IS->Reset_Racket();
-    copy_position(Target_Player_Left, Pos_Player_Center);
-    copy_position(Target_Player_Right, Pos_Player_Right);
-    place_ball(Ball_Pos_Player_Left);
-    hold_ball();
-    invoke("Enable_Rigidbody", release_delay);
-    arm(Fault_Detector_Player, Fault_Detector_AI);
-}
-
-void Service_Manager::Set_Player_Service_Right() {
-    GM->serviceSide_Player = Service_Side::Right;
-    GM->IS->Reset_Racket();
-    copy_position(Target_Player_Left, Pos_Player_Left);
-    copy_position(Target_Player_Right, Pos_Player_Center);
-    place_ball(Ball_Pos_Player_Right);
-    copy_position(Racket_AI, Racket_Pos_AI_Right);
-    hold_ball();
-    invoke("Enable_Rigidbody", release_delay);
-    arm(Fault_Detector_Player, Fault_Detector_AI);
-}
-
-void Service_Manager::Set_AI_Service_Left() {
-    GM->serviceSide_AI = Service_Side::Left;
-    ai_setup_time_ = clock().time();
-    Racket_AI->set_euler(ai_serve_euler);
-    copy_position(Racket_AI, Racket_Pos_AI_Left);
-    place_ball(Ball_Pos_AI_Left);
-    copy_position(Target_AI_Left, Pos_AI_Center);
-    copy_position(Target_AI_Right, Pos_AI_Right);
-    hold_ball();
-    invoke("Enable_Rigidbody", release_delay);
-    invoke("Hit_Ball_AI", ai_strike_delay);
-}
-
-void Service_Manager::Set_AI_Service_Right() {
-    GM->serviceSide_AI = Service_Side::Right;
-    ai_setup_time_ = clock().time();
-    Racket_AI->set_euler(ai_serve_euler);
-    copy_position(Racket_AI, Racket_Pos_AI_Right);
-    place_ball(Ball_Pos_AI_Right);
-    copy_position(Target_AI_Left, Pos_AI_Left);
-    copy_position(Target_AI_Right, Pos_AI_Center);
-    hold_ball();
-    invoke("Enable_Rigidbody", release_delay);
-    invoke("Hit_Ball_AI", ai_strike_delay);
+        arm(Fault_Detector_Player, Fault_Detector_AI);
 }
 
 void Service_Manager::Repeat_AI_Service() {
-    if (GM->serviceSide_AI == Service_Side::Right)
-        Set_AI_Service_Right();
-    else
-        Set_AI_Service_Left();
+    set_service(Service_Player::AI, GM->serviceSide_AI);
     arm(Fault_Detector_AI, Fault_Detector_Player);
 }
 

@@ -2,6 +2,7 @@
 // Serve set-up: before every serve the ball is held at the server's spot, the rackets are placed,
 // the four shot targets are narrowed to the half that the serve must reach and the server's fault
 // volumes are armed; half a second later the ball drops. Sides alternate at every set-up.
+#include "match/match_types.h"
 #include "platform/behaviour.h"
 
 namespace deuce {
@@ -55,6 +56,8 @@ protected:
 private:
     void Set_AI_Service_Left();
     void Set_AI_Service_Right();
+    // Sets up one serve: the server's side, ball, rackets and targets; the ball drops after release_delay.
+    void set_service(Service_Player server, Service_Side side);
     void Enable_Rigidbody();
     void Hit_Ball_AI();
 

@@ -63,7 +63,7 @@ void Winning_Celebration::start() {
 }
 
 void Winning_Celebration::Start_Celebration() {
-    if (calls) calls->add("Start_Celebration", clock().time());
+    if (calls) calls->on_call({"Start_Celebration", clock().time()});
     if (Firecrackers) Firecrackers->set_active(true);
     invoke("Start_Random_Sounds", 1.5f);
 }

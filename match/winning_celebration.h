@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "match/call_log.h"
+#include "match/call_observer.h"
 #include "platform/behaviour.h"
 #include "platform/handle.h"
 #include "platform/math.h"
@@ -33,8 +33,8 @@ public:
 
     void Start_Celebration();
 
-    // When set, every start is noted here with its game time (tests, tracing).
-    Call_Log* calls = nullptr;
+    // When set, told of every start with its game time (tests listen here).
+    Call_Observer* calls = nullptr;
 
 protected:
     void start() override;

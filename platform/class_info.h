@@ -62,91 +62,46 @@ bool parse_color(std::string_view text, Color& out);  // "r g b [a]" 0..1, or "#
 // Items separated by ';', trimmed.
 std::vector<std::string_view> split_list(std::string_view text);
 
+// Component references, alone or in a list (Object* is not one: objects have their own field kinds).
+template <class V>
+inline constexpr bool is_component_pointer = false;
+template <class C>
+inline constexpr bool is_component_pointer<C*> = std::is_base_of_v<Component, C>;
+template <class V>
+inline constexpr bool is_component_pointer_list = false;
+template <class C>
+inline constexpr bool is_component_pointer_list<std::vector<C*>> = std::is_base_of_v<Component, C>;
+
 // Builds a Class_Info from member pointers: d.field("Delay_Intro", &Game_Manager::Delay_Intro).
+// A field that is not a direct member (one element of an array member, say) is reached through a
+// projection instead, any callable that gives the field from the component:
+//     d.field("Price_Ball", [](Store_Script& s) -> int& { return s.shelf(Ball).price; });
 template <class T>
 class Describer {
 public:
     explicit Describer(Class_Info& info) : info_(info) {}
 
-    void field(const char* name, int T::*m) { scalar(name, "int", m, parse_int); }
-    void field(const char* name, float T::*m) { scalar(name, "float", m, parse_float); }
-    void field(const char* name, bool T::*m) { scalar(name, "bool", m, parse_bool); }
-    void field(const char* name, Vec3 T::*m) { scalar(name, "vector", m, parse_vec3); }
-    void field(const char* name, Color T::*m) { scalar(name, "colour", m, parse_color); }
-    void field(const char* name, std::string T::*m) {
-        add(name, "text", false, [m](Component& c, std::string_view text, Load_Context&, std::string&) {
-            static_cast<T&>(c).*m = std::string(text);
-            return true;
-        });
-    }
-    // Enumerations are authored as their integer values.
-    template <class E>
-        requires std::is_enum_v<E>
-    void field(const char* name, E T::*m) {
-        add(name, "enumeration (integer)", false, [m](Component& c, std::string_view text, Load_Context&, std::string&) {
-            int v = 0;
-            if (!parse_int(text, v)) return false;
-            static_cast<T&>(c).*m = static_cast<E>(v);
-            return true;
-        });
-    }
-    void field(const char* name, std::vector<float> T::*m) { list(name, "float list", m, parse_float); }
-    void field(const char* name, std::vector<int> T::*m) { list(name, "int list", m, parse_int); }
-    void field(const char* name, std::vector<Vec3> T::*m) { list(name, "vector list", m, parse_vec3); }
-    void field(const char* name, std::vector<std::string> T::*m) {
-        add(name, "text list", false, [m](Component& c, std::string_view text, Load_Context&, std::string&) {
-            std::vector<std::string>& out = static_cast<T&>(c).*m;
-            out.clear();
-            for (std::string_view item : split_list(text)) out.emplace_back(item);
-            return true;
-        });
-    }
-    void field(const char* name, Object* T::*m) {
-        add(name, "object", true, [m](Component& c, std::string_view text, Load_Context& ctx, std::string& error) {
-            Object* o = ctx.resolve_object(text);
-            if (!o) error = "no object at '" + std::string(text) + "'";
-            static_cast<T&>(c).*m = o;
-            return o != nullptr;
-        });
-    }
-    void field(const char* name, std::vector<Object*> T::*m) {
-        add(name, "object list", true, [m](Component& c, std::string_view text, Load_Context& ctx, std::string& error) {
-            std::vector<Object*>& out = static_cast<T&>(c).*m;
-            out.clear();
-            for (std::string_view item : split_list(text)) {
-                Object* o = ctx.resolve_object(item);
-                if (!o) {
-                    error = "no object at '" + std::string(item) + "'";
-                    return false;
-                }
-                out.push_back(o);
-            }
-            return true;
-        });
-    }
-    // A component reference names the object; the component of type C on it is taken.
-    template <class C>
-        requires std::is_base_of_v<Component, C>
-    void field(const char* name, C* T::*m) {
-        add(name, "component", true, [m](Component& c, std::string_view text, Load_Context& ctx, std::string& error) {
-            C* found = find_component<C>(text, ctx, error);
-            static_cast<T&>(c).*m = found;
-            return found != nullptr;
-        });
-    }
-    template <class C>
-        requires std::is_base_of_v<Component, C>
-    void field(const char* name, std::vector<C*> T::*m) {
-        add(name, "component list", true, [m](Component& c, std::string_view text, Load_Context& ctx, std::string& error) {
-            std::vector<C*>& out = static_cast<T&>(c).*m;
-            out.clear();
-            for (std::string_view item : split_list(text)) {
-                C* found = find_component<C>(item, ctx, error);
-                if (!found) return false;
-                out.push_back(found);
-            }
-            return true;
-        });
+    template <class Access>
+        requires std::is_invocable_v<Access&, T&> && std::is_lvalue_reference_v<std::invoke_result_t<Access&, T&>>
+    void field(const char* name, Access access) {
+        using V = std::remove_reference_t<std::invoke_result_t<Access&, T&>>;
+        auto at = [access](Component& c) -> V& { return std::invoke(access, static_cast<T&>(c)); };
+        if constexpr (std::is_same_v<V, int>) scalar(name, "int", at, parse_int);
+        else if constexpr (std::is_same_v<V, float>) scalar(name, "float", at, parse_float);
+        else if constexpr (std::is_same_v<V, bool>) scalar(name, "bool", at, parse_bool);
+        else if constexpr (std::is_same_v<V, Vec3>) scalar(name, "vector", at, parse_vec3);
+        else if constexpr (std::is_same_v<V, Color>) scalar(name, "colour", at, parse_color);
+        else if constexpr (std::is_same_v<V, std::string>) text(name, at);
+        else if constexpr (std::is_enum_v<V>) enumeration(name, at);
+        else if constexpr (std::is_same_v<V, std::vector<float>>) list(name, "float list", at, parse_float);
+        else if constexpr (std::is_same_v<V, std::vector<int>>) list(name, "int list", at, parse_int);
+        else if constexpr (std::is_same_v<V, std::vector<Vec3>>) list(name, "vector list", at, parse_vec3);
+        else if constexpr (std::is_same_v<V, std::vector<std::string>>) text_list(name, at);
+        else if constexpr (std::is_same_v<V, Object*>) object(name, at);
+        else if constexpr (std::is_same_v<V, std::vector<Object*>>) object_list(name, at);
+        else if constexpr (is_component_pointer<V>) component(name, at);
+        else if constexpr (is_component_pointer_list<V>) component_list(name, at);
+        else static_assert(sizeof(V) == 0, "no text form for this field type; use custom()");
     }
     // Fields whose text needs the engine (pictures, clips, meshes).
     void custom(const char* name, const char* type,
@@ -162,21 +117,97 @@ public:
     }
 
 private:
-    template <class V, class Parse>
-    void scalar(const char* name, const char* type, V T::*m, Parse parse) {
-        add(name, type, false, [m, parse](Component& c, std::string_view text, Load_Context&, std::string&) {
-            return parse(text, static_cast<T&>(c).*m);
+    // `at` gives the field inside the component being loaded.
+    template <class At, class Parse>
+    void scalar(const char* name, const char* type, At at, Parse parse) {
+        add(name, type, false, [at, parse](Component& c, std::string_view text, Load_Context&, std::string&) {
+            return parse(text, at(c));
         });
     }
-    template <class V, class Parse>
-    void list(const char* name, const char* type, std::vector<V> T::*m, Parse parse) {
-        add(name, type, false, [m, parse](Component& c, std::string_view text, Load_Context&, std::string&) {
-            std::vector<V>& out = static_cast<T&>(c).*m;
+    template <class At>
+    void text(const char* name, At at) {
+        add(name, "text", false, [at](Component& c, std::string_view text, Load_Context&, std::string&) {
+            at(c) = std::string(text);
+            return true;
+        });
+    }
+    // Enumerations are authored as their integer values.
+    template <class At>
+    void enumeration(const char* name, At at) {
+        add(name, "enumeration (integer)", false, [at](Component& c, std::string_view text, Load_Context&, std::string&) {
+            int v = 0;
+            if (!parse_int(text, v)) return false;
+            auto& out = at(c);
+            out = static_cast<std::remove_reference_t<decltype(out)>>(v);
+            return true;
+        });
+    }
+    template <class At, class Parse>
+    void list(const char* name, const char* type, At at, Parse parse) {
+        add(name, type, false, [at, parse](Component& c, std::string_view text, Load_Context&, std::string&) {
+            auto& out = at(c);
             out.clear();
             for (std::string_view item : split_list(text)) {
-                V v{};
+                typename std::remove_reference_t<decltype(out)>::value_type v{};
                 if (!parse(item, v)) return false;
                 out.push_back(v);
+            }
+            return true;
+        });
+    }
+    template <class At>
+    void text_list(const char* name, At at) {
+        add(name, "text list", false, [at](Component& c, std::string_view text, Load_Context&, std::string&) {
+            std::vector<std::string>& out = at(c);
+            out.clear();
+            for (std::string_view item : split_list(text)) out.emplace_back(item);
+            return true;
+        });
+    }
+    template <class At>
+    void object(const char* name, At at) {
+        add(name, "object", true, [at](Component& c, std::string_view text, Load_Context& ctx, std::string& error) {
+            Object* o = ctx.resolve_object(text);
+            if (!o) error = "no object at '" + std::string(text) + "'";
+            at(c) = o;
+            return o != nullptr;
+        });
+    }
+    template <class At>
+    void object_list(const char* name, At at) {
+        add(name, "object list", true, [at](Component& c, std::string_view text, Load_Context& ctx, std::string& error) {
+            std::vector<Object*>& out = at(c);
+            out.clear();
+            for (std::string_view item : split_list(text)) {
+                Object* o = ctx.resolve_object(item);
+                if (!o) {
+                    error = "no object at '" + std::string(item) + "'";
+                    return false;
+                }
+                out.push_back(o);
+            }
+            return true;
+        });
+    }
+    // A component reference names the object; the component of the field's type on it is taken.
+    template <class At>
+    void component(const char* name, At at) {
+        add(name, "component", true, [at](Component& c, std::string_view text, Load_Context& ctx, std::string& error) {
+            auto& out = at(c);
+            out = find_component<std::remove_pointer_t<std::remove_reference_t<decltype(out)>>>(text, ctx, error);
+            return out != nullptr;
+        });
+    }
+    template <class At>
+    void component_list(const char* name, At at) {
+        add(name, "component list", true, [at](Component& c, std::string_view text, Load_Context& ctx, std::string& error) {
+            auto& out = at(c);
+            using C = std::remove_pointer_t<typename std::remove_reference_t<decltype(out)>::value_type>;
+            out.clear();
+            for (std::string_view item : split_list(text)) {
+                C* found = find_component<C>(item, ctx, error);
+                if (!found) return false;
+                out.push_back(found);
             }
             return true;
         });

@@ -32,11 +32,25 @@ struct Image {
 
 // False (and a message) when the file is missing or not a picture; out is left empty.
 bool load_png(const std::filesystem::path& file, Image& out, std::string& error);
-// Decodes PNG or JPEG bytes (downloads); false when they are not a picture.
-bool decode_image(const std::uint8_t* data, std::size_t size, Image& out, std::string& error);
+// How large a picture from outside may be once decoded.
+struct Decode_Limits {
+    int max_side = 8192;                       // pixels
+    std::size_t max_bytes = 256u * 1024u * 1024u;  // of decoded RGBA
+};
+
+// Decodes PNG (libspng) or JPEG (libjpeg-turbo) bytes from outside (downloads); false when they are
+// not a picture or it would pass the limits, which are checked before the pixels take memory.
+bool decode_image(const std::uint8_t* data, std::size_t size, Image& out, std::string& error,
+                  const Decode_Limits& limits = Decode_Limits());
 // The size a PNG or JPEG says it has, read from its header without decoding it (so a download that
 // claims to be huge can be refused before memory is spent on it). False when it is not a picture.
 bool peek_image_size(const std::uint8_t* data, std::size_t size, int& width, int& height);
+// Shrinks a picture larger than max_side on a side to fit, keeping its aspect: each new pixel is the
+// mean of the pixels it covers, weighted by their opacity. A smaller picture is left as it is.
+void shrink_to_fit(Image& image, int max_side);
+// False, with why, unless every byte reached the file and it closed cleanly; a regular file left
+// half written is removed.
+bool write_png(const std::filesystem::path& file, const Image& image, std::string& error);
 bool write_png(const std::filesystem::path& file, const Image& image);
 
 }  // namespace deuce

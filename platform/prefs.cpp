@@ -16,8 +16,21 @@ const char* const k_tag = "prefs";
 const char* const k_file_name = "prefs.sqlite";
 const int k_kind_int = 0;
 const int k_kind_real = 1;
-// Waits this long for another process holding the file (a second instance) before giving up.
+// Opening (before the first frame) and the last save at exit wait this long for another process
+// holding the file, a second instance say.
 const int k_busy_timeout_ms = 2000;
+// A save in a frame waits no longer than this; a store still locked then is saved in later frames.
+const int k_save_busy_timeout_ms = 2;
+// Frames between two tries of a save that found the store locked.
+const int k_retry_frames = 15;
+
+const char* const k_insert_sql = "INSERT OR REPLACE INTO prefs(key, kind, ival, rval) VALUES(?1, ?2, ?3, ?4)";
+const char* const k_create_sql = "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER, ival INTEGER, rval REAL)";
+
+bool means_locked(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
 
 // Codes that mean the file itself is bad, as opposed to the place around it (permissions, disk, locks).
 bool means_unreadable(int code) {
@@ -70,8 +83,13 @@ std::filesystem::path with_suffix(const std::filesystem::path& file, const std::
 Prefs::Prefs() = default;
 
 Prefs::~Prefs() {
+    // A save that waited for a lock gets one last, longer chance: leaving is not a frame.
+    if (retry_pending_ && db_) {
+        sqlite3_busy_timeout(db_, k_busy_timeout_ms);
+        commit_held();
+    }
     size_t unsaved = 0;
-    for (const Entry& entry : entries_) unsaved += entry.dirty ? 1 : 0;
+    for (const Entry& entry : entries_) unsaved += entry.dirty || entry.held ? 1 : 0;
     if (unsaved > 0 && mode_ == Mode::File) log_info(k_tag, "closing with %zu unsaved writes", unsaved);
     close();
 }
@@ -85,8 +103,10 @@ void Prefs::open_in_memory() {
     close();
     entries_.clear();
     file_.clear();
-    logged_failures_ = 0;
+    logged_count_ = 0;
     failed_since_success_ = false;
+    retry_pending_ = false;
+    retry_wait_ = 0;
     mode_ = Mode::Memory;
     make_room();
 }
@@ -103,6 +123,10 @@ void Prefs::open(const std::filesystem::path& dir) {
                   dir.c_str(), ec.message().c_str());
         return;
     }
+
+    // SQLite takes an empty file for an empty store; the player should still hear that it was.
+    if (std::filesystem::is_regular_file(file_, ec) && std::filesystem::file_size(file_, ec) == 0 && !ec)
+        log_warning(k_tag, "%s is empty (0 bytes); starting from defaults", file_.c_str());
 
     std::string reason;
     Open_Result result = open_file(reason);
@@ -143,12 +167,15 @@ Prefs::Open_Result Prefs::open_file(std::string& reason) {
         return Open_Result::Unavailable;
     }
 
+    sqlite3_extended_result_codes(db, 1);
+
     // Everything that could reject the file runs before anything writes to it, so a file set aside
     // is exactly what was found.
     std::string integrity;
     std::string has_table;
     std::string journal_mode;
     std::vector<Entry> loaded;
+    int duplicates = 0;
     rc = run(db, "PRAGMA integrity_check", &integrity);
     if (rc == SQLITE_OK && integrity != "ok") {
         reason = "integrity check: " + integrity;
@@ -156,12 +183,21 @@ Prefs::Open_Result Prefs::open_file(std::string& reason) {
         return Open_Result::Unreadable;
     }
     if (rc == SQLITE_OK) rc = run(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", &has_table);
-    if (rc == SQLITE_OK && has_table != "0") rc = load_rows(db, loaded);
+    if (rc == SQLITE_OK && has_table != "0") rc = load_rows(db, loaded, duplicates);
+    // A hand-edited table may have lost its primary key or hold keys as blobs: such a table holds a
+    // key twice (read in no fixed order) and every save would add rows to it.
+    std::string damage;
+    if (rc == SQLITE_OK && has_table != "0") rc = table_damage(db, duplicates, damage);
     if (rc == SQLITE_OK) rc = run(db, "PRAGMA journal_mode=WAL", &journal_mode);
     if (rc == SQLITE_OK) rc = run(db, "PRAGMA synchronous=FULL");
-    if (rc == SQLITE_OK) {
-        rc = run(db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER, ival INTEGER, rval REAL)");
+    if (rc == SQLITE_OK && !damage.empty()) {
+        rc = repair_table(db, loaded, damage, reason);
+        if (rc != SQLITE_OK) {
+            sqlite3_close_v2(db);
+            return Open_Result::Unavailable;
+        }
     }
+    if (rc == SQLITE_OK) rc = run(db, k_create_sql);
     if (rc != SQLITE_OK) {
         reason = sqlite3_errmsg(db);
         sqlite3_close_v2(db);
@@ -169,15 +205,20 @@ Prefs::Open_Result Prefs::open_file(std::string& reason) {
     }
     // Without the write-ahead log a commit is still atomic, only slower; not worth refusing the file.
     if (journal_mode != "wal") log_warning(k_tag, "journal mode is %s, not wal", journal_mode.c_str());
+    // A save in a frame must not wait long for another process.
+    sqlite3_busy_timeout(db, k_save_busy_timeout_ms);
 
     db_ = db;
     entries_.swap(loaded);
     return Open_Result::Ok;
 }
 
-int Prefs::load_rows(sqlite3* db, std::vector<Entry>& out) {
+int Prefs::load_rows(sqlite3* db, std::vector<Entry>& out, int& duplicates) {
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT key, kind, ival, rval FROM prefs", -1, &stmt, nullptr);
+    // In the order the rows were written, so that of a key held twice the newer row wins. A table
+    // without rowids cannot hold a key twice (its primary key is the key) and is read as it comes.
+    int rc = sqlite3_prepare_v2(db, "SELECT key, kind, ival, rval FROM prefs ORDER BY rowid", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) rc = sqlite3_prepare_v2(db, "SELECT key, kind, ival, rval FROM prefs", -1, &stmt, nullptr);
     if (rc != SQLITE_OK) return rc;
     int skipped = 0;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -210,7 +251,72 @@ int Prefs::load_rows(sqlite3* db, std::vector<Entry>& out) {
     if (rc != SQLITE_DONE) return rc;
     // Left in the file untouched: a later write of the same key replaces the row.
     if (skipped > 0) log_warning(k_tag, "skipped %d rows that are not a 32-bit integer or a real", skipped);
-    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    std::stable_sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    // Of equal keys the last one read is the newest row.
+    std::size_t kept = 0;
+    duplicates = 0;
+    for (std::size_t n = 0; n < out.size(); ++n) {
+        if (n + 1 < out.size() && out[n + 1].key == out[n].key) {
+            ++duplicates;
+            continue;
+        }
+        if (kept != n) out[kept] = std::move(out[n]);
+        ++kept;
+    }
+    out.resize(kept);
+    return SQLITE_OK;
+}
+
+int Prefs::table_damage(sqlite3* db, int duplicates, std::string& damage) {
+    std::string key_is_primary;
+    std::string primary_columns;
+    std::string not_text;
+    int rc = run(db, "SELECT count(*) FROM pragma_table_info('prefs') WHERE name = 'key' AND pk = 1", &key_is_primary);
+    if (rc == SQLITE_OK) rc = run(db, "SELECT count(*) FROM pragma_table_info('prefs') WHERE pk > 0", &primary_columns);
+    if (rc == SQLITE_OK) rc = run(db, "SELECT count(*) FROM prefs WHERE typeof(key) <> 'text'", &not_text);
+    if (rc != SQLITE_OK) return rc;
+    std::vector<std::string> found;
+    if (key_is_primary != "1" || primary_columns != "1") found.push_back("the table has no primary key on its keys");
+    if (not_text != "0") found.push_back(not_text + " keys not stored as text");
+    if (duplicates > 0) found.push_back(std::to_string(duplicates) + " older rows of keys held twice");
+    damage.clear();
+    for (const std::string& f : found) damage += (damage.empty() ? "" : ", ") + f;
+    return SQLITE_OK;
+}
+
+int Prefs::repair_table(sqlite3* db, const std::vector<Entry>& entries, const std::string& damage,
+                        std::string& reason) {
+    // The file as found is kept beside, as a file that cannot be read at all would be.
+    const std::filesystem::path copy = aside_name();
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        const std::string name = copy.string();
+        sqlite3_bind_text(stmt, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(stmt);
+        rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+    sqlite3_finalize(stmt);
+    stmt = nullptr;
+    if (rc != SQLITE_OK) {
+        reason = std::string("its table is damaged (") + damage + ") and no copy could be kept: " + sqlite3_errmsg(db);
+        return rc;
+    }
+    // One transaction: the table is rebuilt whole or not at all.
+    rc = run(db, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) rc = run(db, "DROP TABLE prefs");
+    if (rc == SQLITE_OK) rc = run(db, k_create_sql);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, k_insert_sql, -1, &stmt, nullptr);
+    for (std::size_t n = 0; rc == SQLITE_OK && n < entries.size(); ++n) rc = insert_row(stmt, entries[n].key, entries[n]);
+    sqlite3_finalize(stmt);
+    if (rc == SQLITE_OK) rc = run(db, "COMMIT");
+    if (rc != SQLITE_OK) {
+        reason = std::string("its table is damaged (") + damage + ") and could not be rebuilt: " + sqlite3_errmsg(db);
+        if (!sqlite3_get_autocommit(db)) run(db, "ROLLBACK");
+        return rc;
+    }
+    log_error(k_tag, "%s had a damaged table (%s); rebuilt it with the newest row of each key (%zu keys), the file "
+              "as found is %s", file_.c_str(), damage.c_str(), entries.size(), copy.c_str());
     return SQLITE_OK;
 }
 
@@ -226,7 +332,8 @@ void Prefs::load_read_only() {
         sqlite3* db = nullptr;
         std::vector<Entry> loaded;
         int rc = sqlite3_open_v2(uri, &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-        if (rc == SQLITE_OK) rc = load_rows(db, loaded);
+        int duplicates = 0;
+        if (rc == SQLITE_OK) rc = load_rows(db, loaded, duplicates);
         sqlite3_close_v2(db);
         if (rc == SQLITE_OK) {
             entries_.swap(loaded);
@@ -235,7 +342,7 @@ void Prefs::load_read_only() {
     }
 }
 
-bool Prefs::set_aside(const std::string& reason) {
+std::filesystem::path Prefs::aside_name() const {
     const std::string stamp = ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     std::filesystem::path target = with_suffix(file_, stamp);
     std::error_code ec;
@@ -243,6 +350,12 @@ bool Prefs::set_aside(const std::string& reason) {
     for (int n = 2; std::filesystem::exists(target, ec) || std::filesystem::exists(with_suffix(target, "-wal"), ec); ++n) {
         target = with_suffix(file_, stamp + "-" + std::to_string(n));
     }
+    return target;
+}
+
+bool Prefs::set_aside(const std::string& reason) {
+    const std::filesystem::path target = aside_name();
+    std::error_code ec;
     std::filesystem::rename(file_, target, ec);
     if (ec) {
         log_error(k_tag, "%s is not a readable preference store (%s) and cannot be moved aside (%s)",
@@ -338,11 +451,27 @@ const std::filesystem::path& Prefs::file() const { return file_; }
 
 bool Prefs::first_failure_of_kind(int code) {
     failed_since_success_ = true;
-    const int primary = code & 0xff;
-    const unsigned long long bit = primary < 64 ? 1ull << primary : 1ull << 63;
-    if (logged_failures_ & bit) return false;
-    logged_failures_ |= bit;
+    for (int n = 0; n < logged_count_; ++n)
+        if (logged_codes_[n] == code) return false;
+    if (logged_count_ == k_logged_codes) return false;
+    logged_codes_[logged_count_++] = code;
     return true;
+}
+
+int Prefs::insert_row(sqlite3_stmt* stmt, const std::string& key, const Entry& value) {
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (value.is_real) {
+        sqlite3_bind_int(stmt, 2, k_kind_real);
+        sqlite3_bind_null(stmt, 3);
+        sqlite3_bind_double(stmt, 4, static_cast<double>(value.f));
+    } else {
+        sqlite3_bind_int(stmt, 2, k_kind_int);
+        sqlite3_bind_int64(stmt, 3, value.i);
+        sqlite3_bind_null(stmt, 4);
+    }
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 bool Prefs::save() {
@@ -359,48 +488,69 @@ bool Prefs::save() {
         case Mode::File:
             break;
     }
-    const bool any_dirty =
-        std::any_of(entries_.begin(), entries_.end(), [](const Entry& entry) { return entry.dirty; });
-    if (!any_dirty) return true;
+    // This save holds every write since the last one, over what a save still waiting held: the
+    // values as they are now, so writes made after this call wait for the next save.
+    for (Entry& entry : entries_) {
+        if (!entry.dirty) continue;
+        entry.dirty = false;
+        entry.held = true;
+        entry.held_is_real = entry.is_real;
+        entry.held_i = entry.i;
+        entry.held_f = entry.f;
+    }
+    return commit_held();
+}
+
+void Prefs::retry_locked_save() {
+    if (!retry_pending_ || ++retry_wait_ < k_retry_frames) return;
+    retry_wait_ = 0;
+    commit_held();
+}
+
+bool Prefs::commit_held() {
+    const bool any_held = std::any_of(entries_.begin(), entries_.end(), [](const Entry& entry) { return entry.held; });
+    if (!any_held) {
+        retry_pending_ = false;
+        return true;
+    }
 
     sqlite3_stmt* stmt = nullptr;
     int rc = run(db_, "BEGIN IMMEDIATE");
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, kind, ival, rval) VALUES(?1, ?2, ?3, ?4)",
-                                -1, &stmt, nullptr);
-    }
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, k_insert_sql, -1, &stmt, nullptr);
     for (size_t n = 0; rc == SQLITE_OK && n < entries_.size(); ++n) {
         const Entry& entry = entries_[n];
-        if (!entry.dirty) continue;
-        sqlite3_bind_text(stmt, 1, entry.key.data(), static_cast<int>(entry.key.size()), SQLITE_STATIC);
-        if (entry.is_real) {
-            sqlite3_bind_int(stmt, 2, k_kind_real);
-            sqlite3_bind_null(stmt, 3);
-            sqlite3_bind_double(stmt, 4, static_cast<double>(entry.f));
-        } else {
-            sqlite3_bind_int(stmt, 2, k_kind_int);
-            sqlite3_bind_int64(stmt, 3, entry.i);
-            sqlite3_bind_null(stmt, 4);
-        }
-        rc = sqlite3_step(stmt);
-        rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
-        sqlite3_reset(stmt);
+        if (!entry.held) continue;
+        Entry value;
+        value.is_real = entry.held_is_real;
+        value.i = entry.held_i;
+        value.f = entry.held_f;
+        rc = insert_row(stmt, entry.key, value);
     }
     if (rc == SQLITE_OK) rc = run(db_, "COMMIT");
     if (rc != SQLITE_OK) {
         const std::string detail = sqlite3_errmsg(db_);
         sqlite3_finalize(stmt);
         if (!sqlite3_get_autocommit(db_)) run(db_, "ROLLBACK");
+        const bool locked = means_locked(rc);
+        if (locked && !retry_pending_) retry_wait_ = 0;
+        retry_pending_ = locked;
         if (first_failure_of_kind(rc)) {
-            log_error(k_tag, "cannot save preferences to %s: %s; changes are kept in memory and saved again later",
-                      file_.c_str(), detail.c_str());
+            if (locked)
+                log_warning(k_tag, "%s is held by another program (%s); the values are kept in memory and saved as soon "
+                            "as it lets go", file_.c_str(), detail.c_str());
+            else
+                log_error(k_tag, "cannot save preferences to %s: %s; changes are kept in memory and saved again later",
+                          file_.c_str(), detail.c_str());
         }
         return false;
     }
     sqlite3_finalize(stmt);
-    for (Entry& entry : entries_) entry.dirty = false;
+    for (Entry& entry : entries_) entry.held = false;
     if (failed_since_success_) log_info(k_tag, "saved %s again after an earlier failure", file_.c_str());
     failed_since_success_ = false;
+    retry_pending_ = false;
+    // A later failure, even of a kind seen before, is news again.
+    logged_count_ = 0;
     return true;
 }
 

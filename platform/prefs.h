@@ -10,15 +10,20 @@
 // key. Writing a key with the other kind replaces its value and its kind.
 //
 // The store never throws and never stops the game. A file that is not a readable database is moved
-// aside to "prefs.sqlite.corrupt-<unix time>" and the store starts empty; a data directory that cannot
-// be written leaves the store working in memory for the session (persistent() is false). Both are logged
-// under the tag "prefs".
+// aside to "prefs.sqlite.corrupt-<unix time>" and the store starts empty; a table that holds a key
+// twice (no primary key, keys stored as blobs) is copied there and rebuilt with the newest row of each
+// key; a data directory that cannot be written leaves the store working in memory for the session
+// (persistent() is false). A store that another program holds locked is not waited for in a frame:
+// the save is tried again every few frames (retry_locked_save) with the values as they were at that
+// save, and at the latest when the store closes. All of it is logged under the tag "prefs", each
+// distinct failure once, and the recovery.
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace deuce {
 
@@ -53,9 +58,15 @@ public:
     void write_int(std::string_view key, int value);
     void write_float(std::string_view key, float value);
 
-    // Makes every held write durable at once. False when it cannot (memory-only, read-only or full disk);
-    // the writes then stay held, so a later save retries them. Each kind of failure is logged once.
+    // Makes every held write durable at once. False when it cannot (memory-only, read-only, full disk
+    // or locked by another program); the writes then stay held, so a later save retries them. Each
+    // distinct failure is logged once until a save succeeds again.
     bool save();
+    // Called once a frame: a save that found the store locked is tried again every few frames.
+    // Cheap when nothing waits.
+    void retry_locked_save();
+    // A save found the store locked and has not got through yet.
+    bool save_waiting() const { return retry_pending_; }
 
     bool has_key(std::string_view key) const;
     // Takes room for a few keys not yet held, so that their first writes in the frames that follow
@@ -72,7 +83,12 @@ private:
         bool is_real = false;
         int i = 0;
         float f = 0.0f;
-        bool dirty = false;  // written since the last successful save
+        bool dirty = false;  // written since the last save() call
+        // The value as of a save() that has not committed yet (the store was locked or the disk full).
+        bool held = false;
+        bool held_is_real = false;
+        int held_i = 0;
+        float held_f = 0.0f;
     };
     enum class Mode { Unopened, Memory, Fallback, File };
     enum class Open_Result { Ok, Unreadable, Unavailable };
@@ -82,10 +98,17 @@ private:
     Entry& find_or_insert(std::string_view key);
     void close();
     Open_Result open_file(std::string& reason);
-    static int load_rows(sqlite3* db, std::vector<Entry>& out);
+    // Rows sorted by key; of a key held twice the newest row, the others counted in duplicates.
+    static int load_rows(sqlite3* db, std::vector<Entry>& out, int& duplicates);
+    // What is wrong with the table's keys, empty when nothing is.
+    static int table_damage(sqlite3* db, int duplicates, std::string& damage);
+    int repair_table(sqlite3* db, const std::vector<Entry>& entries, const std::string& damage, std::string& reason);
+    static int insert_row(sqlite3_stmt* stmt, const std::string& key, const Entry& value);
+    bool commit_held();
     void load_read_only();
+    std::filesystem::path aside_name() const;
     bool set_aside(const std::string& reason);
-    // True the first time a kind of failure happens since open, so each kind is logged once.
+    // True the first time a failure (an extended SQLite code) happens since the last good save.
     bool first_failure_of_kind(int code);
 
     std::vector<Entry> entries_;  // sorted by key
@@ -93,8 +116,12 @@ private:
     Mode mode_ = Mode::Unopened;
     sqlite3* db_ = nullptr;
     std::filesystem::path file_;
-    unsigned long long logged_failures_ = 0;  // one bit per primary SQLite result code
+    static constexpr int k_logged_codes = 16;
+    int logged_codes_[k_logged_codes] = {};
+    int logged_count_ = 0;
     bool failed_since_success_ = false;
+    bool retry_pending_ = false;  // the last save found the store locked
+    int retry_wait_ = 0;          // frames since the last try
 };
 
 }  // namespace deuce

@@ -1,20 +1,29 @@
 #include "platform/settings.h"
 
+#include <fcntl.h>
+#include <ini.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cmath>
-#include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <limits>
 #include <system_error>
 
 #include "platform/assets.h"
 #include "platform/http.h"
 #include "platform/log.h"
+#include "platform/number_text.h"
 
 namespace deuce {
 namespace {
 
 const char* const k_tag = "settings";
 const char* const k_file_name = "settings.ini";
+// A settings file is a few kilobytes; anything much larger is not one.
+const std::size_t k_max_file_bytes = 64 * 1024;
+// Problems of one file shown in the log; the rest are counted in one closing line.
+const int k_max_warnings = 20;
 
 enum class Kind { Text, Secret, Integer, Real, Flag, Address };
 
@@ -30,6 +39,7 @@ const Known_Key k_known[] = {
     {"promo.feed_android", Kind::Address, 0, 0},
     {"promo.feed_ios", Kind::Address, 0, 0},
     {"promo.feed_web", Kind::Address, 0, 0},
+    {"promo.picture_side", Kind::Integer, 16, 16384},  // pixels: larger pictures are shrunk to this
     {"download.connect_timeout", Kind::Real, 0.01, 600},  // seconds
     {"download.timeout", Kind::Real, 0.01, 3600},         // seconds, the whole transfer
     {"download.max_text_bytes", Kind::Integer, 1, 1 << 30},
@@ -64,25 +74,11 @@ std::string_view trim(std::string_view s) {
 }
 
 bool parse_whole_real(std::string_view text, double& out) {
-    const std::string s(text);
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(s.c_str(), &end);
-    if (errno != 0 || end != s.c_str() + s.size() || !std::isfinite(v)) return false;
-    out = v;
-    return true;
+    return parse_real_number(text, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), out);
 }
 
 bool parse_whole_int(std::string_view text, long long& out) {
-    const std::string s(text);
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(s.c_str(), &end, 10);
-    if (errno != 0 || end != s.c_str() + s.size()) return false;
-    out = v;
-    return true;
+    return parse_whole_number(text, std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max(), out);
 }
 
 bool parse_flag(std::string_view text, bool& out) {
@@ -149,72 +145,165 @@ std::string check(const Known_Key& k, std::string_view value) {
     return {};
 }
 
+bool read_settings_text(const std::filesystem::path& file, std::string& text, std::string& problem) {
+    // Non-blocking, so a FIFO cannot hold the start-up; only a regular file of bounded size is read,
+    // so a link to a device cannot feed the reader without end.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        problem = std::strerror(errno);
+        return false;
+    }
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        problem = "not a regular file";
+    } else if (static_cast<std::uintmax_t>(st.st_size) > k_max_file_bytes) {
+        problem = "larger than " + std::to_string(k_max_file_bytes) + " bytes";
+    } else {
+        text.resize(k_max_file_bytes + 1);
+        std::size_t got = 0;
+        while (got < text.size()) {
+            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+            if (n > 0) {
+                got += static_cast<std::size_t>(n);
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else {
+                if (n < 0) problem = std::strerror(errno);
+                break;
+            }
+        }
+        text.resize(got);
+        // It may have grown since fstat.
+        if (problem.empty() && got > k_max_file_bytes)
+            problem = "larger than " + std::to_string(k_max_file_bytes) + " bytes";
+    }
+    ::close(fd);
+    return problem.empty();
+}
+
 }  // namespace
 
 void Settings::load(const Assets& assets, const std::filesystem::path& data_dir) {
     assets_ = &assets;
     const std::filesystem::path authored = assets.find(k_file_name);
-    if (authored.empty() || !load_file(authored))
-        log_warning(k_tag, "no %s in the assets; the services use their built-in defaults", k_file_name);
+    std::string why;
+    if (authored.empty() || !load_file(authored, &why))
+        log_warning(k_tag, "no %s in the assets%s%s; the services use their built-in defaults", k_file_name,
+                    why.empty() ? "" : ": ", why.c_str());
     if (!data_dir.empty()) {
         const std::filesystem::path local = data_dir / k_file_name;
         std::error_code ec;
-        if (std::filesystem::exists(local, ec)) {
-            if (load_file(local))
+        // A link that leads nowhere is worth a word too.
+        if (std::filesystem::exists(std::filesystem::symlink_status(local, ec))) {
+            if (load_file(local, &why))
                 log_info(k_tag, "read overrides from %s", local.c_str());
             else
-                log_warning(k_tag, "cannot read %s; keeping the authored settings", local.c_str());
+                log_warning(k_tag, "cannot read %s (%s); keeping the authored settings", local.c_str(), why.c_str());
         }
     }
 }
 
-bool Settings::load_file(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) return false;
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        const std::string_view body = trim(line);
-        if (body.empty() || body.front() == '#' || body.front() == ';') continue;
-        const std::string where = file.string() + ":" + std::to_string(number);
-        const std::size_t eq = body.find('=');
-        if (eq == std::string_view::npos) {
-            log_warning(k_tag, "%s: not a 'key = value' line; skipped", where.c_str());
-            continue;
-        }
-        assign(trim(body.substr(0, eq)), trim(body.substr(eq + 1)), where);
+// One file on its way through inih. The reader hands inih one line at a time, so the lines inih
+// skips without a word (not "key = value") are still named, with their number.
+struct Settings::Reading {
+    Settings* settings = nullptr;
+    std::string file;
+    std::string_view text;
+    std::size_t at = 0;
+    int line = 0;
+    bool line_checked = true;  // the line just handed over needs no word
+    int warnings = 0;
+
+    void warn(const std::string& message) {
+        if (++warnings <= k_max_warnings) log_warning(k_tag, "%s", message.c_str());
     }
+    std::string where() const { return file + ":" + std::to_string(line); }
+
+    // fgets for inih, over the text in memory.
+    static char* next_line(char* out, int room, void* user) {
+        Reading& r = *static_cast<Reading*>(user);
+        if (!r.line_checked) r.warn(r.where() + ": not a 'key = value' line; skipped");
+        if (r.at >= r.text.size() || room < 2) return nullptr;
+        std::size_t end = r.text.find('\n', r.at);
+        if (end == std::string_view::npos) end = r.text.size();
+        std::string_view body = r.text.substr(r.at, end - r.at);
+        r.at = end + 1;
+        ++r.line;
+        // Editors on some systems start the file with a UTF-8 byte-order mark; it is not part of the key.
+        if (r.line == 1 && body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
+        // Leading blanks go: inih would read an indented line as more of the value before it.
+        body = trim(body);
+        r.line_checked = body.empty() || body.front() == '#' || body.front() == ';' ||
+                         (body.front() == '[' && body.back() == ']');
+        const std::size_t room_for_text = static_cast<std::size_t>(room) - 2;
+        if (body.size() > room_for_text || body.find('\0') != std::string_view::npos) {
+            r.warn(r.where() + (body.size() > room_for_text
+                                    ? ": longer than " + std::to_string(room_for_text) + " characters; skipped"
+                                    : std::string(": holds a NUL byte; skipped")));
+            body = {};
+            r.line_checked = true;
+        }
+        // An empty view may have no data at all, and memcpy must not be handed null even for 0 bytes.
+        if (!body.empty()) std::memcpy(out, body.data(), body.size());
+        out[body.size()] = '\n';
+        out[body.size() + 1] = '\0';
+        return out;
+    }
+
+    static int pair(void* user, const char* section, const char* name, const char* value) {
+        Reading& r = *static_cast<Reading*>(user);
+        r.line_checked = true;
+        // "[promo]" then "feed_web = ..." is promo.feed_web.
+        const std::string key = section && *section ? std::string(section) + "." + name : std::string(name);
+        const std::string problem = r.settings->assign(key, value ? value : "");
+        if (!problem.empty()) r.warn(r.where() + ": " + problem);
+        return 1;
+    }
+};
+
+bool Settings::load_file(const std::filesystem::path& file, std::string* why) {
+    std::string text;
+    std::string problem;
+    if (!read_settings_text(file, text, problem)) {
+        if (why) *why = problem;
+        return false;
+    }
+    Reading reading;
+    reading.settings = this;
+    reading.file = file.string();
+    reading.text = text;
+    const int result = ini_parse_stream(&Reading::next_line, &reading, &Reading::pair, &reading);
+    if (result == -2) log_warning(k_tag, "%s: out of memory while reading; some lines may be missing", reading.file.c_str());
+    if (reading.warnings > k_max_warnings)
+        log_warning(k_tag, "%s: %d more problems like these; not shown", reading.file.c_str(),
+                    reading.warnings - k_max_warnings);
     return true;
 }
 
-bool Settings::set(std::string_view key, std::string_view value) { return assign(key, value, "set"); }
+bool Settings::set(std::string_view key, std::string_view value) {
+    const std::string problem = assign(key, value);
+    if (!problem.empty()) log_warning(k_tag, "set: %s", problem.c_str());
+    return problem.empty();
+}
 
-bool Settings::assign(std::string_view key, std::string_view value, const std::string& where) {
+std::string Settings::assign(std::string_view key, std::string_view value) {
     const Known_Key* k = known(key);
     const std::string name(key);
-    if (!k) {
-        log_warning(k_tag, "%s: unknown setting '%s'; skipped", where.c_str(), name.c_str());
-        return false;
-    }
+    if (!k) return "unknown setting '" + name + "'; skipped";
     const std::string problem = check(*k, value);
     if (!problem.empty()) {
         // Secret values are never echoed.
-        if (k->kind == Kind::Secret)
-            log_warning(k_tag, "%s: the value of %s %s; skipped", where.c_str(), name.c_str(), problem.c_str());
-        else
-            log_warning(k_tag, "%s: %s = '%s' %s; skipped", where.c_str(), name.c_str(), std::string(value).c_str(),
-                        problem.c_str());
-        return false;
+        if (k->kind == Kind::Secret) return "the value of " + name + " " + problem + "; skipped";
+        return name + " = '" + std::string(value) + "' " + problem + "; skipped";
     }
     for (Value& v : values_) {
         if (v.key == key) {
             v.text = std::string(value);
-            return true;
+            return {};
         }
     }
     values_.push_back(Value{name, std::string(value)});
-    return true;
+    return {};
 }
 
 const Settings::Value* Settings::find(std::string_view key) const {

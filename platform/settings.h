@@ -1,12 +1,16 @@
 #pragma once
 // Settings of the outside services: a key = value file, assets/settings.ini, that the player can
-// override line by line with <data dir>/settings.ini.
+// override line by line with <data dir>/settings.ini. The lines are read by inih:
 //
 //   # a comment
-//   promo.feed_web = https://example.com/CrossPromoWeb.xml
+//   promo.feed_web = https://example.com/CrossPromoWeb.xml   ; a comment too
+//   [download]
+//   timeout = 30                                               (download.timeout)
 //
-// Only the keys listed in settings.cpp are known; an unknown key or a value of the wrong form is
-// logged once with file:line and skipped, so the value from before (or the getter's default) stays.
+// Only the keys listed in settings.cpp are known; an unknown key, a value of the wrong form, a line
+// that is not "key = value" or is too long is logged with file:line and skipped, so the value from
+// before (or the getter's default) stays; past 20 such lines a file's problems are only counted.
+// Only a regular file of at most 64 KiB is read (a FIFO or a device is refused, never waited on).
 // Secret values (the analytics key) never reach the log.
 #include <filesystem>
 #include <string>
@@ -23,9 +27,9 @@ class Settings {
 public:
     // Reads settings.ini from the assets, then from data_dir when that is not empty.
     void load(const Assets& assets, const std::filesystem::path& data_dir);
-    // Reads one file over what is there. False when it cannot be opened (nothing is logged: a missing
-    // override is normal).
-    bool load_file(const std::filesystem::path& file);
+    // Reads one file over what is there. False, and why, when it cannot be opened or is not a
+    // regular file of bounded size (nothing is logged: a missing override is normal).
+    bool load_file(const std::filesystem::path& file, std::string* why = nullptr);
     // Sets one value as if read from a file; false (and a log line) for an unknown key or a bad value.
     bool set(std::string_view key, std::string_view value);
 
@@ -45,7 +49,9 @@ private:
         std::string key;
         std::string text;
     };
-    bool assign(std::string_view key, std::string_view value, const std::string& where);
+    struct Reading;
+    // Empty when the value was taken, else what is wrong, for the log.
+    std::string assign(std::string_view key, std::string_view value);
     const Value* find(std::string_view key) const;
 
     const Assets* assets_ = nullptr;

@@ -9,16 +9,43 @@
 #include "platform/app.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 #include "platform/render/frame_buffer.h"
 #include "platform/render/gl.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/sdl_input.h"
+#include "platform/window_fit.h"
 
 namespace deuce {
 
 namespace {
 
-SDL_Window* open_window(const Window_Options& options) {
+const char* const k_width_key = "Window_Width";
+const char* const k_height_key = "Window_Height";
+
+Window_Size usable_area() {
+    SDL_Rect usable = {};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) return {usable.w, usable.h};
+    SDL_DisplayMode mode = {};
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) return {mode.w, mode.h};
+    return {};
+}
+
+// Shrinks the (still hidden) window to the usable area with its frame, and centres it there.
+void fit_to_screen(SDL_Window* window, Window_Size wanted) {
+    const Window_Size usable = usable_area();
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    const Window_Size fitted = fit_window(wanted, usable, left + right, top + bottom);
+    if (fitted.width != wanted.width || fitted.height != wanted.height) {
+        SDL_SetWindowSize(window, fitted.width, fitted.height);
+        log_info("window", "the screen's usable area is %dx%d: the window opens at %dx%d instead of %dx%d",
+                 usable.width, usable.height, fitted.width, fitted.height, wanted.width, wanted.height);
+    }
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+SDL_Window* open_window(const Window_Options& options, Window_Size size) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -31,10 +58,24 @@ SDL_Window* open_window(const Window_Options& options) {
     // Multisampling happens in a frame buffer of our own (see run_window), so the window's
     // surface needs none and any driver can give it.
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Hidden until it fits the screen, so it never shows off the screen's edge first.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    return SDL_CreateWindow("Deuce", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height,
-                            flags);
+    SDL_Window* window =
+        SDL_CreateWindow("Deuce", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
+    if (!window) return nullptr;
+    SDL_SetWindowMinimumSize(window, k_min_window.width, k_min_window.height);
+    if (!options.fullscreen) fit_to_screen(window, size);
+    SDL_ShowWindow(window);
+    return window;
+}
+
+// The window's size while it is neither full screen nor maximised: what the next start opens at.
+void note_normal_size(SDL_Window* window, Window_Size& size) {
+    const Uint32 flags = SDL_GetWindowFlags(window);
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
+        return;
+    SDL_GetWindowSize(window, &size.width, &size.height);
 }
 
 int fail(const char* what, SDL_Window* window, SDL_GLContext context) {
@@ -52,8 +93,13 @@ int run_window(Engine& engine, const Window_Options& options) {
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot open a window", nullptr, nullptr);
 
-    SDL_Window* window = open_window(options);
+    Prefs& prefs = engine.prefs();
+    const Window_Size remembered{prefs.read_int(k_width_key, 0), prefs.read_int(k_height_key, 0)};
+    const Window_Size wanted = window_size_to_open(options.size_given, {options.width, options.height}, remembered,
+                                                   {options.width, options.height});
+    SDL_Window* window = open_window(options, wanted);
     if (!window) return fail("cannot open a window", nullptr, nullptr);
+    Window_Size normal_size = remembered;
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) return fail("cannot create an OpenGL ES 3 context", window, nullptr);
     SDL_GL_MakeCurrent(window, context);
@@ -92,6 +138,9 @@ int run_window(Engine& engine, const Window_Options& options) {
             bool closing = false;
             while (SDL_PollEvent(&e)) {
                 if (e.type == SDL_QUIT) closing = true;
+                // RESIZED comes only from the player (or the window manager), not from our own fitting.
+                if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESIZED)
+                    note_normal_size(window, normal_size);
                 // A phone call, the home button or another window: the game pauses itself.
                 if ((e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ||
                     e.type == SDL_APP_WILLENTERBACKGROUND)
@@ -123,6 +172,7 @@ int run_window(Engine& engine, const Window_Options& options) {
             // A long stall (debugger, dragged window) must not become one giant physics leap.
             const float dt = std::min(0.1f, static_cast<float>(static_cast<double>(now - last) / frequency));
             last = now;
+            if (options.before_frame) options.before_frame();
             engine.frame(dt);
             if (multisampled.id()) multisampled.blit_to(0);
             SDL_GL_SwapWindow(window);
@@ -141,6 +191,11 @@ int run_window(Engine& engine, const Window_Options& options) {
         }
         engine.set_renderer(nullptr);
         if (!engine.fatal_error().empty()) std::fprintf(stderr, "deuce: %s\n", engine.fatal_error().c_str());
+    }
+    if (normal_size.width != remembered.width || normal_size.height != remembered.height) {
+        prefs.write_int(k_width_key, normal_size.width);
+        prefs.write_int(k_height_key, normal_size.height);
+        prefs.save();
     }
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);

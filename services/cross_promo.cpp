@@ -1,10 +1,12 @@
 #include "services/cross_promo.h"
 
 #include <cmath>
+#include <memory>
 #include <pugixml.hpp>
 #include <utility>
 
 #include "platform/app.h"
+#include "platform/background_task.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
 #include "platform/http.h"
@@ -19,6 +21,9 @@ namespace deuce {
 namespace {
 
 const char* const k_tag = "promo";
+// Pictures fetched and decoded at once. A hostile feed may carry the drawn number hundreds of times,
+// and each entry starts its own picture: a few at a time keep memory to a few pictures' worth.
+const int k_pictures_at_once = 2;
 
 // A download that a sequence waits for; the Download is declared after the result so it is
 // cancelled before the result it writes to goes away.
@@ -88,6 +93,56 @@ bool single_root(const pugi::xml_document& doc) {
     return elements == 1;
 }
 
+// The feed, parsed off the main loop: a document at the largest allowed size takes longer than a frame.
+struct Parsed_Feed {
+    std::string text;
+    pugi::xml_document doc;
+    pugi::xpath_node_set games;
+    bool ok = false;
+    std::string why;
+};
+
+// One picture, checked and decoded off the main loop.
+struct Decoded_Picture {
+    enum class Outcome { Decoded, Not_A_Picture, Too_Large, Broken };
+    std::string bytes;
+    int max_side = 2048;
+    int shown_side = 1024;  // larger pictures are shrunk to this, so their upload is short too
+    Outcome outcome = Outcome::Broken;
+    int width = 0;
+    int height = 0;
+    Image image;
+    std::string error;
+
+    void run() {
+        const std::uint8_t* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+        if (!peek_image_size(data, bytes.size(), width, height)) {
+            outcome = Outcome::Not_A_Picture;
+        } else if (width > max_side || height > max_side) {
+            outcome = Outcome::Too_Large;
+        } else {
+            const std::size_t side = static_cast<std::size_t>(max_side);
+            const Decode_Limits limits{max_side, side * side * 4};
+            outcome = decode_image(data, bytes.size(), image, error, limits) ? Outcome::Decoded : Outcome::Broken;
+            if (outcome == Outcome::Decoded) shrink_to_fit(image, shown_side);
+        }
+        bytes = std::string();
+    }
+};
+
+// Counts a sequence in for as long as it lives. The count is shared, so a sequence dropped after
+// its behaviour has gone still counts itself out harmlessly.
+class Counted {
+public:
+    explicit Counted(const std::shared_ptr<int>& count) : count_(count) { ++*count_; }
+    ~Counted() { --*count_; }
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+
+private:
+    std::shared_ptr<int> count_;
+};
+
 }  // namespace
 
 bool read_promo_feed(std::string_view text, pugi::xml_document& doc, pugi::xpath_node_set& games, std::string& why) {
@@ -153,7 +208,10 @@ void CrossPromo::Set_Opacity(float alpha) {
     if (Canvas_Group* group = object().get<Canvas_Group>()) group->alpha = alpha;
 }
 
+bool CrossPromo::idle() const { return *sequences_ == 0; }
+
 Sequence CrossPromo::Feed_Sequence() {
+    const Counted running(sequences_);
     Set_Opacity(0.0f);
     Settings& settings = engine().settings();
     std::string field = crossPromoXMLUrlWeb;
@@ -189,14 +247,19 @@ Sequence CrossPromo::Feed_Sequence() {
         co_return;
     }
 
-    pugi::xml_document doc;
-    pugi::xpath_node_set games;
-    std::string why;
-    if (!read_promo_feed(fetch.result.body, doc, games, why)) {
-        log_warning(k_tag, "%s; nothing is shown", why.c_str());
+    std::shared_ptr<Parsed_Feed> feed = std::make_shared<Parsed_Feed>();
+    feed->text = std::move(fetch.result.body);
+    Background_Task parsing;
+    parsing.start([feed] {
+        feed->ok = read_promo_feed(feed->text, feed->doc, feed->games, feed->why);
+        feed->text = std::string();
+    });
+    while (!parsing.done()) co_await wait(0.0f);
+    if (!feed->ok) {
+        log_warning(k_tag, "%s; nothing is shown", feed->why.c_str());
         co_return;
     }
-    ProcessGames(games);
+    ProcessGames(feed->games);
 }
 
 void CrossPromo::ProcessGames(const pugi::xpath_node_set& nodes) {
@@ -217,6 +280,7 @@ void CrossPromo::ProcessGames(const pugi::xpath_node_set& nodes) {
 }
 
 Sequence CrossPromo::setThumb() {
+    const Counted running(sequences_);
     // Read now: a later game with the same number may replace thumbURL while this one waits.
     const std::string address = resolve_address(feed_address_, trimmed(thumbURL));
     const std::string scheme = address_scheme(address);
@@ -227,6 +291,8 @@ Sequence CrossPromo::setThumb() {
         log_warning(k_tag, "picture address refused: \"%s\"; the panel stays hidden", printable(thumbURL).c_str());
         co_return;
     }
+    while (*pictures_in_flight_ >= k_pictures_at_once) co_await wait(0.0f);
+    const Counted place(pictures_in_flight_);
     Settings& settings = engine().settings();
     Fetch fetch;
     Download download;
@@ -240,28 +306,30 @@ Sequence CrossPromo::setThumb() {
         log_warning(k_tag, "no picture: %s", fetch.result.error.c_str());
         co_return;
     }
-    const std::uint8_t* bytes = reinterpret_cast<const std::uint8_t*>(fetch.result.body.data());
-    const std::size_t size = fetch.result.body.size();
-    const int max_side = settings.integer("download.max_picture_side", 2048);
-    int width = 0;
-    int height = 0;
-    Image decoded;
-    std::string error;
-    if (!peek_image_size(bytes, size, width, height)) {
-        log_warning(k_tag, "the picture at %s is not a PNG or JPEG; the panel stays hidden",
-                    printable(address).c_str());
-        co_return;
+    std::shared_ptr<Decoded_Picture> picture = std::make_shared<Decoded_Picture>();
+    picture->bytes = std::move(fetch.result.body);
+    picture->max_side = settings.integer("download.max_picture_side", 2048);
+    picture->shown_side = settings.integer("promo.picture_side", 1024);
+    Background_Task decoding;
+    decoding.start([picture] { picture->run(); });
+    while (!decoding.done()) co_await wait(0.0f);
+    switch (picture->outcome) {
+        case Decoded_Picture::Outcome::Not_A_Picture:
+            log_warning(k_tag, "the picture at %s is not a PNG or JPEG; the panel stays hidden",
+                        printable(address).c_str());
+            co_return;
+        case Decoded_Picture::Outcome::Too_Large:
+            log_warning(k_tag, "the picture at %s is %dx%d, more than %d on a side; the panel stays hidden",
+                        printable(address).c_str(), picture->width, picture->height, picture->max_side);
+            co_return;
+        case Decoded_Picture::Outcome::Broken:
+            log_warning(k_tag, "the picture at %s does not decode (%s); the panel stays hidden",
+                        printable(address).c_str(), picture->error.c_str());
+            co_return;
+        case Decoded_Picture::Outcome::Decoded:
+            break;
     }
-    if (width > max_side || height > max_side) {
-        log_warning(k_tag, "the picture at %s is %dx%d, more than %d on a side; the panel stays hidden",
-                    printable(address).c_str(), width, height, max_side);
-        co_return;
-    }
-    if (!decode_image(bytes, size, decoded, error)) {
-        log_warning(k_tag, "the picture at %s does not decode (%s); the panel stays hidden", printable(address).c_str(),
-                    error.c_str());
-        co_return;
-    }
+    Image decoded = std::move(picture->image);
     // The renderer uploads again only when the version moves on.
     decoded.version = picture_.version + 1;
     picture_ = std::move(decoded);

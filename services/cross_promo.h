@@ -4,6 +4,9 @@
 //
 // The panel stays fully transparent until a picture has been decoded: a failed feed, a document that
 // is not well-formed, no game with the drawn number, or a picture that cannot be had all leave it so.
+// The feed is parsed and each picture decoded off the main loop (Background_Task), and pictures are
+// fetched two at a time, so no feed or picture within the download limits holds a frame up.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +49,8 @@ public:
 
     // The panel's tap: opens link when it is an http or https address; nothing while it is empty.
     void goPromoGame();
+    // No feed or picture on its way: the panel shows what it is going to show.
+    bool idle() const;
 
 protected:
     void start() override;
@@ -62,6 +67,10 @@ private:
     std::string link;           // empty until a game is chosen
     std::string feed_address_;  // pictures are read relative to it
     Image picture_;             // what "PromoImage" shows
+    // Sequences under way, and of those the picture sequences past their wait for a place (shared
+    // with the sequences, which may outlive the behaviour).
+    std::shared_ptr<int> sequences_ = std::make_shared<int>(0);
+    std::shared_ptr<int> pictures_in_flight_ = std::make_shared<int>(0);
 };
 
 }  // namespace deuce

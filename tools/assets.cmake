@@ -94,8 +94,8 @@ foreach(voice male female)
     OUTPUT ${outputs}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${deuce_parts}
     COMMAND ${DEUCE_BASH} ${CMAKE_CURRENT_LIST_DIR}/make_voice.sh ${voice} ${DEUCE_VOICE_${voice}}
-            ${DEUCE_COUNTRIES} ${DEUCE_GENERATED_ASSETS} ${deuce_parts}/voice_${voice}.tsv
-    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/make_voice.sh ${DEUCE_COUNTRIES}
+            ${DEUCE_COUNTRIES} ${DEUCE_ANNOUNCER_WAITS} ${DEUCE_GENERATED_ASSETS} ${deuce_parts}/voice_${voice}.tsv
+    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/make_voice.sh ${DEUCE_COUNTRIES} ${DEUCE_ANNOUNCER_WAITS}
     COMMENT "Speaking the ${voice} announcer"
     VERBATIM)
   list(APPEND deuce_asset_outputs ${outputs})

@@ -1,60 +1,45 @@
 #!/usr/bin/env bash
 # Speaks one announcer voice with espeak-ng and trims and levels each clip with sox.
-#   make_voice.sh NAME ESPEAK_VOICE PITCH SPEED COUNTRIES_TSV ASSETS_DIR MANIFEST_PART
+#   make_voice.sh NAME ESPEAK_VOICE PITCH SPEED COUNTRIES_TSV WAITS_TSV ASSETS_DIR MANIFEST_PART
 # writes ASSETS_DIR/voices/NAME/others_00.wav .. others_14.wav (the fixed calls in slot order) and
 # country_NN.wav (one per row of COUNTRIES_TSV, its spoken column), plus one manifest line per clip.
 #
 # The announcer starts its calls on a fixed timeline whatever the clips' lengths, so each clip has
-# to end before the call that follows it. WAIT below is that time in seconds; a clip may last at
-# most WAIT - BREATH so that two calls never run together:
-#   fifteen, thirty, forty, advantage  1.0   the score call comes 2.0 s after the point and the next
-#                                            serve's call no sooner than 3.0 s
-#   deuce                              1.8   said 1.2 s after the point, next serve at 3.0 s or later
-#   out                                1.0   never played; kept as short as a score call
-#   fault                              1.0   the repeated serve follows; kept as short as a score call
-#   double fault                       1.0   the point's country call follows 1.0 s later
-#   welcome to the match               2.2   the player's country follows 2.2 s later
-#   welcome to the tournament          2.85  the player's country follows 2.85 s later
-#   congratulations                    1.5   the winner's country follows 1.5 s later
-#   versus                             0.75  the opponent's country follows 0.75 s later
-#   won the match                      1.5   ends the match; kept within the congratulations pace
-#   game                               1.0   the winner's country follows 1.0 s later
-#   to serve                           1.0   the serve itself follows; kept as short as a score call
-#   every country name                 1.0   the score, versus, to-serve or won-the-match call follows
-#                                            1.0 s later
+# to end before the call that follows it. WAITS_TSV (assets/data/announcer_waits.tsv, which the game
+# reads too) gives that time in seconds for each call; a clip may last at most its wait - BREATH so
+# that two calls never run together.
 # A clip that is too long is spoken once more at RETRY_PERCENT of the speed; if it is still too
 # long the build fails and names the clip.
 set -euo pipefail
 
-if [[ $# -ne 7 ]]; then
-    echo "usage: $0 NAME ESPEAK_VOICE PITCH SPEED COUNTRIES_TSV ASSETS_DIR MANIFEST_PART" >&2
+if [[ $# -ne 8 ]]; then
+    echo "usage: $0 NAME ESPEAK_VOICE PITCH SPEED COUNTRIES_TSV WAITS_TSV ASSETS_DIR MANIFEST_PART" >&2
     exit 2
 fi
-name=$1 espeak_voice=$2 pitch=$3 speed=$4 countries=$5 assets=$6 manifest=$7
+name=$1 espeak_voice=$2 pitch=$3 speed=$4 countries=$5 waits=$6 assets=$7 manifest=$8
 
 BREATH=0.1
 RETRY_PERCENT=130
 RATE=22050
 
-# slot | text | wait
+# The fixed calls in slot order: text | its name in WAITS_TSV
 OTHERS=(
-    "fifteen|1.0"
-    "thirty|1.0"
-    "forty|1.0"
-    "advantage|1.0"
-    "deuce|1.8"
-    "out|1.0"
-    "fault|1.0"
-    "double fault|1.0"
-    "welcome to the match|2.2"
-    "welcome to the tournament|2.85"
-    "congratulations|1.5"
-    "versus|0.75"
-    "won the match|1.5"
-    "game|1.0"
-    "to serve|1.0"
+    "fifteen|fifteen"
+    "thirty|thirty"
+    "forty|forty"
+    "advantage|advantage"
+    "deuce|deuce"
+    "out|out"
+    "fault|fault"
+    "double fault|double_fault"
+    "welcome to the match|welcome_match"
+    "welcome to the tournament|welcome_tournament"
+    "congratulations|congratulations"
+    "versus|versus"
+    "won the match|won_the_match"
+    "game|game"
+    "to serve|to_serve"
 )
-COUNTRY_WAIT=1.0
 
 fail() {
     echo "deuce assets: error: $*" >&2
@@ -63,6 +48,15 @@ fail() {
 
 [[ $pitch =~ ^[0-9]+$ && $speed =~ ^[0-9]+$ ]] || fail "$name voice: pitch and speed must be whole numbers"
 [[ -r $countries ]] || fail "cannot read $countries"
+[[ -r $waits ]] || fail "cannot read $waits"
+
+# wait_for NAME: the seconds WAITS_TSV gives that call.
+wait_for() {
+    local seconds
+    seconds=$(awk -F'\t' -v n="$1" '$1 == n { print $2; exit }' "$waits")
+    [[ $seconds =~ ^[0-9]+(\.[0-9]+)?$ ]] || fail "$(basename "$waits") has no wait for '$1'"
+    echo "$seconds"
+}
 
 out_dir=$assets/voices/$name
 mkdir -p "$out_dir"
@@ -106,10 +100,12 @@ speak() {
 
 slot=0
 for entry in "${OTHERS[@]}"; do
-    speak "$(printf 'others_%02d.wav' "$slot")" "${entry%%|*}" "${entry##*|}"
+    wait=$(wait_for "${entry##*|}")
+    speak "$(printf 'others_%02d.wav' "$slot")" "${entry%%|*}" "$wait"
     slot=$((slot + 1))
 done
 
+country_wait=$(wait_for country)
 expected=0
 line_number=0
 while IFS=$'\t' read -r code _display spoken _flag || [[ -n $code ]]; do
@@ -119,7 +115,7 @@ while IFS=$'\t' read -r code _display spoken _flag || [[ -n $code ]]; do
     [[ $code == "$expected" ]] || fail "$where: code '$code' out of order, expected $expected"
     # Only plain words reach the synthesiser.
     [[ $spoken =~ ^[A-Za-z][A-Za-z\ .\'-]*$ ]] || fail "$where: spoken name '$spoken' must be letters, spaces, . ' or -"
-    speak "$(printf 'country_%02d.wav' "$code")" "$spoken" "$COUNTRY_WAIT"
+    speak "$(printf 'country_%02d.wav' "$code")" "$spoken" "$country_wait"
     expected=$((expected + 1))
 done <"$countries"
 [[ $expected -gt 0 ]] || fail "$countries lists no countries"

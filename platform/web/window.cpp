@@ -153,9 +153,11 @@ void one_frame(void* user) {
         // Only the last step is drawn; the others only move the game on.
         for (int i = 0; i < steps; ++i) {
             engine.set_renderer(i + 1 == steps ? loop.renderer : nullptr);
+            if (loop.options.before_frame) loop.options.before_frame();
             engine.frame(step);
         }
     } else {
+        if (loop.options.before_frame) loop.options.before_frame();
         engine.frame(dt);
     }
     if (loop.multisampled->id()) loop.multisampled->blit_to(0);

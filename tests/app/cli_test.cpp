@@ -1,6 +1,7 @@
 // The deuce command line, run as a child process the way a person or a script runs it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -42,6 +43,20 @@ TEST(Cli, ArgumentsExitStatusesAndMessages) {
         {{"--scene", "two"}, 2, "", 1, "'two' for --scene"},
         {{"--frames"}, 2, "", 1, "--frames needs a value"},
         {{"--seed", "-4"}, 2, "", 1, "'-4' for --seed"},
+        // Numbers are plain decimal, the whole argument and nothing else.
+        {{"--frames", " 120"}, 2, "", 1, "' 120' for --frames"},
+        {{"--frames", "0x10"}, 2, "", 1, "'0x10' for --frames"},
+        {{"--skill", "0x1p-1"}, 2, "", 1, "'0x1p-1' for --skill"},
+        {{"--skill", "nan"}, 2, "", 1, "'nan' for --skill"},
+        {{"--at", "inf", "--screenshot", "x.png"}, 2, "", 1, "'inf' for --at"},
+        // A size is what a screen can be, and the message says what that is.
+        {{"--size", " 1280x720"}, 2, "", 1, "' 1280x720' for --size"},
+        {{"--size", "16384x16384"}, 2, "", 1, "7680x4320"},
+        {{"--size", "7680x7680"}, 2, "", 1, "7680x4320"},
+        {{"--size", "1280x720 "}, 2, "", 1, "for --size"},
+        {{"--headless", "--size", "7680x16", "--frames", "1"}, 0, "", -1, ""},
+        // A screenshot with nowhere to go is refused before any of its hour of play is run.
+        {{"--screenshot", "no-such-folder/x.png", "--at", "3600"}, 2, "", 1, "no folder no-such-folder"},
         {{"--headless", "--scene", "1", "--frames", "120"}, 0, "", -1, ""},
     };
     for (const Cli_Case& c : cases) {
@@ -67,6 +82,36 @@ TEST(Cli, ArgumentsExitStatusesAndMessages) {
             EXPECT_TRUE(r.out.empty()) << r.out;
         }
     }
+}
+
+TEST(Cli, ScreenshotThatCannotBeWrittenFailsInOneLine) {
+    // /dev/full takes the open and refuses every write, as a full disk does.
+    Temp_Dir dir;
+    const Run_Result r = run_deuce({"--data-dir", (dir.path() / "data").string(), "--screenshot", "/dev/full",
+                                    "--scene", "1", "--size", "64x36"},
+                                   dir);
+    EXPECT_EQ(r.status, 1) << r.err;
+    // The log's own lines ("[info] ...") go to the same stream; the game says it in one line.
+    int said = 0;
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);) said += line.rfind("deuce:", 0) == 0;
+    EXPECT_EQ(said, 1) << r.err;
+    EXPECT_NE(r.err.find("cannot write the screenshot /dev/full: No space left on device"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("SCREENSHOT"), std::string::npos) << r.out;
+}
+
+TEST(Cli, ScreenshotIsWrittenWhole) {
+    Temp_Dir dir;
+    const std::filesystem::path shot = dir.path() / "menu.png";
+    const Run_Result r = run_deuce({"--data-dir", (dir.path() / "data").string(), "--screenshot", shot.string(),
+                                    "--scene", "1", "--size", "64x36"},
+                                   dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("SCREENSHOT " + shot.string() + " 64x36"), std::string::npos) << r.out;
+    const std::string png = read_file(shot);
+    ASSERT_GT(png.size(), 20u);
+    // Ends with the IEND chunk: nothing was cut off.
+    EXPECT_EQ(png.substr(png.size() - 8, 4), "IEND");
 }
 
 }  // namespace

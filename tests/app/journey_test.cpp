@@ -10,6 +10,7 @@
 
 #include "frontend/store_script.h"
 #include "frontend/ui_manager.h"
+#include "game/scenes.h"
 #include "match/game_manager.h"
 #include "platform/audio.h"
 #include "platform/log.h"
@@ -25,10 +26,6 @@
 namespace deuce {
 namespace {
 
-constexpr int splash_scene = 0;
-constexpr int menu_scene = 1;
-constexpr int match_scene = 2;
-constexpr int store_scene = 3;
 // Game seconds a whole match may take before the test calls it stalled.
 constexpr double longest_match = 1500.0;
 
@@ -146,8 +143,8 @@ TEST_F(New_Player_Journey, FromTheSplashThroughMatchesStoreLadderPauseAndExtraTi
     ASSERT_FALSE(p.has_key("Current_Money")) << "not a fresh data directory";
 
     // Splash, then the main menu on its own.
-    ASSERT_TRUE(f.load(splash_scene));
-    ASSERT_TRUE(wait_for_scene(f, menu_scene, 10.0)) << "the splash never handed over to the menu";
+    ASSERT_TRUE(f.load(scenes::splash));
+    ASSERT_TRUE(wait_for_scene(f, scenes::main_menu, 10.0)) << "the splash never handed over to the menu";
     f.run_for(0.6);  // the menu's cover lifts
 
     // A single match at the first difficulty.
@@ -157,7 +154,7 @@ TEST_F(New_Player_Journey, FromTheSplashThroughMatchesStoreLadderPauseAndExtraTi
     const int reward_win = p.read_int("Reward_Win_Match", -1);
     const int reward_lose = p.read_int("Reward_Lose_Match", -1);
     ASSERT_GT(reward_win, reward_lose);
-    ASSERT_TRUE(wait_for_scene(f, match_scene, 1.0));
+    ASSERT_TRUE(wait_for_scene(f, scenes::match, 1.0));
 
     // The first match explains the controls once, and the hint goes at a tap.
     ASSERT_TRUE(wait_for(f, "UI/InGame_UI/First_Hint", 10.0)) << "no first-time hint";
@@ -189,7 +186,7 @@ TEST_F(New_Player_Journey, FromTheSplashThroughMatchesStoreLadderPauseAndExtraTi
 
     // The store: a video for coins, then the second ball.
     ASSERT_TRUE(f.tap("Canvas_WinLose/Card/Buttons/Button_Store"));
-    ASSERT_TRUE(wait_for_scene(f, store_scene, 1.0));
+    ASSERT_TRUE(wait_for_scene(f, scenes::store, 1.0));
     f.run_for(0.6);
     Store_Script* store = f.get<Store_Script>("Main Camera");
     ASSERT_TRUE(store);
@@ -203,11 +200,11 @@ TEST_F(New_Player_Journey, FromTheSplashThroughMatchesStoreLadderPauseAndExtraTi
     ASSERT_TRUE(f.tap("Canvas_Store/Panel_Reward_Ok/Card/Button_OK"));
     coins += 150;
     EXPECT_EQ(p.read_int("Current_Money", -1), coins);
-    ASSERT_GE(coins, store->Price_Ball);
+    ASSERT_GE(coins, store->price(Store_Script::Category::Ball));
     ASSERT_TRUE(f.tap("Canvas_Store/Tabs/Tab_Gear"));
     ASSERT_TRUE(f.tap("Canvas_Store/Panel_Racket/Card_Ball/Arrow_Next"));
     ASSERT_TRUE(f.tap("Canvas_Store/Panel_Racket/Card_Ball/Button_Purchase"));
-    coins -= store->Price_Ball;
+    coins -= store->price(Store_Script::Category::Ball);
     EXPECT_EQ(p.read_int("Current_Money", -1), coins);
     EXPECT_EQ(p.read_int("IsPurchase_Ball_1", -1), 1);
     ASSERT_TRUE(f.tap("Canvas_Store/Panel_Racket/Card_Ball/Button_Select"));
@@ -215,12 +212,12 @@ TEST_F(New_Player_Journey, FromTheSplashThroughMatchesStoreLadderPauseAndExtraTi
 
     // Back to the menu, and the ladder's first open rung (1: the player's own country is 0).
     ASSERT_TRUE(f.tap("Canvas_Store/Button_Menu"));
-    ASSERT_TRUE(wait_for_scene(f, menu_scene, 1.0));
+    ASSERT_TRUE(wait_for_scene(f, scenes::main_menu, 1.0));
     f.run_for(0.6);
     ASSERT_TRUE(f.tap("Canvas_Menu/Panel_Main_Menu/Button_Play"));
     ASSERT_TRUE(f.tap("Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Tournament"));
     ASSERT_TRUE(f.tap("Canvas_Menu/Panel_Match_Selection/Panel_Select_Tournament/Grid/Tile_01"));
-    ASSERT_TRUE(wait_for_scene(f, match_scene, 1.0));
+    ASSERT_TRUE(wait_for_scene(f, scenes::match, 1.0));
     gm = f.get<Game_Manager>("Main Camera");
     ASSERT_TRUE(gm);
     EXPECT_EQ(gm->Match_Type, 1);
@@ -253,7 +250,7 @@ TEST_F(New_Player_Journey, FromTheSplashThroughMatchesStoreLadderPauseAndExtraTi
     const double until_reload = f.now() + 1.0;
     while (f.engine().scene_loads() == loads && f.now() < until_reload) f.step();
     ASSERT_GT(f.engine().scene_loads(), loads) << "restart did not reload the match";
-    ASSERT_EQ(f.engine().scene_index(), match_scene);
+    ASSERT_EQ(f.engine().scene_index(), scenes::match);
     f.step();
     gm = f.get<Game_Manager>("Main Camera");
     ASSERT_TRUE(gm);
@@ -268,7 +265,7 @@ TEST_F(New_Player_Journey, FromTheSplashThroughMatchesStoreLadderPauseAndExtraTi
     ASSERT_NO_FATAL_FAILURE(watch_whole_video(f));
     ASSERT_TRUE(wait_for(f, "UI/Panel_Ok", 2.0));
     ASSERT_TRUE(f.tap("UI/Panel_Ok/Card/Button_OK"));
-    ASSERT_TRUE(wait_for_scene(f, match_scene, 1.0));
+    ASSERT_TRUE(wait_for_scene(f, scenes::match, 1.0));
     f.run_for(0.5);
     gm = f.get<Game_Manager>("Main Camera");
     ASSERT_TRUE(gm);
@@ -280,7 +277,7 @@ TEST_F(New_Player_Journey, FromTheSplashThroughMatchesStoreLadderPauseAndExtraTi
     ASSERT_TRUE(wait_for(f, "UI/InGame_UI/Button_Pause", 10.0));
     ASSERT_TRUE(f.tap("UI/InGame_UI/Button_Pause"));
     ASSERT_TRUE(f.tap("Canvas_Pause/Card/Button_Menu"));
-    ASSERT_TRUE(wait_for_scene(f, menu_scene, 1.0));
+    ASSERT_TRUE(wait_for_scene(f, scenes::main_menu, 1.0));
     f.run_for(0.6);
     EXPECT_TRUE(showing(f, "Canvas_Menu/Panel_Main_Menu"));
     // The continued match was left unfinished: no reward for it.

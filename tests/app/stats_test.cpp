@@ -55,8 +55,8 @@ std::map<std::string, std::string> stats_figures(const std::string& line) {
         int decimals;
     };
     const Field fields[] = {{"frames", 0},        {"sim_seconds", 2},   {"wall_seconds", 3},
-                            {"frame_us_mean", 1}, {"frame_us_p99", 1},  {"allocs_steady", 0},
-                            {"peak_rss_kb", 0}};
+                            {"frame_us_mean", 1}, {"frame_us_p99", 1},  {"frame_us_max", 1},
+                            {"allocs_steady", 0}, {"peak_rss_kb", 0}};
     std::istringstream in(line);
     std::string token;
     if (!(in >> token) || token != "STATS") return {};
@@ -96,6 +96,9 @@ TEST(Stats, LastLineIsWellFormedWhateverTheScene) {
         EXPECT_EQ(figures.at("frames"), c.frames);
         EXPECT_EQ(figures.at("sim_seconds"), c.sim_seconds);
         EXPECT_GT(std::stol(figures.at("peak_rss_kb")), 0);
+        // The longest frame bounds every other figure of the frames.
+        EXPECT_GE(std::stod(figures.at("frame_us_max")), std::stod(figures.at("frame_us_p99")) - 1.0);
+        EXPECT_GE(std::stod(figures.at("frame_us_max")), std::stod(figures.at("frame_us_mean")));
     }
 }
 

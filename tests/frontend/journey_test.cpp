@@ -105,13 +105,13 @@ TEST(Journey, MenuSingleMatchResultStoreBallMenuLadderTileMatch) {
     ASSERT_TRUE(store);
     EXPECT_EQ(store->Current_Money, coins);
     EXPECT_EQ(f.get<Text>("Canvas_Store/Coins/T_Current_Money")->text, "You Have $" + std::to_string(coins));
-    ASSERT_GE(coins, store->Price_Ball);
+    ASSERT_GE(coins, store->price(Store_Script::Category::Ball));
 
     // Store: the second ball, bought and chosen.
     ASSERT_TRUE(f.tap("Canvas_Store/Tabs/Tab_Gear"));
     ASSERT_TRUE(f.tap("Canvas_Store/Panel_Racket/Card_Ball/Arrow_Next"));
     ASSERT_TRUE(f.tap("Canvas_Store/Panel_Racket/Card_Ball/Button_Purchase"));
-    EXPECT_EQ(p.read_int("Current_Money", -1), coins - store->Price_Ball);
+    EXPECT_EQ(p.read_int("Current_Money", -1), coins - store->price(Store_Script::Category::Ball));
     EXPECT_EQ(p.read_int("IsPurchase_Ball_1", -1), 1);
     ASSERT_TRUE(f.tap("Canvas_Store/Panel_Racket/Card_Ball/Button_Select"));
     EXPECT_EQ(p.read_int("Selected_Ball", -1), 1);

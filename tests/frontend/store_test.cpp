@@ -33,23 +33,23 @@ struct Category {
     const char* choice_key;
     const char* owned_prefix;
     int items;
-    int Store_Script::*price;
+    Store_Script::Category category;
 };
 
 const std::vector<Category>& categories() {
     static const std::vector<Category> all = {
         {"country", "Tab_Team", "Panel_Team/Card_Country", "Country_Player", "IsPurchase_Country_", 20,
-         &Store_Script::Price_Country},
+         Store_Script::Category::Country},
         {"voice", "Tab_Team", "Panel_Team/Card_Voice", "Voice_Type", "IsPurchase_Voice_", 2,
-         &Store_Script::Price_Voice},
+         Store_Script::Category::Voice},
         {"weather", "Tab_Court", "Panel_Ball/Card_Weather", "Selected_Weather", "IsPurchase_Weather_", 10,
-         &Store_Script::Price_Weather},
+         Store_Script::Category::Weather},
         {"stadium", "Tab_Court", "Panel_Ball/Card_Stadium", "Selected_Stadium", "IsPurchase_Stadium_", 4,
-         &Store_Script::Price_Stadium},
+         Store_Script::Category::Stadium},
         {"racket", "Tab_Gear", "Panel_Racket/Card_Racket", "Selected_Racket", "IsPurchase_Racket_", 4,
-         &Store_Script::Price_Racket},
+         Store_Script::Category::Racket},
         {"ball", "Tab_Gear", "Panel_Racket/Card_Ball", "Selected_Ball", "IsPurchase_Ball_", 5,
-         &Store_Script::Price_Ball},
+         Store_Script::Category::Ball},
     };
     return all;
 }
@@ -79,7 +79,7 @@ protected:
         const std::string price = text(card + "T_Price");
         if (!buy && !choose && !lock && price == "Selected") return Shown::Chosen;
         if (!buy && choose && !lock && price.empty()) return Shown::Owned;
-        if (buy && !choose && lock && price == "$" + std::to_string(store()->*c.price)) return Shown::For_Sale;
+        if (buy && !choose && lock && price == "$" + std::to_string(store()->price(c.category))) return Shown::For_Sale;
         ADD_FAILURE() << c.name << ": buy " << buy << ", choose " << choose << ", lock " << lock << ", price '" << price
                       << "'";
         return Shown::Inconsistent;
@@ -117,7 +117,7 @@ TEST_F(Store, BuyingWithExactlyThePriceLeavesNoCoinsAndTheItemOwned) {
         ASSERT_TRUE(g.open(3));
         Store_Script* s = g.get<Store_Script>("Main Camera");
         ASSERT_TRUE(s);
-        s->Current_Money = s->Price_Ball;
+        s->Current_Money = s->price(Store_Script::Category::Ball);
         ASSERT_TRUE(g.tap(root + "Tabs/Tab_Gear"));
         ASSERT_TRUE(g.tap(root + "Panel_Racket/Card_Ball/Arrow_Next"));
         ASSERT_TRUE(g.tap(root + "Panel_Racket/Card_Ball/Button_Purchase"));
@@ -145,7 +145,7 @@ TEST_F(Store, BuyingWithTooFewCoinsMovesNothingAndSaysHowManyAreMissing) {
         ASSERT_TRUE(g.open(3));
         Store_Script* s = g.get<Store_Script>("Main Camera");
         ASSERT_TRUE(s);
-        const int price = s->*c.price;
+        const int price = s->price(c.category);
         s->Current_Money = price - 37;
         ASSERT_TRUE(g.tap(root + "Tabs/" + c.tab));
         ASSERT_TRUE(g.tap(root + c.card + "/Arrow_Next"));
@@ -181,7 +181,7 @@ TEST_F(Store, TheNotEnoughCoinsVideoControlPlaysTheFreeCoinsVideo) {
     ASSERT_TRUE(f.open(3));
     Store_Script* s = store();
     ASSERT_TRUE(s);
-    s->Current_Money = s->Price_Weather - 100;
+    s->Current_Money = s->price(Store_Script::Category::Weather) - 100;
     ASSERT_TRUE(f.tap(root + "Tabs/Tab_Court"));
     ASSERT_TRUE(f.tap(root + "Panel_Ball/Card_Weather/Arrow_Next"));
     ASSERT_TRUE(f.tap(root + "Panel_Ball/Card_Weather/Button_Purchase"));
@@ -195,7 +195,7 @@ TEST_F(Store, TheNotEnoughCoinsVideoControlPlaysTheFreeCoinsVideo) {
     EXPECT_FALSE(f.object(panel)->active());
     f.run_for(15.1);
     ASSERT_TRUE(f.tap("Rewarded_Video/Button_Close"));
-    EXPECT_EQ(s->Current_Money, s->Price_Weather + 50);
+    EXPECT_EQ(s->Current_Money, s->price(Store_Script::Category::Weather) + 50);
     ASSERT_TRUE(f.tap(root + "Panel_Reward_Ok/Card/Button_OK"));
 
     ASSERT_TRUE(f.tap(root + "Panel_Ball/Card_Weather/Button_Purchase"));
@@ -226,16 +226,16 @@ TEST_F(Store, StepsWrapAtBothEndsOfEveryList) {
     ASSERT_TRUE(s);
     ASSERT_TRUE(f.tap(root + "Tabs/Tab_Court"));
     ASSERT_TRUE(f.tap(root + "Panel_Ball/Card_Weather/Arrow_Previous"));
-    EXPECT_EQ(s->Current_Weather, 9);
+    EXPECT_EQ(s->current(Store_Script::Category::Weather), 9);
     EXPECT_EQ(text(root + "Panel_Ball/Card_Weather/T_Name"), "Weather 10");
     ASSERT_TRUE(f.tap(root + "Panel_Ball/Card_Weather/Arrow_Next"));
-    EXPECT_EQ(s->Current_Weather, 0);
+    EXPECT_EQ(s->current(Store_Script::Category::Weather), 0);
     EXPECT_EQ(text(root + "Panel_Ball/Card_Weather/T_Name"), "Weather 1");
     ASSERT_TRUE(f.tap(root + "Tabs/Tab_Team"));
     ASSERT_TRUE(f.tap(root + "Panel_Team/Card_Country/Arrow_Previous"));
-    EXPECT_EQ(s->Current_Country, 19);
+    EXPECT_EQ(s->current(Store_Script::Category::Country), 19);
     ASSERT_TRUE(f.tap(root + "Panel_Team/Card_Country/Arrow_Next"));
-    EXPECT_EQ(s->Current_Country, 0);
+    EXPECT_EQ(s->current(Store_Script::Category::Country), 0);
     // The lists the store steps through hold the catalogue sizes (in the store's own category order).
     for (std::size_t i = 0; i < categories().size(); ++i)
         EXPECT_EQ(s->item_count(static_cast<Store_Script::Category>(i)), categories()[i].items) << categories()[i].name;
@@ -278,7 +278,7 @@ TEST_F(Store, ResetAllTakesBackEveryPurchaseButKeepsTheChoices) {
     EXPECT_EQ(f.prefs().read_int("Selected_Racket", -1), 3);
     // The chosen racket is no longer owned but still shows as chosen.
     ASSERT_TRUE(f.tap(root + "Tabs/Tab_Gear"));
-    EXPECT_EQ(store()->Current_Racket, 3);
+    EXPECT_EQ(store()->current(Store_Script::Category::Racket), 3);
     EXPECT_EQ(shown(categories()[4]), Shown::Chosen);
 }
 
@@ -304,8 +304,8 @@ TEST_F(Store, AStoredChoiceOutsideItsListShowsItemZeroAndLogsOnce) {
     f.prefs().write_int("Selected_Ball", 9);
     Log_Capture log("frontend");
     ASSERT_TRUE(f.open(3));
-    EXPECT_EQ(store()->Current_Ball, 0);
-    EXPECT_EQ(store()->Selected_Ball, 0);
+    EXPECT_EQ(store()->current(Store_Script::Category::Ball), 0);
+    EXPECT_EQ(store()->selected(Store_Script::Category::Ball), 0);
     EXPECT_EQ(shown(categories()[5]), Shown::Chosen);
     // The store and the ball applier each read the key: one line from each, and no more later.
     const std::size_t after_start = log.entries().size();

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/assets.h"
@@ -109,6 +112,64 @@ TEST_F(Settings_Files, AddressesReadPlainPathsAsAssets) {
     EXPECT_EQ(s.address("promo.feed_android"), "");
     EXPECT_EQ(count_lines_with(log, "promo/missing.xml"), 1);
     EXPECT_EQ(s.address("analytics.endpoint"), "");
+}
+
+// What the player's data directory may hold in place of a settings file. Each is refused or read
+// in bounded time and memory, with a bounded log, and the authored value stays where it must.
+struct Odd_File {
+    const char* what;
+    std::function<void(const fs::path& file)> make;
+    double timeout;            // download.timeout afterwards (the authored 30 unless the file sets it)
+    const char* log_has;       // a line of the log says this
+    int most_lines;            // of the settings log, at most
+};
+
+TEST_F(Settings_Files, OddFilesInTheDataDirectoryNeitherHangNorFloodTheLog) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const Odd_File cases[] = {
+        {"a FIFO nobody writes to", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, 30,
+         "not a regular file", 2},
+        {"a link to /dev/urandom", [](const fs::path& f) { fs::create_symlink("/dev/urandom", f); }, 30,
+         "not a regular file", 2},
+        {"a link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, 30,
+         "not a regular file", 2},
+        {"a directory", [](const fs::path& f) { fs::create_directories(f); }, 30, "not a regular file", 2},
+        {"a link that leads nowhere", [](const fs::path& f) { fs::create_symlink("/no/such/file", f); }, 30,
+         "No such file", 2},
+        {"one huge line", [](const fs::path& f) { write_file(f, "download.timeout = " + std::string(1 << 20, '5')); },
+         30, "larger than 65536 bytes", 2},
+        {"a byte-order mark before the first key",
+         [bom](const fs::path& f) { write_file(f, bom + "download.timeout = 4\n"); }, 4, "read overrides", 1},
+        {"a byte-order mark before a comment",
+         [bom](const fs::path& f) { write_file(f, bom + "# mine\ndownload.timeout = 5\n"); }, 5, "read overrides", 1},
+        {"a line too long for the reader",
+         [](const fs::path& f) { write_file(f, "download.timeout = 7" + std::string(300, '0') + "\n"); }, 30,
+         "longer than 198 characters", 2},
+        {"an indented line after a value",
+         [](const fs::path& f) { write_file(f, "links.channel_page = x\n   download.timeout = 6\n"); }, 6,
+         "read overrides", 1},
+        {"a section", [](const fs::path& f) { write_file(f, "[download]\ntimeout = 8\n"); }, 8, "read overrides", 1},
+        {"thousands of bad lines", [](const fs::path& f) {
+             std::string text;
+             for (int i = 0; i < 5000; ++i) text += "junk\n";
+             write_file(f, text + "download.timeout = 9\n");
+         }, 9, "4980 more problems like these; not shown", 22},
+    };
+    for (const Odd_File& c : cases) {
+        SCOPED_TRACE(c.what);
+        Temp_Dir root;
+        Assets assets;
+        assets.add_root(root.path() / "assets");
+        write_file(root.path() / "assets/settings.ini", "download.timeout = 30\n");
+        fs::create_directories(root.path() / "data");
+        c.make(root.path() / "data/settings.ini");
+        Log_Capture log("settings");
+        Settings s;
+        s.load(assets, root.path() / "data");
+        EXPECT_DOUBLE_EQ(s.real("download.timeout", -1), c.timeout);
+        EXPECT_EQ(count_lines_with(log, c.log_has), 1);
+        EXPECT_LE(static_cast<int>(log.entries().size()), c.most_lines);
+    }
 }
 
 TEST(Settings, TheShippedFileIsCleanAndPointsAtLocalFeeds) {

@@ -19,6 +19,7 @@
 #include "platform/settings.h"
 #include "platform/widgets.h"
 #include "services/analytics_manager.h"
+#include "services/cross_promo.h"
 #include "support/engine_fixture.h"
 #include "support/http_test_server.h"
 #include "support/log_capture.h"
@@ -197,7 +198,9 @@ TEST_F(Promo_Picture, EachFaultLeavesThePanelHiddenWithTheFramesRunning) {
         game_.engine().settings().set("promo.feed_web", server_.url(feed_path));
         game_.load("promo_panel.xml");
         int frames = 0;
-        while ((frames < 2 || game_.engine().downloads().active() > 0) && frames < 4000) {
+        while ((frames < 2 || game_.engine().downloads().active() > 0 ||
+                !game_.find<CrossPromo>("Promo_Panel")->idle()) &&
+               frames < 4000) {
             game_.step();
             ++frames;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -48,6 +48,12 @@ TEST(Soak, ManyAutoplayMatchesInOneProcessFinishWithFlatMemory) {
     const std::string err_file = (dir.path() / "err.txt").string();
     const std::string data = (dir.path() / "data").string();
     const std::string count = std::to_string(matches);
+    // Under AddressSanitizer freed blocks wait in a quarantine (256 MB by default) that fills over a
+    // long run and reads as growth; a small one still catches use after free, and leaves resident
+    // memory meaning what it means in the release build. Other builds ignore the setting.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asan_before = asan ? asan : "";
+    setenv("ASAN_OPTIONS", (asan_before + (asan_before.empty() ? "" : ":") + "quarantine_size_mb=16").c_str(), 1);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -59,6 +65,10 @@ TEST(Soak, ManyAutoplayMatchesInOneProcessFinishWithFlatMemory) {
               "--data-dir", data.c_str(), "--stats", static_cast<char*>(nullptr));
         _exit(127);
     }
+    if (asan)
+        setenv("ASAN_OPTIONS", asan_before.c_str(), 1);
+    else
+        unsetenv("ASAN_OPTIONS");
     // Resident memory, sampled while the matches run.
     std::vector<long> samples;
     int status = 0;

@@ -90,10 +90,10 @@ TEST_P(Stored_Values, EveryScenePlaysOnWithoutReadingOutsideAList) {
         if (scene == 3) {
             const Store_Script* store = main_camera_component<Store_Script>(f.scene());
             ASSERT_NE(store, nullptr);
-            EXPECT_GE(store->Selected_Country, 0);
-            EXPECT_LT(store->Selected_Country, 20);
-            EXPECT_GE(store->Selected_Weather, 0);
-            EXPECT_GE(store->Selected_Ball, 0);
+            EXPECT_GE(store->selected(Store_Script::Category::Country), 0);
+            EXPECT_LT(store->selected(Store_Script::Category::Country), 20);
+            EXPECT_GE(store->selected(Store_Script::Category::Weather), 0);
+            EXPECT_GE(store->selected(Store_Script::Category::Ball), 0);
         }
     }
 }

@@ -94,14 +94,18 @@ protected:
         game_.engine().random().reseed(seed);
         game_.load("promo_panel.xml");
     }
-    // Frames until no download is left, at most max_frames; the number run.
+    // Frames until no download is left and the panel has parsed and decoded what came, at most
+    // max_frames; the number run.
     int settle(int max_frames = 3000) {
         int frames = 0;
+        bool busy = true;
         do {
             game_.step();
             ++frames;
-            if (game_.engine().downloads().active() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
-        } while ((frames < 2 || game_.engine().downloads().active() > 0) && frames < max_frames);
+            const CrossPromo* panel = game_.find<CrossPromo>("Promo_Panel");
+            busy = game_.engine().downloads().active() > 0 || (panel && !panel->idle());
+            if (busy) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        } while ((frames < 2 || busy) && frames < max_frames);
         return frames;
     }
     float alpha() { return game_.find<Canvas_Group>("Promo_Panel")->alpha; }
@@ -315,6 +319,47 @@ TEST_F(Promo_Panel, APictureThatCannotBeHadLeavesThePanelHidden) {
         EXPECT_EQ(shown_text(), "ONE") << c.thumb;  // the text is set before the picture is asked for
         expect_hidden(c.thumb);
     }
+}
+
+TEST_F(Promo_Panel, AFeedFullOfTheDrawnNumberFetchesTwoPicturesAtATimeAndShowsTheLast) {
+    Test_Response slow;
+    slow.body = picture_;
+    slow.delay_ms = 150;
+    std::string entries;
+    const int count = 8;
+    for (int i = 0; i < count; ++i) {
+        const std::string path = "/many/" + std::to_string(i) + ".png";
+        server_.route(path, slow);
+        entries += entry("1", "GAME" + std::to_string(i), path);
+    }
+    serve_feed(feed(entries));
+    open(seeds_for_each_number()[0], server_.url("/feed.xml"));
+    // The server answers none of them for 150 ms; meanwhile no more than two are asked for.
+    for (int frame = 0; frame < 6; ++frame) {
+        game_.step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    int asked = 0;
+    for (const Test_Request& r : server_.requests()) asked += r.path.rfind("/many/", 0) == 0;
+    EXPECT_LE(asked, 2);
+    settle(6000);
+    asked = 0;
+    for (const Test_Request& r : server_.requests()) asked += r.path.rfind("/many/", 0) == 0;
+    EXPECT_EQ(asked, count) << "each entry still fetches its own picture";
+    EXPECT_EQ(shown_text(), "GAME7");
+    EXPECT_EQ(alpha(), 1.0f);
+    ASSERT_NE(picture(), nullptr);
+}
+
+TEST_F(Promo_Panel, APictureLargerThanThePanelNeedsIsShrunkKeepingItsShape) {
+    game_.engine().settings().set("promo.picture_side", "64");
+    serve_feed(feed(entry("1", "ONE") + entry("2", "TWO") + entry("3", "THREE")));
+    open(seeds_for_each_number()[0], server_.url("/feed.xml"));
+    settle();
+    ASSERT_NE(picture(), nullptr);
+    // thumb_1.png is 256 x 128.
+    EXPECT_EQ(picture()->width, 64);
+    EXPECT_EQ(picture()->height, 32);
 }
 
 TEST_F(Promo_Panel, ATapOpensOnlyAWebLinkAndNothingWhileThereIsNone) {

@@ -5,6 +5,7 @@
 #include "announcer/voice_system.h"
 #include "app/game_components.h"
 #include "frontend/ui_manager.h"
+#include "game/scenes.h"
 #include "match/countries_list.h"
 #include "match/game_manager.h"
 #include "match/notification_manager.h"
@@ -100,7 +101,7 @@ void Match_Fixture::use_extra_time(int total_games, int player_games, int oppone
 
 bool Match_Fixture::load() {
     std::string error;
-    if (!engine_.load_scene_now(2, error)) {
+    if (!engine_.load_scene_now(scenes::match, error)) {
         ADD_FAILURE() << "cannot load the match scene: " << error;
         return false;
     }

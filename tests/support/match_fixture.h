@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "match/call_log.h"
 #include "match/match_types.h"
 #include "platform/engine.h"
 #include "platform/math.h"
 #include "rally/replay_system.h"
+#include "support/call_log.h"
 #include "support/log_capture.h"
 
 namespace deuce {

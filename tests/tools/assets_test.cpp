@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "announcer/announcer_waits.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -179,30 +181,32 @@ std::map<std::string, Manifest_Entry> read_manifest() {
 }
 
 // Each call has the time before the announcer's next call to finish in: the fixed waits of the
-// sequences, or for a call that ends a sequence, the soonest another can start.
+// sequences, or for a call that ends a sequence, the soonest another can start (the game's own
+// waits, from assets/data/announcer_waits.tsv).
 struct Call {
     const char* file;
     const char* words;
     double wait;
 };
+namespace waits = deuce::announcer_waits;
 const Call kFixedCallWaits[kFixedCalls] = {
-    {"others_00.wav", "fifteen", 1.0},  // score at 2.0 s, the next serve's call at 3.0 s at the soonest
-    {"others_01.wav", "thirty", 1.0},
-    {"others_02.wav", "forty", 1.0},
-    {"others_03.wav", "advantage", 1.0},
-    {"others_04.wav", "deuce", 1.8},  // at 1.2 s
-    {"others_05.wav", "out", 1.0},
-    {"others_06.wav", "fault", 1.0},
-    {"others_07.wav", "double fault", 1.0},  // the point's country call 1.0 s later
-    {"others_08.wav", "welcome to the match", 2.2},
-    {"others_09.wav", "welcome to the tournament", 2.85},
-    {"others_10.wav", "congratulations", 1.5},
-    {"others_11.wav", "versus", 0.75},
-    {"others_12.wav", "won the match", 1.5},
-    {"others_13.wav", "game", 1.0},
-    {"others_14.wav", "to serve", 1.0},
+    {"others_00.wav", "fifteen", waits::fifteen},
+    {"others_01.wav", "thirty", waits::thirty},
+    {"others_02.wav", "forty", waits::forty},
+    {"others_03.wav", "advantage", waits::advantage},
+    {"others_04.wav", "deuce", waits::deuce},
+    {"others_05.wav", "out", waits::out},
+    {"others_06.wav", "fault", waits::fault},
+    {"others_07.wav", "double fault", waits::double_fault},
+    {"others_08.wav", "welcome to the match", waits::welcome_match},
+    {"others_09.wav", "welcome to the tournament", waits::welcome_tournament},
+    {"others_10.wav", "congratulations", waits::congratulations},
+    {"others_11.wav", "versus", waits::versus},
+    {"others_12.wav", "won the match", waits::won_the_match},
+    {"others_13.wav", "game", waits::game},
+    {"others_14.wav", "to serve", waits::to_serve},
 };
-constexpr double kCountryWait = 1.0;
+constexpr double kCountryWait = waits::country;
 const char* const kVoices[] = {"male", "female"};
 
 struct Sound_Limit {
@@ -451,8 +455,10 @@ TEST(Voice_Generator, FailsTheBuildOnAClipTooLongForItsWait) {
         countries << "# code\tname\tspoken\tflag\n"
                   << "0\tLONGLAND\tThe United Federation of Extremely Long Country Names\tfill #FFFFFF\n";
     }
+    const fs::path waits_file = fs::path(DEUCE_SOURCE_ASSETS) / "data" / "announcer_waits.tsv";
     const std::string command = "bash '" + script.string() + "' male en-us+m3 40 165 '" +
-                                (work / "countries.tsv").string() + "' '" + work.string() + "' '" +
+                                (work / "countries.tsv").string() + "' '" + waits_file.string() + "' '" +
+                                work.string() + "' '" +
                                 (work / "part.tsv").string() + "' 2>'" + (work / "err.txt").string() + "'";
     const int status = std::system(command.c_str());
     std::ifstream err_file(work / "err.txt");

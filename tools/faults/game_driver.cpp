@@ -3,6 +3,7 @@
 #include "app/game_components.h"
 #include "frontend/store_script.h"
 #include "frontend/ui_manager.h"
+#include "game/scenes.h"
 #include "match/main_camera.h"
 #include "platform/input.h"
 #include "platform/object.h"
@@ -15,8 +16,6 @@
 namespace deuce {
 namespace {
 
-const int k_store_scene = 3;
-const int k_match_scene = 2;
 const float k_frame = 1.0f / 60.0f;
 
 Engine_Options driver_options(const std::filesystem::path& data_dir, std::uint64_t seed) {
@@ -27,30 +26,26 @@ Engine_Options driver_options(const std::filesystem::path& data_dir, std::uint64
     return o;
 }
 
-// The store's six categories: ownership prefix, the store's fields of the item on show and its price,
-// and the controls that step and buy.
+// The store's six categories: ownership prefix, the category, and the controls that step and buy.
 struct Category_Ops {
     const char* prefix;
     Store_Script::Category category;
-    int Store_Script::*current;
-    int Store_Script::*price;
     void (Store_Script::*next)();
     void (Store_Script::*buy)();
 };
 
 const Category_Ops k_categories[] = {
-    {"IsPurchase_Country_", Store_Script::Category::Country, &Store_Script::Current_Country,
-     &Store_Script::Price_Country, &Store_Script::OnNext_Country, &Store_Script::OnPurchase_Country},
-    {"IsPurchase_Voice_", Store_Script::Category::Voice, &Store_Script::Current_Voice, &Store_Script::Price_Voice,
-     &Store_Script::OnSwitch_Voice, &Store_Script::OnPurchase_Voice},
-    {"IsPurchase_Weather_", Store_Script::Category::Weather, &Store_Script::Current_Weather,
-     &Store_Script::Price_Weather, &Store_Script::OnNext_Weather, &Store_Script::OnPurchase_Weather},
-    {"IsPurchase_Stadium_", Store_Script::Category::Stadium, &Store_Script::Current_Stadium,
-     &Store_Script::Price_Stadium, &Store_Script::OnNext_Stadium, &Store_Script::OnPurchase_Stadium},
-    {"IsPurchase_Racket_", Store_Script::Category::Racket, &Store_Script::Current_Racket,
-     &Store_Script::Price_Racket, &Store_Script::OnNext_Racket, &Store_Script::OnPurchase_Racket},
-    {"IsPurchase_Ball_", Store_Script::Category::Ball, &Store_Script::Current_Ball, &Store_Script::Price_Ball,
-     &Store_Script::OnNext_Ball, &Store_Script::OnPurchase_Ball},
+    {"IsPurchase_Country_", Store_Script::Category::Country, &Store_Script::OnNext_Country,
+     &Store_Script::OnPurchase_Country},
+    {"IsPurchase_Voice_", Store_Script::Category::Voice, &Store_Script::OnSwitch_Voice,
+     &Store_Script::OnPurchase_Voice},
+    {"IsPurchase_Weather_", Store_Script::Category::Weather, &Store_Script::OnNext_Weather,
+     &Store_Script::OnPurchase_Weather},
+    {"IsPurchase_Stadium_", Store_Script::Category::Stadium, &Store_Script::OnNext_Stadium,
+     &Store_Script::OnPurchase_Stadium},
+    {"IsPurchase_Racket_", Store_Script::Category::Racket, &Store_Script::OnNext_Racket,
+     &Store_Script::OnPurchase_Racket},
+    {"IsPurchase_Ball_", Store_Script::Category::Ball, &Store_Script::OnNext_Ball, &Store_Script::OnPurchase_Ball},
 };
 const int k_category_count = static_cast<int>(sizeof k_categories / sizeof k_categories[0]);
 
@@ -101,11 +96,11 @@ bool Game_Driver::tap(const std::string& path) {
 }
 
 Store_Script* Game_Driver::store() {
-    return engine_.scene_index() == k_store_scene ? main_camera_component<Store_Script>(engine_.scene()) : nullptr;
+    return engine_.scene_index() == scenes::store ? main_camera_component<Store_Script>(engine_.scene()) : nullptr;
 }
 
 bool Game_Driver::video_offer_present() {
-    return engine_.scene_index() == k_store_scene && find_offer(engine_.scene()) != nullptr;
+    return engine_.scene_index() == scenes::store && find_offer(engine_.scene()) != nullptr;
 }
 
 bool Game_Driver::expect(const Save_State& expected, const char* what) {
@@ -121,7 +116,7 @@ bool Game_Driver::expect(const Save_State& expected, const char* what) {
 
 bool Game_Driver::open_store(bool reset) {
     std::string error;
-    if (!engine_.load_scene_now(k_store_scene, error)) {
+    if (!engine_.load_scene_now(scenes::store, error)) {
         problem_ = error;
         return false;
     }
@@ -154,17 +149,17 @@ bool Game_Driver::purchase(int category) {
     // Step to an item not owned yet, as a player would with the arrows.
     bool found = false;
     for (int tries = 0; tries < count && !found; ++tries) {
-        const std::string key = c.prefix + std::to_string(s->*c.current);
+        const std::string key = c.prefix + std::to_string(s->current(c.category));
         if (!expected.owns(key)) {
             found = true;
             break;
         }
         (s->*c.next)();
     }
-    const int price = s->*c.price;
+    const int price = s->price(c.category);
     if (!found || s->Current_Money < price) return false;
     expected.coins -= price;
-    expected.add(c.prefix + std::to_string(s->*c.current));
+    expected.add(c.prefix + std::to_string(s->current(c.category)));
     announce_(expected);
     (s->*c.buy)();
     return expect(expected, "purchase");
@@ -173,7 +168,7 @@ bool Game_Driver::purchase(int category) {
 bool Game_Driver::open_video_store() {
 #ifdef DEUCE_FAULTS_VIDEO_SCENE
     std::string error;
-    if (!engine_.load_scene_file_now(DEUCE_FAULTS_VIDEO_SCENE, k_store_scene, error)) {
+    if (!engine_.load_scene_file_now(DEUCE_FAULTS_VIDEO_SCENE, scenes::store, error)) {
         problem_ = error;
         return false;
     }
@@ -191,7 +186,7 @@ bool Game_Driver::open_video_store() {
 
 bool Game_Driver::watch_store_video() {
     if (!video_offer_present() && !open_video_store()) return false;
-    Video_Ad_Store* offer = engine_.scene_index() == k_store_scene ? find_offer(engine_.scene()) : nullptr;
+    Video_Ad_Store* offer = engine_.scene_index() == scenes::store ? find_offer(engine_.scene()) : nullptr;
     Store_Script* s = store();
     if (!offer || !s) return false;
     for (int i = 0; i < 600 && !offer->IsVideoReady; ++i) step();
@@ -228,7 +223,7 @@ bool Game_Driver::match_result(bool win, int rung, int reward) {
     prefs.write_int("IsExtraTime", 0);
     prefs.save();
     std::string error;
-    if (!engine_.load_scene_now(k_match_scene, error)) {
+    if (!engine_.load_scene_now(scenes::match, error)) {
         problem_ = error;
         return false;
     }

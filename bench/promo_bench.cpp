@@ -1,0 +1,221 @@
+// The main menu with the promotion panel, against a local server that sends the largest feed and
+// picture the settings allow, slowly or all at once. Every frame is drawn off screen and timed whole
+// (the GPU's work included), paced at 60 a second as a display would; the longest frame must stay
+// within one frame at 60 Hz (16.7 ms), whatever the server sends.
+//
+//   PROMO case=NAME frames=N frame_ms_p99=P frame_ms_max=X main_cpu_ms_max=C shown=yes|no
+//
+// frame_ms_* are wall time, drawing included, and so move with the machine's load (llvmpipe draws on
+// every core); main_cpu_ms_max is the CPU time of the main thread in its longest frame, which is
+// where a decode or a parse on the main loop would show whatever the load.
+//
+// One line per case; the exit status is 1 when a case could not run.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <time.h>
+#include <unistd.h>
+
+#include "app/game_components.h"
+#include "game/scenes.h"
+#include "platform/engine.h"
+#include "platform/http.h"
+#include "platform/image.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/offscreen.h"
+#include "platform/random.h"
+#include "platform/scene.h"
+#include "platform/settings.h"
+#include "platform/widgets.h"
+#include "tests/support/http_test_server.h"
+
+namespace {
+
+using namespace deuce;
+using Clock = std::chrono::steady_clock;
+
+// A 2048x2048 picture that compresses poorly, just under the 4 MB the settings allow.
+std::string largest_picture(std::int64_t max_bytes) {
+    Image image;
+    image.resize(2048, 2048);
+    Random random(3);
+    std::string png;
+    for (int noise = 6; noise > 0; --noise) {
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * 2048 + static_cast<std::size_t>(x)) * 4];
+                const int n = static_cast<int>(random.range(0.0f, static_cast<float>(noise)));
+                p[0] = static_cast<std::uint8_t>((x / 8 + n) & 0xff);
+                p[1] = static_cast<std::uint8_t>((y / 8 + n) & 0xff);
+                p[2] = static_cast<std::uint8_t>(((x + y) / 16) & 0xff);
+                p[3] = 255;
+            }
+        }
+        const std::string file = "/tmp/deuce-promo-bench-" + std::to_string(::getpid()) + ".png";
+        if (!write_png(file, image)) return {};
+        FILE* f = std::fopen(file.c_str(), "rb");
+        png.clear();
+        char buffer[65536];
+        for (std::size_t n = 0; f && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) png.append(buffer, n);
+        if (f) std::fclose(f);
+        std::remove(file.c_str());
+        if (static_cast<std::int64_t>(png.size()) <= max_bytes) break;
+    }
+    return png;
+}
+
+std::string game(int id, const std::string& text, const std::string& thumb) {
+    return "<game id=\"" + std::to_string(id) + "\"><promoText>" + text + "</promoText><thumbURL>" + thumb +
+           "</thumbURL><Link>https://promo.example/" + std::to_string(id) + "</Link></game>";
+}
+
+// Entries for every number until the feed is as large as allowed.
+std::string largest_feed(std::int64_t max_bytes, const std::string& thumb) {
+    std::string games;
+    const std::string tail = "</games>";
+    for (int n = 0;; ++n) {
+        const std::string next = game(1 + n % 3, "GAME " + std::to_string(n), thumb);
+        if (static_cast<std::int64_t>(9 + games.size() + next.size() + tail.size()) > max_bytes) break;
+        games += next;
+    }
+    // A comment fills it to the byte.
+    const std::int64_t room = max_bytes - static_cast<std::int64_t>(7 + games.size() + tail.size());
+    const std::string pad = room >= 7 ? "<!--" + std::string(static_cast<std::size_t>(room - 7), 'x') + "-->" : "";
+    return "<games>" + pad + games + tail;
+}
+
+struct Case {
+    const char* name;
+    std::string feed_path;
+};
+
+struct Result {
+    long frames = 0;
+    double p99 = 0.0;
+    double max = 0.0;
+    double cpu_max = 0.0;
+    bool shown = false;
+};
+
+double thread_cpu_ms() {
+    timespec t = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+Result run_case(Http_Test_Server& server, const Case& c, double seconds) {
+    Engine_Options options;
+    options.headless = true;
+    Engine engine(options);
+    register_game_components(engine.registry());
+    // Small, so that drawing the menu itself (measured elsewhere) leaves the panel's cost in view.
+    Offscreen_Target target(640, 360);
+    Result result;
+    if (!target.ok()) {
+        std::fprintf(stderr, "promo_bench: %s\n", target.error().c_str());
+        return result;
+    }
+    target.attach(engine);
+    Settings& settings = engine.settings();
+    settings.set("promo.feed_web", server.url(c.feed_path));
+    std::string error;
+    if (!engine.load_scene_now(scenes::main_menu, error)) {
+        std::fprintf(stderr, "promo_bench: %s\n", error.c_str());
+        return result;
+    }
+    // Let the menu settle (first uploads, glyphs) before the panel joins it.
+    for (int i = 0; i < 30; ++i) engine.frame(1.0f / 60.0f);
+    target.finish();
+    const Object_Template* panel = c.feed_path.empty() ? nullptr : engine.load_template("Promo_Panel");
+    if (panel) engine.scene().instantiate(*panel);
+
+    std::vector<double> ms;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000.0));
+    while (Clock::now() < end) {
+        const Clock::time_point start = Clock::now();
+        const double cpu_start = thread_cpu_ms();
+        engine.frame(1.0f / 60.0f);
+        target.finish();
+        const double spent = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        ms.push_back(spent);
+        const double cpu = thread_cpu_ms() - cpu_start;
+        if (cpu > result.cpu_max && std::getenv("PROMO_SPIKES")) {
+            timespec now = {};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::fprintf(stderr, "spike %.2f ms cpu, ended at %ld.%09ld\n", cpu, static_cast<long>(now.tv_sec), now.tv_nsec);
+        }
+        result.cpu_max = std::max(result.cpu_max, cpu);
+        if (spent < 1000.0 / 60.0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(1000.0 / 60.0 - spent));
+    }
+    const Object* shown = engine.scene().find("Promo_Panel");
+    const Canvas_Group* group = shown ? shown->get<Canvas_Group>() : nullptr;
+    result.shown = group && group->alpha > 0.5f;
+    result.frames = static_cast<long>(ms.size());
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) {
+        result.max = ms.back();
+        result.p99 = ms[std::min(ms.size() - 1, static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(ms.size()))) - 1)];
+    }
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    log_set_stderr(argc > 1 && std::string(argv[1]) == "--log");
+    Http_Test_Server server(120000);
+    if (!server.running()) {
+        std::fprintf(stderr, "promo_bench: no local server\n");
+        return 1;
+    }
+    // The limits as shipped.
+    Engine_Options options;
+    Engine probe(options);
+    const std::int64_t text_limit = probe.settings().integer("download.max_text_bytes", 262144);
+    const std::int64_t picture_limit = probe.settings().integer("download.max_picture_bytes", 4194304);
+
+    Test_Response picture;
+    picture.body = largest_picture(picture_limit);
+    picture.headers = {"Content-Type: image/png"};
+    server.route("/big.png", picture);
+    Test_Response slow_picture = picture;
+    slow_picture.delay_ms = 500;
+    server.route("/slow.png", slow_picture);
+
+    Test_Response feed;
+    feed.body = "<games>" + game(1, "ONE", "/big.png") + game(2, "TWO", "/big.png") + game(3, "THREE", "/big.png") +
+                "</games>";
+    server.route("/feed.xml", feed);
+    Test_Response huge;
+    huge.body = largest_feed(text_limit, "/slow.png");
+    server.route("/huge.xml", huge);
+    Test_Response slow = huge;
+    slow.delay_ms = 1000;
+    server.route("/slow.xml", slow);
+    std::printf("PROMO_INPUTS picture_bytes=%zu feed_bytes=%zu\n", picture.body.size(), huge.body.size());
+
+    const Case cases[] = {
+        {"menu_without_panel", ""},
+        {"largest_picture", "/feed.xml"},
+        {"largest_feed", "/huge.xml"},
+        {"slow_largest_feed", "/slow.xml"},
+    };
+    int status = 0;
+    for (const Case& c : cases) {
+        if (std::getenv("PROMO_CASE") && std::string(std::getenv("PROMO_CASE")) != c.name) continue;
+        const Result r = run_case(server, c, 6.0);
+        if (r.frames == 0) status = 1;
+        std::printf("PROMO case=%s frames=%ld frame_ms_p99=%.2f frame_ms_max=%.2f main_cpu_ms_max=%.2f shown=%s\n",
+                    c.name, r.frames, r.p99, r.max, r.cpu_max, r.shown ? "yes" : "no");
+        std::fflush(stdout);
+    }
+    return status;
+}

@@ -1,0 +1,51 @@
+#include "platform/background_task.h"
+
+#include <atomic>
+#include <cassert>
+#include <system_error>
+#include <utility>
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define DEUCE_NO_THREADS 1
+#endif
+#ifndef DEUCE_NO_THREADS
+#include <thread>
+#endif
+
+#include "platform/log.h"
+
+namespace deuce {
+
+struct Background_Task::State {
+    std::function<void()> work;
+    std::atomic<bool> finished{false};
+
+    void run() {
+        work();
+        // The work's captures go with it, on its own thread.
+        work = nullptr;
+        finished.store(true, std::memory_order_release);
+    }
+};
+
+Background_Task::~Background_Task() = default;
+
+void Background_Task::start(std::function<void()> work) {
+    assert(done() && "one piece of work at a time");
+    state_ = std::make_shared<State>();
+    state_->work = std::move(work);
+#ifndef DEUCE_NO_THREADS
+    try {
+        // Detached: an owner that goes away must not wait for the work. The thread holds the state.
+        std::thread([state = state_] { state->run(); }).detach();
+        return;
+    } catch (const std::system_error& e) {
+        log_warning("task", "no thread for background work (%s); doing it now", e.what());
+    }
+#endif
+    state_->run();
+}
+
+bool Background_Task::done() const { return !state_ || state_->finished.load(std::memory_order_acquire); }
+
+}  // namespace deuce
