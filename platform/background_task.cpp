@@ -11,6 +11,9 @@
 #ifndef DEUCE_NO_THREADS
 #include <thread>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/log.h"
 
@@ -43,7 +46,19 @@ void Background_Task::start(std::function<void()> work) {
         log_warning("task", "no thread for background work (%s); doing it now", e.what());
     }
 #endif
+#ifdef __EMSCRIPTEN__
+    // No threads in the page: the work runs whole, as a browser task of its own right after the
+    // frame that started it, so that frame is drawn on time and the next one waits for it instead.
+    emscripten_async_call(
+        [](void* arg) {
+            std::shared_ptr<State>* state = static_cast<std::shared_ptr<State>*>(arg);
+            (*state)->run();
+            delete state;
+        },
+        new std::shared_ptr<State>(state_), 0);
+#else
     state_->run();
+#endif
 }
 
 bool Background_Task::done() const { return !state_ || state_->finished.load(std::memory_order_acquire); }

@@ -8,9 +8,10 @@
 //   while (!task.done()) co_await wait(0.0f);
 //   ...read *result on the main loop...
 //
-// Where the build has threads the work runs on a thread of its own. A build without them
-// (DEUCE_NO_THREADS, the browser build without its thread pool) runs it inside start(); work that
-// must be cut into slices there can be, behind this same interface.
+// Where the build has threads the work runs on a thread of its own. The page has none: there the
+// work runs whole, in a browser task of its own just after the frame that started it (done() turns
+// true from the next frame on). Another build without threads (DEUCE_NO_THREADS) runs it inside
+// start(). Work that must be cut into slices could be, behind this same interface.
 //
 // The work may touch only what it owns or shares through its own captures, never the scene. A task
 // destroyed while its work runs abandons it: the work ends on its own and what it made is dropped.

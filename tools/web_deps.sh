@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libraries of the web build for WebAssembly from Debian's source packages:
-# SDL2, Bullet, SQLite, SDL2_mixer (WAV and Ogg only), pugixml and libjpeg-turbo.
+# SDL2, Bullet, SQLite, SDL2_mixer (WAV and Ogg only), pugixml, zlib, spng and libjpeg-turbo.
+# (inih's source archive is not to be had from the mirror: platform/web/ini.c stands in for it.)
 #
 # Usage: tools/web_deps.sh [ROOT]
 #   ROOT (default $DEUCE_WEB_DEPS, else build/web-deps) holds one folder per emscripten version and
@@ -59,14 +60,20 @@ ensure_deb_src() {
 
 src_version() { apt-cache showsrc "$1" | sed -n 's/^Version: //p' | head -1; }
 
-# Unpacks a source package once; prints its folder.
+# Unpacks a source package once; prints its folder. The newest version first, then each older one
+# the lists name: a mirror may have dropped the files of one (a security update's, say).
 fetch() {
-  local package=$1 dir
+  local package=$1 dir version
   dir=$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$package-*" | head -1)
   if [ -z "$dir" ]; then
-    (cd "$src" && apt-get source -qq "$package" >/dev/null 2>"$src/$package.log") || {
-      log "apt-get source $package failed:"; cat "$src/$package.log" >&2; exit 1; }
-    dir=$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$package-*" | head -1)
+    : >"$src/$package.log"
+    for version in $(apt-cache showsrc "$package" | sed -n 's/^Version: //p' | sort -u -r -V); do
+      if (cd "$src" && apt-get source -qq "$package=$version" >/dev/null 2>>"$src/$package.log"); then
+        dir=$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$package-*" | head -1)
+        break
+      fi
+    done
+    [ -n "$dir" ] || { log "apt-get source $package failed for every version:"; cat "$src/$package.log" >&2; exit 1; }
   fi
   echo "$dir"
 }
@@ -102,6 +109,42 @@ cmake_lib sdl2_mixer libsdl2-mixer -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=
   -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_CMD=OFF \
   -DSDL2MIXER_WAVE=ON -DSDL2MIXER_BUILD_SHARED_LIBS=OFF
 cmake_lib pugixml pugixml -DPUGIXML_BUILD_TESTS=OFF
+# zlib for spng's PNG decoding. Debian's source leaves out the Windows files its CMake project
+# lists, so its C files are compiled here directly.
+zlib_version=$(src_version zlib)
+zlib_stamp="$stamps/zlib-${zlib_version//[:\/]/_}"
+if [ ! -f "$zlib_stamp" ]; then
+  log "building zlib $zlib_version"
+  dir=$(fetch zlib)
+  rm -rf "$base/build-zlib"
+  mkdir -p "$base/build-zlib" "$prefix/include" "$prefix/lib"
+  # Its configure step would only copy the template for this platform.
+  cp "$dir/zconf.h.in" "$base/build-zlib/zconf.h"
+  for c in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees \
+    trees uncompr zutil; do
+    emcc -O2 -c "$dir/$c.c" -o "$base/build-zlib/$c.o" -DHAVE_UNISTD_H -I"$base/build-zlib" 2>>"$base/build-zlib.log" || {
+      tail -40 "$base/build-zlib.log" >&2; exit 1; }
+  done
+  rm -f "$prefix/lib/libz.a"
+  emar rcs "$prefix/lib/libz.a" "$base"/build-zlib/*.o
+  cp "$dir/zlib.h" "$base/build-zlib/zconf.h" "$prefix/include/"
+  touch "$zlib_stamp"
+fi
+# spng is one C file; its CMake project cannot leave out the shared library.
+spng_version=$(src_version libspng)
+spng_stamp="$stamps/spng-${spng_version//[:\/]/_}"
+if [ ! -f "$spng_stamp" ]; then
+  log "building spng $spng_version"
+  dir=$(fetch libspng)
+  rm -rf "$base/build-spng"
+  mkdir -p "$base/build-spng"
+  emcc -O2 -c "$dir/spng/spng.c" -o "$base/build-spng/spng.o" -DSPNG_STATIC -DSPNG_DISABLE_OPT \
+    -I"$prefix/include" 2>>"$base/build-spng.log" || { tail -40 "$base/build-spng.log" >&2; exit 1; }
+  rm -f "$prefix/lib/libspng_static.a"
+  emar rcs "$prefix/lib/libspng_static.a" "$base/build-spng/spng.o"
+  cp "$dir/spng/spng.h" "$prefix/include/"
+  touch "$spng_stamp"
+fi
 # Its type-size checks run test programs, which come back wrong under emscripten: given here.
 cmake_lib libjpeg-turbo libjpeg-turbo -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF \
   -DWITH_TURBOJPEG=ON -DWITH_JAVA=OFF -DCMAKE_INSTALL_LIBDIR="$prefix/lib" \

@@ -40,12 +40,16 @@ file(MAKE_DIRECTORY ${deuce_host_headers})
 if(NOT EXISTS ${deuce_host_headers}/glm)
   file(CREATE_LINK /usr/include/glm ${deuce_host_headers}/glm SYMBOLIC)
 endif()
+# inih's header (libinih-dev) declares what platform/web/ini.c defines.
+if(NOT EXISTS ${deuce_host_headers}/ini.h)
+  file(CREATE_LINK /usr/include/ini.h ${deuce_host_headers}/ini.h SYMBOLIC)
+endif()
 
 # The page's file system: authored assets and generated ones, each root as on the desktop.
 set(deuce_web_authored /assets/authored)
 set(deuce_web_generated /assets/generated)
 
-file(GLOB DEUCE_PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp platform/*/*.cpp)
+file(GLOB DEUCE_PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp platform/*/*.cpp platform/web/*.c)
 # The browser's own backends take the place of libcurl, the desktop window and EGL.
 list(FILTER DEUCE_PLATFORM_SOURCES EXCLUDE REGEX "/platform/(http|window|render/egl_context)\\.cpp$")
 add_library(deuce_platform STATIC ${DEUCE_PLATFORM_SOURCES})
@@ -66,7 +70,8 @@ set(deuce_web_libs
   ${DEUCE_WEB_DEPS}/lib/libSDL2_mixer.a ${DEUCE_WEB_DEPS}/lib/libSDL2.a
   ${DEUCE_WEB_DEPS}/lib/libBulletDynamics.a ${DEUCE_WEB_DEPS}/lib/libBulletCollision.a
   ${DEUCE_WEB_DEPS}/lib/libLinearMath.a ${DEUCE_WEB_DEPS}/lib/libpugixml.a
-  ${DEUCE_WEB_DEPS}/lib/libsqlite3.a ${DEUCE_WEB_DEPS}/lib/libturbojpeg.a)
+  ${DEUCE_WEB_DEPS}/lib/libsqlite3.a ${DEUCE_WEB_DEPS}/lib/libturbojpeg.a
+  ${DEUCE_WEB_DEPS}/lib/libspng_static.a ${DEUCE_WEB_DEPS}/lib/libz.a)
 target_link_libraries(deuce_platform PUBLIC ${deuce_web_libs})
 
 file(GLOB DEUCE_GAME_SOURCES CONFIGURE_DEPENDS
@@ -74,6 +79,9 @@ file(GLOB DEUCE_GAME_SOURCES CONFIGURE_DEPENDS
 list(REMOVE_ITEM DEUCE_GAME_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp ${CMAKE_SOURCE_DIR}/app/heap_hook.cpp)
 add_library(deuce_game STATIC ${DEUCE_GAME_SOURCES})
 target_compile_options(deuce_game PRIVATE ${DEUCE_WARNINGS})
+# The announcer's waits, made from the same table as on the desktop.
+include(${CMAKE_SOURCE_DIR}/tools/announcer_waits.cmake)
+target_include_directories(deuce_game PUBLIC ${DEUCE_GENERATED_HEADERS})
 target_link_libraries(deuce_game PUBLIC deuce_platform)
 
 add_executable(deuce app/main.cpp app/heap_hook.cpp)
