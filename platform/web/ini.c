@@ -1,7 +1,7 @@
 /* The web build's INI reader: inih's ini_parse_stream with inih's default options (the desktop links
  * Debian's libinih). Debian's source archive of inih could not be fetched for the WebAssembly build,
  * so the little of it the game uses is here, behind inih's own header and behaviour:
- * ';' and '#' start a comment line, " ;" starts an inline comment, '=' or ':' splits a pair, an
+ * ';' and '#' start a comment line, " ;" starts an inline comment (not in a continued value), '=' or ':' splits a pair, an
  * indented line continues the value before it, lines longer than the reader's room are cut, a
  * line that is none of these is an error (its number is returned) and reading goes on. */
 #include <ini.h>
@@ -56,9 +56,7 @@ int ini_parse_stream(ini_reader reader, void* stream, ini_handler handler, void*
         if (strchr(INI_START_COMMENT_PREFIXES, *start)) {
             /* a comment line (or an empty one: strchr finds the terminator) */
         } else if (*prev_name && *start && indented) {
-            char* end = find_chars_or_comment(start, NULL);
-            if (*end) *end = '\0';
-            rstrip(start);
+            /* a continued value is taken whole, as inih does */
             if (!handler(user, section, prev_name, start) && !error) error = lineno;
         } else if (*start == '[') {
             char* end = find_chars_or_comment(start + 1, "]");
