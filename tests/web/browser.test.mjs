@@ -130,7 +130,11 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
   });
   const errors = [];
   const page = context.pages()[0] || await context.newPage();
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  const log = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(m.text());
+    else log.push(m.text());
+  });
   page.on('pageerror', (e) => errors.push(String(e)));
   // The steps build on each other: after a failed one the rest are skipped.
   let failed = false;
@@ -157,10 +161,17 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
       return won >= 1 ? text : null;
     }, 240);
     t.diagnostic(`player games: ${games}`);
-    await showing(page, 'Canvas_WinLose', 600);
-    await page.waitForTimeout(1000);
-    coins = await pref(page, 'Current_Money');
-    assert.ok(coins > (before < 0 ? 800 : before), `no reward after the match (${before} -> ${coins})`);
+    // The results come and go: the built-in player taps on into its next match, as a player would.
+    // The match's reward in the store is what stays.
+    let most_games = 0;
+    coins = await until('the match reward', async () => {
+      const text = (await object(page, 'UI/Scoreboard/Panel/Player/Games')).text || '';
+      most_games = Math.max(most_games, Number((text.match(/\d+/) || ['0'])[0]));
+      const now = await pref(page, 'Current_Money');
+      return now > (before < 0 ? 800 : before) ? now : null;
+    }, 600);
+    t.diagnostic(`coins ${before} -> ${coins}; the player's games reached ${most_games}`);
+    assert.ok(log.some((l) => l.includes('match: Player won the match')), 'the log names no match won by the player');
     await saved(page);
   });
 
@@ -320,9 +331,13 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
   });
 
   await step('the store: a rewarded video, a purchase cut short by a reload, a choice kept', async () => {
+    // Out of the match the way a player leaves it: the pause control, then the menu.
+    await tap(page, 'UI/InGame_UI/Button_Pause');
+    await tap(page, 'Canvas_Pause/Card/Button_Menu');
+    await scene_is(page, menu, 30);
     await tap(page, 'Canvas_Menu/Panel_Main_Menu/Button_Store');
     await scene_is(page, store, 20);
-    await tap(page, 'Canvas_Store/Button_Video', 30);
+    await tap(page, 'Canvas_Store/Tabs/Button_Video', 30);
     // The whole clip, then its close control and the reward's.
     await tap(page, 'Rewarded_Video/Button_Close', 40);
     await tap(page, 'Canvas_Store/Panel_Reward_Ok/Card/Button_OK');
