@@ -2,12 +2,12 @@
 
 #include "match/check_service_fault.h"
 #include "match/game_manager.h"
+#include "match/match_partners.h"
 #include "platform/class_info.h"
 #include "platform/clock.h"
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/trail.h"
-#include "rally/input_script.h"
 
 namespace deuce {
 

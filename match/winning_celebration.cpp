@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "game/main_camera.h"
 #include "match/destroy_fire_sounds.h"
-#include "match/main_camera.h"
 #include "platform/class_info.h"
 #include "platform/clock.h"
 #include "platform/engine.h"

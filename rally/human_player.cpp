@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "match/main_camera.h"
+#include "game/main_camera.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/input.h"

@@ -10,8 +10,8 @@
 
 #include "frontend/store_script.h"
 #include "frontend/ui_manager.h"
+#include "game/main_camera.h"
 #include "match/game_manager.h"
-#include "match/main_camera.h"
 #include "platform/prefs.h"
 #include "services/video_ad_game.h"
 #include "support/frontend_fixture.h"

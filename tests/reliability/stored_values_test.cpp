@@ -10,9 +10,9 @@
 
 #include "frontend/store_script.h"
 #include "frontend/ui_manager.h"
+#include "game/main_camera.h"
 #include "match/countries_list.h"
 #include "match/game_manager.h"
-#include "match/main_camera.h"
 #include "platform/prefs.h"
 #include "support/frontend_fixture.h"
 #include "support/log_capture.h"
