@@ -7,14 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
-#include <thread>
 #include <vector>
 
 #include "platform/audio.h"
@@ -92,15 +90,7 @@ void coins_video_peak(Frontend_Fixture& f) {
 }
 void single_match(Frontend_Fixture& f) { f.prefs().write_int("Match_Type", 0); }
 // The main menu once the promotion panel has its game (from the shipped feed, read in the background).
-void promotion_shown(Frontend_Fixture& f) {
-    const Canvas_Group* panel = f.get<Canvas_Group>("Canvas_Menu/Panel_Main_Menu/Promo_Canvas/Promo_Panel");
-    ASSERT_TRUE(panel);
-    for (int frame = 0; frame < 600 && panel->alpha < 1.0f; ++frame) {
-        f.step();
-        if (f.engine().downloads().active() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    ASSERT_EQ(panel->alpha, 1.0f) << "the promotion panel never showed";
-}
+void promotion_shown(Frontend_Fixture& f) { ASSERT_TRUE(f.promotion_shown()) << "the promotion panel never showed"; }
 void player_of_country_7(Frontend_Fixture& f) { f.prefs().write_int("Country_Player", 7); }
 void next_match_hidden(Frontend_Fixture& f) { f.object(result_next)->set_active(false); }
 
