@@ -460,8 +460,8 @@ int run_autoplay(const Engine_Options& engine_options, const Options& options) {
         ++finished;
         loaded_by_tap = m < options.matches && tap_through_results(engine);
         if (loaded_by_tap) ++taps;
-        std::printf("SHOTS match=%d player_shots=%d ai_shots=%d safety_points=%d player_points=%d\n", m,
-                    t.player_shots, t.shots - t.player_shots, t.safety_points, t.player_points);
+        std::printf("SHOTS match=%d player_shots=%d ai_shots=%d safety_points=%d player_points=%d\n", m, t.player_shots,
+                    t.shots - t.player_shots, t.safety_points, t.player_points);
         std::printf("RESULT winner=%s games=%d-%d points=%d shots=%d faults=%d sim_seconds=%.1f\n",
                     t.player_won ? "player" : "ai", t.games_player, t.games_ai, t.points, t.shots, t.faults,
                     t.sim_seconds);

@@ -1,5 +1,6 @@
 #pragma once
-// Pulses, motion, splash and start-up helpers: this folder's behaviours, by the names the scene files use. app/ calls it.
+// Pulses, motion, splash and start-up helpers: this folder's behaviours, by the names the scene files use. app/ calls
+// it.
 namespace deuce {
 
 class Registry;

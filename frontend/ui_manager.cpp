@@ -25,7 +25,7 @@ namespace deuce {
 
 namespace {
 
-constexpr float input_delay = 0.03f;   // the racket stays off this long after a resume
+constexpr float input_delay = 0.03f;          // the racket stays off this long after a resume
 constexpr std::size_t result_line_room = 48;  // "MATCH REWARDS : $" and any int, with room to spare
 
 void set_active(Object* o, bool active) {

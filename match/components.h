@@ -1,5 +1,6 @@
 #pragma once
-// The match controller, its judges and the match presentation: this folder's behaviours, by the names the scene files use. app/ calls it.
+// The match controller, its judges and the match presentation: this folder's behaviours, by the names the scene files
+// use. app/ calls it.
 namespace deuce {
 
 class Registry;

@@ -130,8 +130,7 @@ bool Game_Manager::find_partners() {
     bool ok = true;
     for (const Need& n : needs) {
         if (n.present) continue;
-        log_error("match", "Game_Manager on '%s' is missing %s; the match will not run", camera.path().c_str(),
-                  n.what);
+        log_error("match", "Game_Manager on '%s' is missing %s; the match will not run", camera.path().c_str(), n.what);
         ok = false;
     }
     return ok;

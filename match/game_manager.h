@@ -42,8 +42,8 @@ public:
     Last_Hit lastHit = Last_Hit::None;
     Score_Value Score_Player = Score_Value::Score_0;
     Score_Value Score_AI = Score_Value::Score_0;
-    Service_Side serviceSide_Player = Service_Side::Left;  // side of the player's last serve
-    Service_Side serviceSide_AI = Service_Side::Left;      // side of the opponent's last serve
+    Service_Side serviceSide_Player = Service_Side::Left;   // side of the player's last serve
+    Service_Side serviceSide_AI = Service_Side::Left;       // side of the opponent's last serve
     Service_Player ServicePlayer = Service_Player::Player;  // the scene value opens an extra time
     Match_Results MatchResults = Match_Results::None;
     // Seconds of game time, all authored in the scene.
@@ -63,8 +63,8 @@ public:
     int Games_AI = 0;
     int Country_Player = 0;
     int Country_AI = 0;
-    int Match_Type = 0;  // 0 single match, 1 tournament match
-    Match_Input* IS = nullptr;  // found on the main camera at start-up
+    int Match_Type = 0;                 // 0 single match, 1 tournament match
+    Match_Input* IS = nullptr;          // found on the main camera at start-up
     Box_Collider* BC_Player = nullptr;  // the player's strike volume
     Box_Collider* BC_AI = nullptr;      // the opponent's strike volume
     Object* Score_Triggers = nullptr;   // the group of point volumes

@@ -21,11 +21,16 @@ namespace {
 
 const char* score_text(Score_Value v) {
     switch (v) {
-        case Score_Value::Score_0: return "0";
-        case Score_Value::Score_15: return "15";
-        case Score_Value::Score_30: return "30";
-        case Score_Value::Score_40: return "40";
-        case Score_Value::Advance: return "Advance";
+        case Score_Value::Score_0:
+            return "0";
+        case Score_Value::Score_15:
+            return "15";
+        case Score_Value::Score_30:
+            return "30";
+        case Score_Value::Score_40:
+            return "40";
+        case Score_Value::Advance:
+            return "Advance";
     }
     return "";
 }

@@ -78,9 +78,12 @@ void Winning_Celebration::Start_Random_Sounds() {
 
 const Object_Template* Winning_Celebration::sound_template(int sound) const {
     switch (sound) {
-        case 0: return Firecracker_Sound_1;
-        case 1: return Firecracker_Sound_2;
-        case 2: return Firecracker_Sound_3;
+        case 0:
+            return Firecracker_Sound_1;
+        case 1:
+            return Firecracker_Sound_2;
+        case 2:
+            return Firecracker_Sound_3;
     }
     return nullptr;
 }

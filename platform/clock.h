@@ -24,7 +24,7 @@ public:
     Clock(const Clock&) = delete;
     Clock& operator=(const Clock&) = delete;
 
-    float delta_time() const { return dt_; }               // game seconds of this frame
+    float delta_time() const { return dt_; }                // game seconds of this frame
     float unscaled_delta_time() const { return real_dt_; }  // real seconds of this frame
     double time() const { return time_; }                   // game seconds since the clock began
     double unscaled_time() const { return unscaled_time_; }

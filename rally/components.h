@@ -1,5 +1,6 @@
 #pragma once
-// The rally: rackets, strikes, opponent, ball, camera and replay: this folder's behaviours, by the names the scene files use. app/ calls it.
+// The rally: rackets, strikes, opponent, ball, camera and replay: this folder's behaviours, by the names the scene
+// files use. app/ calls it.
 namespace deuce {
 
 class Registry;

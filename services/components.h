@@ -1,5 +1,6 @@
 #pragma once
-// Rewarded videos, promotion, analytics and links: this folder's behaviours, by the names the scene files use. app/ calls it.
+// Rewarded videos, promotion, analytics and links: this folder's behaviours, by the names the scene files use. app/
+// calls it.
 namespace deuce {
 
 class Registry;

@@ -37,9 +37,9 @@ constexpr float text_slack = 2.0f;
 struct Screen {
     const char* name;
     int scene;
-    double settle;                      // game seconds after the scene opens
-    std::vector<const char*> taps;      // controls tapped to get there, in order
-    std::vector<const char*> show;      // overlays switched on directly (their own flow is tested elsewhere)
+    double settle;                  // game seconds after the scene opens
+    std::vector<const char*> taps;  // controls tapped to get there, in order
+    std::vector<const char*> show;  // overlays switched on directly (their own flow is tested elsewhere)
     std::vector<const char*> hide;
     std::vector<std::pair<const char*, const char*>> apart;  // widgets that must not overlap
     // Parents whose shown controls must sit packed, leaving no hole where a hidden one would be.
@@ -50,7 +50,6 @@ struct Screen {
     // A panel over the whole screen: only its own controls can be tapped, so only they are judged.
     const char* modal = nullptr;
 };
-
 
 const char* const scoreboard = "UI/Scoreboard/Panel";
 const char* const pause_button = "UI/InGame_UI/Button_Pause";
@@ -99,14 +98,26 @@ const std::vector<Screen>& screens() {
         {"splash", 0, 0.6, {}, {}, {}, {}},
         {"menu", 1, 0.0, {}, {}, {}, {}},
         {"match type", 1, 0.0, {"Canvas_Menu/Panel_Main_Menu/Button_Play"}, {}, {}, {}},
-        {"difficulty", 1, 0.0,
+        {"difficulty",
+         1,
+         0.0,
          {"Canvas_Menu/Panel_Main_Menu/Button_Play",
-          "Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Single"}, {}, {}, {}},
+          "Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Single"},
+         {},
+         {},
+         {}},
         {"menu, single match", 1, 0.0, {}, {}, {}, {}, {}, single_match},
         {"menu with the promotion panel", 1, 0.0, {}, {}, {}, {}, {}, nullptr, promotion_shown},
         {"menu with the promotion panel, single match", 1, 0.0, {}, {}, {}, {}, {}, single_match, promotion_shown},
         {"ladder", 1, 0.0, {to_ladder[0], to_ladder[1]}, {}, {}, {}, {ladder_grid}},
-        {"ladder, a player of country 7", 1, 0.0, {to_ladder[0], to_ladder[1]}, {}, {}, {}, {ladder_grid},
+        {"ladder, a player of country 7",
+         1,
+         0.0,
+         {to_ladder[0], to_ladder[1]},
+         {},
+         {},
+         {},
+         {ladder_grid},
          player_of_country_7},
         {"store gear", 3, 0.0, {"Canvas_Store/Tabs/Tab_Gear"}, {}, {}, {}},
         {"store team", 3, 0.0, {"Canvas_Store/Tabs/Tab_Team"}, {}, {}, {}},
@@ -114,17 +125,38 @@ const std::vector<Screen>& screens() {
         {"store gear, video ready", 3, 2.0, {"Canvas_Store/Tabs/Tab_Gear"}, {}, {}, {}, {}, video_ready, pulse_peak},
         {"store team, video ready", 3, 2.0, {"Canvas_Store/Tabs/Tab_Team"}, {}, {}, {}, {}, video_ready, pulse_peak},
         {"store court, video ready", 3, 2.0, {"Canvas_Store/Tabs/Tab_Court"}, {}, {}, {}, {}, video_ready, pulse_peak},
-        {"store, not enough coins", 3, 2.0, {too_dear[0], too_dear[1], too_dear[2]}, {}, {}, {}, {}, video_ready,
-         coins_video_peak, coins_panel},
+        {"store, not enough coins",
+         3,
+         2.0,
+         {too_dear[0], too_dear[1], too_dear[2]},
+         {},
+         {},
+         {},
+         {},
+         video_ready,
+         coins_video_peak,
+         coins_panel},
         {"match intro", 2, 2.0, {}, {}, {}, {}},
-        {"match play", 2, 6.0, {}, {}, {},
-         {{scoreboard, pause_button}, {scoreboard, hint}, {hint, pause_button}}},
-        {"replay", 2, 6.0, {}, {"UI/Panel_Replay"}, {"UI/InGame_UI"},
+        {"match play", 2, 6.0, {}, {}, {}, {{scoreboard, pause_button}, {scoreboard, hint}, {hint, pause_button}}},
+        {"replay",
+         2,
+         6.0,
+         {},
+         {"UI/Panel_Replay"},
+         {"UI/InGame_UI"},
          {{scoreboard, replay_banner}, {replay_banner, skip_button}}},
         {"pause", 2, 6.0, {}, {"Canvas_Pause"}, {}, {{pause_card, scoreboard}}},
         {"result", 2, 6.0, {}, {"Canvas_WinLose"}, {"UI/InGame_UI"}, {{result_card, scoreboard}}},
-        {"result without a next match", 2, 6.0, {}, {"Canvas_WinLose"}, {"UI/InGame_UI"}, {{result_card, scoreboard}},
-         {result_buttons}, nullptr, next_match_hidden},
+        {"result without a next match",
+         2,
+         6.0,
+         {},
+         {"Canvas_WinLose"},
+         {"UI/InGame_UI"},
+         {{result_card, scoreboard}},
+         {result_buttons},
+         nullptr,
+         next_match_hidden},
         {"extra time offer", 2, 6.0, {}, {"UI/Panel_Prompt"}, {"UI/InGame_UI"}, {}},
         {"extra time granted", 2, 6.0, {}, {"UI/Panel_Ok"}, {"UI/InGame_UI"}, {}},
     };
@@ -234,7 +266,8 @@ private:
         }
         if (lo.x < -text_slack || lo.y < -text_slack || hi.x > run.box.x + text_slack || hi.y > run.box.y + text_slack)
             problems.push_back("text runs out of its box: " + o.path() + " \"" + t.text + "\" needs " +
-                               rect_text(hi - glm::min(lo, Vec2(0.0f))) + " in " + rect_text(run.box) + " (" + std::to_string(run.line_count) + " lines)");
+                               rect_text(hi - glm::min(lo, Vec2(0.0f))) + " in " + rect_text(run.box) + " (" +
+                               std::to_string(run.line_count) + " lines)");
     }
 
     Vec2 screen_;

@@ -91,8 +91,8 @@ TEST(Shipped_Services, TheChannelLinkOpensTheConfiguredPageAndHidesWithoutOne) {
         const char* page;  // null: as shipped
         bool shown;
     };
-    for (const Channel_Case c : {Channel_Case{nullptr, true}, Channel_Case{"", false},
-                                 Channel_Case{"file:///etc/passwd", false}}) {
+    for (const Channel_Case c :
+         {Channel_Case{nullptr, true}, Channel_Case{"", false}, Channel_Case{"file:///etc/passwd", false}}) {
         SCOPED_TRACE(c.page ? c.page : "the shipped setting");
         Frontend_Fixture f;
         if (c.page) f.engine().settings().set("links.channel_page", c.page);

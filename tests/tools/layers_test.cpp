@@ -66,8 +66,8 @@ TEST(Layers, AnIncludeUpOrSidewaysOrIntoTheEnginesLibrariesFails) {
         Temp_Dir root;
         fs::create_directories(root.path() / "tools");
         fs::copy_file(source_root / "tools" / "layers.txt", root.path() / "tools" / "layers.txt");
-        for (const char* folder : {"platform", "game", "match", "rally", "announcer", "frontend", "services",
-                                   "effects", "app"})
+        for (const char* folder :
+             {"platform", "game", "match", "rally", "announcer", "frontend", "services", "effects", "app"})
             fs::create_directories(root.path() / folder);
         std::ofstream(root.path() / c.file) << "// a fixture\n" << c.line << "\n";
         const Check_Run run = check_layers(root.path());
