@@ -1,5 +1,6 @@
+#include "announcer/components.h"
+
 #include "announcer/voice_system.h"
-#include "app/game_components.h"
 #include "platform/registry.h"
 
 namespace deuce {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "announcer/announcer_waits.h"
+#include "game/main_camera.h"
 #include "match/game_manager.h"
-#include "match/main_camera.h"
 #include "platform/audio.h"
 #include "platform/class_info.h"
 #include "platform/clock.h"

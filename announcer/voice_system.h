@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "match/call_observer.h"
+#include "match/match_partners.h"
 #include "platform/behaviour.h"
 
 namespace deuce {
@@ -20,7 +21,7 @@ class Describer;
 class Game_Manager;
 class Sound_Source;
 
-class Voice_System : public Behaviour {
+class Voice_System : public Behaviour, public Match_Announcer {
 public:
     static void describe(Describer<Voice_System>& d);
     Voice_System();
@@ -32,18 +33,18 @@ public:
     int Voice_Type = 0;  // from the preferences at creation
 
     // --- entry points ---
-    void Play_Voice_Welcome();
+    void Play_Voice_Welcome() override;
     // Stops every running sequence (not the delayed calls) and silences the welcome's calls.
     void Stop_Voice_Welcome();
     // The scorer's country, then the score: 0 fifteen, 1 thirty, 2 forty, anything else advantage.
-    void Play_Voice_Score(int CCode, int S_Index);
+    void Play_Voice_Score(int CCode, int S_Index) override;
     // Deuce, whatever the index (the controller passes 4).
-    void Play_Voice_Score(int SIndex);
-    void Play_Game_Sound(int CCode);
-    void Play_Service_Sound(int Contry_Code);
-    void Play_Fault_Voice();
-    void Play_Double_Fault_Voice();
-    void Play_Win_Voice(int C_Code);
+    void Play_Voice_Score(int SIndex) override;
+    void Play_Game_Sound(int CCode) override;
+    void Play_Service_Sound(int Contry_Code) override;
+    void Play_Fault_Voice() override;
+    void Play_Double_Fault_Voice() override;
+    void Play_Win_Voice(int C_Code) override;
 
     // --- what the bank holds (read-only) ---
     const std::vector<Sound_Source*>& voice_countries() const { return Voice_Countries; }

@@ -14,6 +14,7 @@
 
 #include "app/game_components.h"
 #include "app/hint_tap.h"
+#include "game/keys.h"
 #include "game/scenes.h"
 #include "match/check_service_fault.h"
 #include "match/game_manager.h"
@@ -80,30 +81,30 @@ Menu_Rewards read_rewards(const Engine& engine, const Options& options) {
 // choice, the difficulty control (or the ladder tile), the opponent, then the reset of the carried keys.
 void write_match_settings(Prefs& prefs, const Options& options, const Menu_Rewards& rewards) {
     if (options.mode == "tournament") {
-        prefs.write_int("Match_Type", 1);
+        prefs.write_int(keys::match_type, 1);
         prefs.save();
-        prefs.write_int("Country_AI_Tournament", options.rung);
-        prefs.write_int("Reward_Win_Tournament", rewards.win);
-        prefs.write_int("Reward_Lose_Tournament", rewards.lose);
+        prefs.write_int(keys::country_ai_tournament, options.rung);
+        prefs.write_int(keys::reward_win_tournament, rewards.win);
+        prefs.write_int(keys::reward_lose_tournament, rewards.lose);
         prefs.save();
     } else {
-        prefs.write_int("Match_Type", 0);
+        prefs.write_int(keys::match_type, 0);
         prefs.save();
-        prefs.write_int("Match_Difficulty", options.difficulty);
+        prefs.write_int(keys::match_difficulty, options.difficulty);
         prefs.save();
-        prefs.write_int("Reward_Win_Match", rewards.win);
-        prefs.write_int("Reward_Lose_Match", rewards.lose);
+        prefs.write_int(keys::reward_win_match, rewards.win);
+        prefs.write_int(keys::reward_lose_match, rewards.lose);
         prefs.save();
-        const int previous = prefs.read_int("Country_AI_Match", 0);
-        const int player = prefs.read_int("Country_Player", 0);
+        const int previous = prefs.read_int(keys::country_ai_match, 0);
+        const int player = prefs.read_int(keys::country_player, 0);
         int next = previous + 1 == player ? previous + 2 : previous + 1;
         if (next >= 20) next = 0;
-        prefs.write_int("Country_AI_Match", next);
+        prefs.write_int(keys::country_ai_match, next);
         prefs.save();
     }
-    prefs.write_int("IsExtraTime", 0);
-    prefs.write_int("Game_Player", 0);
-    prefs.write_int("Game_AI", 0);
+    prefs.write_int(keys::is_extra_time, 0);
+    prefs.write_int(keys::game_player, 0);
+    prefs.write_int(keys::game_ai, 0);
     prefs.save();
 }
 
@@ -216,8 +217,7 @@ private:
                     on_player_half ? "opponent" : "player");
         ++tally_.safety_points;
         last_progress_ = engine_.clock().time();
-        gm_->GameStatus = Game_State::Scored;
-        gm_->On_GameState_Change();
+        gm_->Set_Game_Status_Scored();
         gm_->On_Scored(on_player_half ? "AI" : "Player", false);
     }
 
@@ -460,8 +460,8 @@ int run_autoplay(const Engine_Options& engine_options, const Options& options) {
         ++finished;
         loaded_by_tap = m < options.matches && tap_through_results(engine);
         if (loaded_by_tap) ++taps;
-        std::printf("SHOTS match=%d player_shots=%d ai_shots=%d safety_points=%d player_points=%d\n", m,
-                    t.player_shots, t.shots - t.player_shots, t.safety_points, t.player_points);
+        std::printf("SHOTS match=%d player_shots=%d ai_shots=%d safety_points=%d player_points=%d\n", m, t.player_shots,
+                    t.shots - t.player_shots, t.safety_points, t.player_points);
         std::printf("RESULT winner=%s games=%d-%d points=%d shots=%d faults=%d sim_seconds=%.1f\n",
                     t.player_won ? "player" : "ai", t.games_player, t.games_ai, t.points, t.shots, t.faults,
                     t.sim_seconds);

@@ -1,5 +1,12 @@
 #include "app/game_components.h"
 
+#include "announcer/components.h"
+#include "effects/components.h"
+#include "frontend/components.h"
+#include "match/components.h"
+#include "rally/components.h"
+#include "services/components.h"
+
 namespace deuce {
 
 void register_game_components(Registry& registry) {

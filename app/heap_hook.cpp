@@ -20,8 +20,8 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return 
 void* operator new(std::size_t size, std::align_val_t alignment) {
     deuce::count_heap_allocation();
     void* p = nullptr;
-    const std::size_t a = static_cast<std::size_t>(alignment) < sizeof(void*) ? sizeof(void*)
-                                                                                : static_cast<std::size_t>(alignment);
+    const std::size_t a =
+        static_cast<std::size_t>(alignment) < sizeof(void*) ? sizeof(void*) : static_cast<std::size_t>(alignment);
     if (posix_memalign(&p, a, size ? size : 1) == 0) return p;
     throw std::bad_alloc();
 }

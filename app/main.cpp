@@ -1,10 +1,11 @@
 // deuce: the game in a window, or headless for tests, the built-in player and benchmarks.
+#include <unistd.h>
+
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 #include "app/game_components.h"
@@ -53,7 +54,9 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (!own_store) {
         std::filesystem::create_directories(data_dir, ec);
-        if (ec) std::fprintf(stderr, "deuce: cannot create the data directory %s: %s\n", data_dir.c_str(), ec.message().c_str());
+        if (ec)
+            std::fprintf(stderr, "deuce: cannot create the data directory %s: %s\n", data_dir.c_str(),
+                         ec.message().c_str());
         log_open_file(data_dir / "deuce.log");
     }
 
@@ -61,8 +64,8 @@ int main(int argc, char** argv) {
     engine_options.headless = options.headless;
     engine_options.data_dir = data_dir;
     engine_options.executable_dir = executable_dir();
-    engine_options.seed = options.seed_given ? options.seed
-                                             : (options.headless ? 1u : static_cast<std::uint64_t>(std::time(nullptr)));
+    engine_options.seed =
+        options.seed_given ? options.seed : (options.headless ? 1u : static_cast<std::uint64_t>(std::time(nullptr)));
     // --stats watches every frame, whichever driver runs them, and has the last word.
     Run_Stats stats;
     if (options.stats) engine_options.frame_observer = &stats;

@@ -176,7 +176,8 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
         } else if (a == "--size") {
             if (!value(v)) return false;
             if (!to_size(v, out.width, out.height)) {
-                error = "deuce: bad value '" + v + "' for --size (WxH, each side 16 to 7680, at most 7680x4320 "
+                error = "deuce: bad value '" + v +
+                        "' for --size (WxH, each side 16 to 7680, at most 7680x4320 "
                         "pixels; try --help)";
                 return false;
             }

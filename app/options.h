@@ -23,7 +23,7 @@ struct Options {
     std::string mode = "single";  // single | tournament
     int difficulty = 0;
     int rung = 0;
-    float skill = 0.7f;  // of the built-in player, 0..1
+    float skill = 0.7f;           // of the built-in player, 0..1
     std::string player = "auto";  // auto: reads the physics world | human: sees only the screen
     int reaction_ms = 200;        // of the human player
     std::filesystem::path screenshot;

@@ -102,7 +102,8 @@ static int run_render_bench(Engine& engine, Offscreen_Target& target, const Opti
     double sum = 0.0;
     for (double m : ms) sum += m;
     std::sort(ms.begin(), ms.end());
-    const std::size_t p99 = std::min(ms.size() - 1, static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(ms.size()))) - 1);
+    const std::size_t p99 =
+        std::min(ms.size() - 1, static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(ms.size()))) - 1);
     std::printf("RENDER frames=%ld fps=%.1f frame_ms_mean=%.3f frame_ms_p99=%.3f\n", frames,
                 static_cast<double>(frames) / total, sum / static_cast<double>(ms.size()), ms[p99]);
     return 0;
@@ -111,7 +112,8 @@ static int run_render_bench(Engine& engine, Offscreen_Target& target, const Opti
 int run_game(const Engine_Options& engine_options, const Options& options) {
     // The built-in player runs its own headless loop over whole matches; without --headless it plays
     // in a window instead (the windowed memory measurement).
-    if (options.autoplay && options.headless && options.screenshot.empty()) return run_autoplay(engine_options, options);
+    if (options.autoplay && options.headless && options.screenshot.empty())
+        return run_autoplay(engine_options, options);
     Engine engine(engine_options);
     register_game_components(engine.registry());
     // Off-screen modes make their target before the scene loads, so the scene sees its size.

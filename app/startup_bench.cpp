@@ -46,8 +46,8 @@ int run_startup_bench(Engine& engine, Offscreen_Target& target, const Options& o
     if (!drawn_frame(engine, target)) return 1;
     const double age_ms = process_age_ms();
     const long long at_ns = static_cast<long long>(monotonic_ns());
-    std::printf("STARTUP first_frame_ms=%.1f scene_load_ms=%.1f scene=%d ready_ms=%.1f at_ns=%lld\n", age_ms,
-                load_ms, options.scene, ready_ms, at_ns);
+    std::printf("STARTUP first_frame_ms=%.1f scene_load_ms=%.1f scene=%d ready_ms=%.1f at_ns=%lld\n", age_ms, load_ms,
+                options.scene, ready_ms, at_ns);
 
     if (options.scene == 0) {
         // The splash moves on by itself; the player waits its game time plus the menu's load.

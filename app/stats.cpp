@@ -85,8 +85,7 @@ std::string Run_Stats::line() const {
                   "STATS frames=%ld sim_seconds=%.2f wall_seconds=%.3f frame_us_mean=%.1f frame_us_p99=%.1f "
                   "frame_us_max=%.1f allocs_steady=%ld peak_rss_kb=%ld",
                   frames_, sim_seconds_, wall_seconds_, frame_us_mean(), frame_us_p99(), longest_us_,
-                  steady_allocations_,
-                  peak_rss_kb());
+                  steady_allocations_, peak_rss_kb());
     return text;
 }
 

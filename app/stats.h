@@ -1,13 +1,14 @@
 #pragma once
 // The figures `--stats` prints at the end of a run, gathered around every engine frame:
 //
-//   STATS frames=N sim_seconds=S wall_seconds=W frame_us_mean=M frame_us_p99=P frame_us_max=X allocs_steady=A peak_rss_kb=R
+//   STATS frames=N sim_seconds=S wall_seconds=W frame_us_mean=M frame_us_p99=P frame_us_max=X allocs_steady=A
+//   peak_rss_kb=R
 //
 // sim_seconds is real frame time simulated, wall_seconds the time spent inside the frames.
-// frame_us_* time the frame calls (X is the longest one, so a single stall shows), leaving out the frames that ended in a scene load (the start-up
-// benchmark measures loads); headless that is input, physics, behaviours and delayed calls with no
-// drawing, with a window or an off-screen target it includes drawing. allocs_steady counts the main
-// thread's heap allocations in frames after the first second of each scene.
+// frame_us_* time the frame calls (X is the longest one, so a single stall shows), leaving out the frames that ended in
+// a scene load (the start-up benchmark measures loads); headless that is input, physics, behaviours and delayed calls
+// with no drawing, with a window or an off-screen target it includes drawing. allocs_steady counts the main thread's
+// heap allocations in frames after the first second of each scene.
 //
 //   Run_Stats stats;
 //   engine_options.frame_observer = &stats;

@@ -2,12 +2,12 @@
 // pending (so about 1,000 are always queued), and starting a short timed sequence each time its
 // call comes round. Also counts heap allocations per steady-state frame, which must be 0.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "bench/alloc_counter.h"
 #include "platform/behaviour.h"
@@ -108,7 +108,8 @@ void BM_Frame(benchmark::State& state) {
     while (state.KeepRunning()) world.engine().frame(frame_time);
     state.counters["behaviours"] = static_cast<double>(world.engine().scene().behaviour_count());
     state.counters["pending_calls"] = static_cast<double>(world.engine().clock().pending_calls());
-    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
 
@@ -135,9 +136,10 @@ void BM_SteadyStateAllocations(benchmark::State& state) {
     state.counters["allocs_per_frame"] = per_frame;
     state.counters["pending_min"] = pending_min;
     state.counters["pending_max"] = pending_max;
-    std::printf("steady state: %.4f heap allocations per frame over %lld frames (%d behaviours, %d to %d calls pending)\n",
-                per_frame, static_cast<long long>(state.iterations()) * frames, world.engine().scene().behaviour_count(),
-                pending_min, pending_max);
+    std::printf(
+        "steady state: %.4f heap allocations per frame over %lld frames (%d behaviours, %d to %d calls pending)\n",
+        per_frame, static_cast<long long>(state.iterations()) * frames, world.engine().scene().behaviour_count(),
+        pending_min, pending_max);
 }
 BENCHMARK(BM_SteadyStateAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
 

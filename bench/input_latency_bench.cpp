@@ -16,8 +16,8 @@
 #include <string>
 
 #include "app/game_components.h"
+#include "game/main_camera.h"
 #include "game/scenes.h"
-#include "match/main_camera.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/input.h"

@@ -10,6 +10,9 @@
 // where a decode or a parse on the main loop would show whatever the load.
 //
 // One line per case; the exit status is 1 when a case could not run.
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -19,9 +22,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <time.h>
-#include <unistd.h>
 
 #include "app/game_components.h"
 #include "game/scenes.h"
@@ -150,10 +150,12 @@ Result run_case(Http_Test_Server& server, const Case& c, double seconds) {
         if (cpu > result.cpu_max && std::getenv("PROMO_SPIKES")) {
             timespec now = {};
             clock_gettime(CLOCK_MONOTONIC, &now);
-            std::fprintf(stderr, "spike %.2f ms cpu, ended at %ld.%09ld\n", cpu, static_cast<long>(now.tv_sec), now.tv_nsec);
+            std::fprintf(stderr, "spike %.2f ms cpu, ended at %ld.%09ld\n", cpu, static_cast<long>(now.tv_sec),
+                         now.tv_nsec);
         }
         result.cpu_max = std::max(result.cpu_max, cpu);
-        if (spent < 1000.0 / 60.0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(1000.0 / 60.0 - spent));
+        if (spent < 1000.0 / 60.0)
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(1000.0 / 60.0 - spent));
     }
     const Object* shown = engine.scene().find("Promo_Panel");
     const Canvas_Group* group = shown ? shown->get<Canvas_Group>() : nullptr;
@@ -162,7 +164,8 @@ Result run_case(Http_Test_Server& server, const Case& c, double seconds) {
     std::sort(ms.begin(), ms.end());
     if (!ms.empty()) {
         result.max = ms.back();
-        result.p99 = ms[std::min(ms.size() - 1, static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(ms.size()))) - 1)];
+        result.p99 =
+            ms[std::min(ms.size() - 1, static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(ms.size()))) - 1)];
     }
     return result;
 }
@@ -191,8 +194,8 @@ int main(int argc, char** argv) {
     server.route("/slow.png", slow_picture);
 
     Test_Response feed;
-    feed.body = "<games>" + game(1, "ONE", "/big.png") + game(2, "TWO", "/big.png") + game(3, "THREE", "/big.png") +
-                "</games>";
+    feed.body =
+        "<games>" + game(1, "ONE", "/big.png") + game(2, "TWO", "/big.png") + game(3, "THREE", "/big.png") + "</games>";
     server.route("/feed.xml", feed);
     Test_Response huge;
     huge.body = largest_feed(text_limit, "/slow.png");

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "bench/alloc_counter.h"
 #include "app/game_components.h"
+#include "bench/alloc_counter.h"
 #include "game/scenes.h"
 #include "platform/engine.h"
 #include "platform/object.h"

@@ -1,12 +1,12 @@
 // The interface layer's per-frame cost on a menu-sized canvas: layout, tap routing and the quads
 // for the renderer. "allocs/frame" must stay 0 once the first frames have baked the glyphs.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "bench/alloc_counter.h"
 #include "platform/engine.h"
@@ -25,18 +25,25 @@ using namespace deuce;
 std::string menu_scene() {
     std::string s = "<scene>\n<object name=\"Canvas\"><Canvas/>\n";
     for (int p = 0; p < 3; ++p) {
-        s += "<object name=\"Panel_" + std::to_string(p) + "\"><Widget anchor_min=\"0 0\" anchor_max=\"1 1\" size_delta=\"-40 -40\"/><Image color=\"0 0 0 0.5\"/>\n";
+        s += "<object name=\"Panel_" + std::to_string(p) +
+             "\"><Widget anchor_min=\"0 0\" anchor_max=\"1 1\" size_delta=\"-40 -40\"/><Image color=\"0 0 0 0.5\"/>\n";
         for (int b = 0; b < 12; ++b) {
             const int x = 40 + (b % 4) * 300;
             const int y = 40 + (b / 4) * 200 + p * 10;
-            s += "<object name=\"Button_" + std::to_string(b) + "\"><Widget anchor=\"0 0\" pivot=\"0 0\" anchored_position=\"" +
-                 std::to_string(x) + " " + std::to_string(y) + "\" size_delta=\"260 120\"/><Image/><Button/>"
+            s += "<object name=\"Button_" + std::to_string(b) +
+                 "\"><Widget anchor=\"0 0\" pivot=\"0 0\" anchored_position=\"" + std::to_string(x) + " " +
+                 std::to_string(y) +
+                 "\" size_delta=\"260 120\"/><Image/><Button/>"
                  "<object name=\"Label\"><Widget anchor_min=\"0 0\" anchor_max=\"1 1\" size_delta=\"0 0\"/>"
-                 "<Text text=\"ITEM " + std::to_string(b) + " $1200\" font_size=\"32\" alignment=\"middle_center\" best_fit=\"true\" outline=\"true\"/></object></object>\n";
+                 "<Text text=\"ITEM " +
+                 std::to_string(b) +
+                 " $1200\" font_size=\"32\" alignment=\"middle_center\" best_fit=\"true\" "
+                 "outline=\"true\"/></object></object>\n";
         }
         s += "</object>\n";
     }
-    s += "<object name=\"Score\"><Widget anchor=\"0.5 1\" pivot=\"0.5 1\" size_delta=\"400 80\"/><Text text=\"0 / 3\" font_size=\"48\"/></object>\n";
+    s += "<object name=\"Score\"><Widget anchor=\"0.5 1\" pivot=\"0.5 1\" size_delta=\"400 80\"/><Text text=\"0 / 3\" "
+         "font_size=\"48\"/></object>\n";
     s += "</object>\n</scene>\n";
     return s;
 }
@@ -62,7 +69,8 @@ struct Menu {
 };
 
 void report(benchmark::State& state, long allocations) {
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
 }
 
 void BM_Ui_Steady_Frame(benchmark::State& state) {

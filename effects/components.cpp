@@ -1,4 +1,5 @@
-#include "app/game_components.h"
+#include "effects/components.h"
+
 #include "effects/banner_scroll.h"
 #include "effects/blink_image.h"
 #include "effects/blink_text.h"

@@ -1,6 +1,6 @@
 #include "frontend/audio_manager.h"
 
-#include "match/main_camera.h"
+#include "game/main_camera.h"
 #include "platform/audio.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"

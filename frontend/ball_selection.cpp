@@ -1,7 +1,7 @@
 #include "frontend/ball_selection.h"
 
 #include "frontend/item_index.h"
-#include "match/stored_values.h"
+#include "game/stored_values.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
 #include "platform/log.h"

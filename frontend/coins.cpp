@@ -2,13 +2,14 @@
 
 #include <limits>
 
+#include "game/keys.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 
 namespace deuce {
 
 int read_coins(const Prefs& prefs, bool& logged) {
-    const int coins = prefs.read_int("Current_Money", start_coins);
+    const int coins = prefs.read_int(keys::current_money, start_coins);
     if (coins >= 0) return coins;
     if (!logged) {
         logged = true;

@@ -1,4 +1,5 @@
-#include "app/game_components.h"
+#include "frontend/components.h"
+
 #include "frontend/audio_manager.h"
 #include "frontend/ball_selection.h"
 #include "frontend/country_selection_tournament.h"

@@ -1,8 +1,9 @@
 #include "frontend/country_selection_tournament.h"
 
 #include "frontend/main_menu_ui.h"
-#include "match/main_camera.h"
-#include "match/stored_values.h"
+#include "game/keys.h"
+#include "game/main_camera.h"
+#include "game/stored_values.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -45,9 +46,9 @@ void Country_Selection_Tournament::start() {
 void Country_Selection_Tournament::OnClick() {
     if (My_Lock && My_Lock->object().active()) return;
     Prefs& prefs = engine().prefs();
-    prefs.write_int("Country_AI_Tournament", My_Number);
-    prefs.write_int("Reward_Win_Tournament", Reward_Win);
-    prefs.write_int("Reward_Lose_Tournament", Reward_Lose);
+    prefs.write_int(keys::country_ai_tournament, My_Number);
+    prefs.write_int(keys::reward_win_tournament, Reward_Win);
+    prefs.write_int(keys::reward_lose_tournament, Reward_Lose);
     // Saved by OnCountryClick together with the keys it clears.
     if (Main_Menu_UI* menu = main_camera_component<Main_Menu_UI>(scene()))
         menu->OnCountryClick();

@@ -17,7 +17,7 @@ class Loading_Bar : public Behaviour {
 public:
     static void describe(Describer<Loading_Bar>& d);
 
-    Widget* Fill = nullptr;  // stretched from its left edge by its right anchor
+    Widget* Fill = nullptr;          // stretched from its left edge by its right anchor
     float Duration = loading_delay;  // seconds
 
     float progress() const { return progress_; }

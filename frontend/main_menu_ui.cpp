@@ -4,8 +4,9 @@
 
 #include "frontend/country_selection_tournament.h"
 #include "frontend/loading_bar.h"
+#include "game/keys.h"
 #include "game/scenes.h"
-#include "match/stored_values.h"
+#include "game/stored_values.h"
 #include "platform/app.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
@@ -92,7 +93,7 @@ void Main_Menu_UI::start() {
     Prefs& prefs = engine().prefs();
     // The tournament until a type was ever chosen.
     bool logged_type = false;
-    Match_Type = prefs.has_key("Match_Type") ? stored_match_type(prefs, "frontend", logged_type) : 1;
+    Match_Type = prefs.has_key(keys::match_type) ? stored_match_type(prefs, "frontend", logged_type) : 1;
     // The switch and the difficulty line show what play will start: the stored match type and
     // the stored difficulty (the scene's until one was chosen), with that difficulty's rewards.
     Set_Match_Type();
@@ -125,7 +126,7 @@ void Main_Menu_UI::Set_Type_Tournament() {
     set_active(Panel_Select_Tournament, true);
     Match_Type = 1;
     Prefs& prefs = engine().prefs();
-    prefs.write_int("Match_Type", 1);
+    prefs.write_int(keys::match_type, 1);
     prefs.save();
 }
 
@@ -135,16 +136,16 @@ void Main_Menu_UI::Set_Type_Vs() {
     set_active(Panel_Select_Tournament, false);
     Match_Type = 0;
     Prefs& prefs = engine().prefs();
-    prefs.write_int("Match_Type", 0);
+    prefs.write_int(keys::match_type, 0);
     prefs.save();
 }
 
 void Main_Menu_UI::choose_difficulty(int level, int win, int lose) {
     Difficulty_Number = level;
     Prefs& prefs = engine().prefs();
-    prefs.write_int("Match_Difficulty", level);
-    prefs.write_int("Reward_Win_Match", win);
-    prefs.write_int("Reward_Lose_Match", lose);
+    prefs.write_int(keys::match_difficulty, level);
+    prefs.write_int(keys::reward_win_match, win);
+    prefs.write_int(keys::reward_lose_match, lose);
     // Saved with the match set-up in one commit.
     OnPlay_Match();
 }
@@ -156,7 +157,7 @@ void Main_Menu_UI::OnDifficulty_Pro() { choose_difficulty(2, Reward_Hard_Win, Re
 void Main_Menu_UI::Swap_Match_Type() {
     Match_Type = Match_Type == 0 ? 1 : 0;
     Prefs& prefs = engine().prefs();
-    prefs.write_int("Match_Type", Match_Type);
+    prefs.write_int(keys::match_type, Match_Type);
     prefs.save();
     Set_Match_Type();
 }
@@ -200,7 +201,7 @@ void Main_Menu_UI::Difficulty_Previous() {
 
 void Main_Menu_UI::arrow_to(int level) {
     Difficulty_Number = level;
-    engine().prefs().write_int("Match_Difficulty", level);
+    engine().prefs().write_int(keys::match_difficulty, level);
     DifficultyType = static_cast<Difficulty_Type>(level);
     // Set_Reward saves, for the difficulty and the rewards together.
     Set_Reward();
@@ -227,8 +228,8 @@ void Main_Menu_UI::Set_Reward() {
         lose = Reward_Hard_Lose;
     }
     Prefs& prefs = engine().prefs();
-    prefs.write_int("Reward_Win_Match", win);
-    prefs.write_int("Reward_Lose_Match", lose);
+    prefs.write_int(keys::reward_win_match, win);
+    prefs.write_int(keys::reward_lose_match, lose);
     prefs.save();
     if (T_Reward) T_Reward->text = "$" + std::to_string(win);
 }
@@ -256,28 +257,28 @@ void Main_Menu_UI::OnPlay_Match() {
             show_ladder();
             return;
         }
-        prefs.write_int("Country_AI_Tournament", rung);
+        prefs.write_int(keys::country_ai_tournament, rung);
         // The rung's own tile sets the rewards, as a tap on it would.
         if (Country_Selection_Tournament* tile = tile_for(rung)) {
-            prefs.write_int("Reward_Win_Tournament", tile->Reward_Win);
-            prefs.write_int("Reward_Lose_Tournament", tile->Reward_Lose);
+            prefs.write_int(keys::reward_win_tournament, tile->Reward_Win);
+            prefs.write_int(keys::reward_lose_tournament, tile->Reward_Lose);
         }
     } else {
         const int player = stored_player_country(prefs, "frontend", logged_player_);
         const int previous = stored_match_opponent(prefs, player, "frontend", logged_opponent_);
-        prefs.write_int("Country_AI_Match", next_opponent(previous, player));
+        prefs.write_int(keys::country_ai_match, next_opponent(previous, player));
     }
     // The match scene plays the type shown here, also before the switch was ever touched.
-    prefs.write_int("Match_Type", Match_Type);
+    prefs.write_int(keys::match_type, Match_Type);
     // OnCountryClick saves everything written here with its own keys.
     OnCountryClick();
 }
 
 void Main_Menu_UI::OnCountryClick() {
     Prefs& prefs = engine().prefs();
-    prefs.write_int("IsExtraTime", 0);
-    prefs.write_int("Game_Player", 0);
-    prefs.write_int("Game_AI", 0);
+    prefs.write_int(keys::is_extra_time, 0);
+    prefs.write_int(keys::game_player, 0);
+    prefs.write_int(keys::game_ai, 0);
     prefs.save();
     set_active(Loading_Screen, true);
     invoke("Load_Match", loading_delay);

@@ -38,8 +38,10 @@ void Serve_Prompt::start() {
     ball_body_ = Ball ? Ball->get<Rigid_Body>() : nullptr;
     for (const Object* o = Hand; o && !canvas_; o = o->parent()) canvas_ = o->get<Canvas>();
     if (!gm_ || !ball_body_ || !Prompt || !Hand || !Racket_Head || !Cam || !canvas_)
-        log_error("frontend", "Serve_Prompt on '%s' lacks the match controller, the ball, its prompt, hand, head, "
-                  "camera or canvas; it stays hidden", object().path().c_str());
+        log_error("frontend",
+                  "Serve_Prompt on '%s' lacks the match controller, the ball, its prompt, hand, head, "
+                  "camera or canvas; it stays hidden",
+                  object().path().c_str());
     learned_ = engine().prefs().read_int(Key, 0) == 1;
     if (Prompt) Prompt->set_active(false);
 }

@@ -4,8 +4,9 @@
 
 #include "frontend/item_index.h"
 #include "frontend/store_script.h"
-#include "match/main_camera.h"
-#include "match/stored_values.h"
+#include "game/keys.h"
+#include "game/main_camera.h"
+#include "game/stored_values.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -41,7 +42,7 @@ void Stadium_Selection::awake() {
     bool logged_type = false;
     if (stored_match_type(prefs, "frontend", logged_type) == 0) {
         Current_Stadium = prefs.read_int("Selected_Stadium", 0);
-    } else if (prefs.read_int("IsExtraTime", 0) == 1) {
+    } else if (prefs.read_int(keys::is_extra_time, 0) == 1) {
         Current_Stadium = prefs.read_int("Previous_Stadium", 0);
     } else {
         Current_Stadium = engine().random().range_int(0, static_cast<int>(Tex_Ground.size()));

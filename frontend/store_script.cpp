@@ -9,9 +9,10 @@
 #include "frontend/racket_selection.h"
 #include "frontend/stadium_selection.h"
 #include "frontend/weather_system.h"
+#include "game/keys.h"
+#include "game/main_camera.h"
 #include "game/scenes.h"
 #include "match/countries_list.h"
-#include "match/main_camera.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
 #include "platform/material.h"
@@ -289,7 +290,7 @@ void Store_Script::purchase(Category c) {
     }
     Current_Money -= v.price;
     Prefs& prefs = engine().prefs();
-    prefs.write_int("Current_Money", Current_Money);
+    prefs.write_int(keys::current_money, Current_Money);
     prefs.write_int(owned_key(names_of(c).owned_prefix, v.current), 1);
     // Coins and ownership commit together: a crash cannot take the coins without the item.
     prefs.save();
@@ -352,7 +353,7 @@ void Store_Script::Reset_Now() {
         const int count = item_count(c);
         for (int n = 1; n < count; ++n) prefs.write_int(owned_key(names_of(c).owned_prefix, n), 0);
     }
-    prefs.write_int("Current_Money", start_coins);
+    prefs.write_int(keys::current_money, start_coins);
     prefs.save();
 }
 

@@ -6,10 +6,11 @@
 
 #include "frontend/coins.h"
 #include "frontend/loading_bar.h"
+#include "game/keys.h"
+#include "game/main_camera.h"
 #include "game/scenes.h"
+#include "game/stored_values.h"
 #include "match/game_manager.h"
-#include "match/main_camera.h"
-#include "match/stored_values.h"
 #include "platform/app.h"
 #include "platform/class_info.h"
 #include "platform/clock.h"
@@ -24,7 +25,7 @@ namespace deuce {
 
 namespace {
 
-constexpr float input_delay = 0.03f;   // the racket stays off this long after a resume
+constexpr float input_delay = 0.03f;          // the racket stays off this long after a resume
 constexpr std::size_t result_line_room = 48;  // "MATCH REWARDS : $" and any int, with room to spare
 
 void set_active(Object* o, bool active) {
@@ -143,11 +144,11 @@ void UI_Manager::pay_win() {
     // country 19 reaches rung 19 after the ladder's last rung, 18).
     finished_ladder_ = prefs.read_int("IsLastTournament", 0) == 1 || (tournament && position >= top_rung);
     if (tournament && position > stored_last_win(prefs, "frontend", logged_last_win_)) {
-        prefs.write_int("Country_Tournament_Last_Win", position);
+        prefs.write_int(keys::country_tournament_last_win, position);
         log_info("frontend", "Saved : %d", position);
     }
     Current_Money = add_coins(read_coins(prefs, logged_coins_), Reward_Win);
-    prefs.write_int("Current_Money", Current_Money);
+    prefs.write_int(keys::current_money, Current_Money);
     // Progress and coins in one commit: a crash keeps both or neither.
     prefs.save();
 }
@@ -164,7 +165,7 @@ void UI_Manager::pay_lose() {
     paid_ = true;
     Prefs& prefs = engine().prefs();
     Current_Money = add_coins(read_coins(prefs, logged_coins_), Reward_Lose);
-    prefs.write_int("Current_Money", Current_Money);
+    prefs.write_int(keys::current_money, Current_Money);
     prefs.save();
 }
 
@@ -196,7 +197,7 @@ void UI_Manager::leave(const char* step) {
     if (!paid_ && GM && GM->IsGameOver) {
         if (GM->MatchResults == Match_Results::PlayerWin)
             pay_win();
-        else if (engine().prefs().read_int("IsExtraTime", 0) != 1)
+        else if (engine().prefs().read_int(keys::is_extra_time, 0) != 1)
             pay_lose();
     }
     // From the pause overlay the clock is frozen: the delayed load needs it running.
@@ -207,7 +208,7 @@ void UI_Manager::leave(const char* step) {
 
 void UI_Manager::OnNext() {
     Prefs& prefs = engine().prefs();
-    prefs.write_int("Country_AI_Tournament", stored_ladder_rung(prefs, "frontend", logged_rung_) + 1);
+    prefs.write_int(keys::country_ai_tournament, stored_ladder_rung(prefs, "frontend", logged_rung_) + 1);
     prefs.save();
     OnRestart();
 }

@@ -5,6 +5,7 @@
 // and leads to the next rung, a restart, the main menu or the store. A win is paid as soon as the
 // match is won, a loss on its result screen or when the player leaves without extra time: once a
 // match is over, no way out of it loses its result.
+#include "match/match_partners.h"
 #include "platform/behaviour.h"
 
 namespace deuce {
@@ -15,7 +16,7 @@ class Game_Manager;
 class Object;
 class Text;
 
-class UI_Manager : public Behaviour {
+class UI_Manager : public Behaviour, public Match_Screens {
 public:
     static void describe(Describer<UI_Manager>& d);
 
@@ -33,8 +34,8 @@ public:
     Object* Button_Next = nullptr;
 
     // Called by the match controller when the match is over.
-    void Show_Win();
-    void Show_Lose();
+    void Show_Win() override;
+    void Show_Lose() override;
     // Controls.
     void OnPause();
     void OnResume();

@@ -2,8 +2,9 @@
 
 #include "frontend/item_index.h"
 #include "frontend/store_script.h"
-#include "match/main_camera.h"
-#include "match/stored_values.h"
+#include "game/keys.h"
+#include "game/main_camera.h"
+#include "game/stored_values.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
 #include "platform/light.h"
@@ -42,7 +43,7 @@ void Weather_System::describe(Describer<Weather_System>& d) {
 }
 
 void Weather_System::awake() {
-    extra_time_ = engine().prefs().read_int("IsExtraTime", 0) == 1;
+    extra_time_ = engine().prefs().read_int(keys::is_extra_time, 0) == 1;
     if (isStore == Is_Store::Yes)
         if (Store_Script* store = main_camera_component<Store_Script>(scene())) store->WS = this;
 }

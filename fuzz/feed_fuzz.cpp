@@ -1,10 +1,9 @@
 // The promotion feed as it comes from the network: parsing, the walk over its games for each number
 // the draw can give, and the picture address each chosen game names, read against a web feed and a
 // local one.
-#include <pugixml.hpp>
-
 #include <cstddef>
 #include <cstdint>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <vector>

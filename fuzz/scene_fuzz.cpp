@@ -1,6 +1,8 @@
 // Scene files: parsing, objects, template instances, every game component's authored fields and
 // references, then creation and enabling, in a fresh scene of a headless engine with every game
 // behaviour registered. DEUCE_FUZZ_FRAMES (default 0) also runs that many frames of the scene.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,7 +11,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 #include "app/game_components.h"
 #include "platform/engine.h"

@@ -17,7 +17,7 @@ class Check_Service_Fault : public Behaviour {
 public:
     static void describe(Describer<Check_Service_Fault>& d);
 
-    int Fault_Count = 0;  // faults into this volume for the serve in progress: 0 or 1
+    int Fault_Count = 0;                                    // faults into this volume for the serve in progress: 0 or 1
     Service_Player servicePlayer = Service_Player::Player;  // whose serve this volume judges
     Service_Side serviceSide = Service_Side::Left;          // the side for which it is the right box
     Check_Service_Fault* CorrspondanceCollider = nullptr;   // the other volume of the group

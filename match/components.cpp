@@ -1,4 +1,5 @@
-#include "app/game_components.h"
+#include "match/components.h"
+
 #include "match/check_service_fault.h"
 #include "match/countries_list.h"
 #include "match/destroy_fire_sounds.h"
@@ -10,10 +11,6 @@
 #include "match/startup_announcement.h"
 #include "match/winning_celebration.h"
 #include "platform/registry.h"
-#include "rally/ai_movement.h"
-#include "rally/input_script.h"
-#include "rally/replay_system.h"
-#include "services/video_ad_game.h"
 
 namespace deuce {
 
@@ -29,9 +26,6 @@ void register_match_components(Registry& registry) {
     registry.add<Notification_Manager>("Notification_Manager");
     registry.add<Winning_Celebration>("Winning_Celebration");
     registry.add<Destroy_Fire_Sounds>("Destroy_Fire_Sounds");
-    // Minimal partners of the match, registered here until their full versions take them over and
-    // register them in their own folders.
-    registry.add<Video_Ad_Game>("Video_Ad_Game");
 }
 
 }  // namespace deuce

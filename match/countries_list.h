@@ -17,7 +17,7 @@ class Countries_List : public Behaviour {
 public:
     static void describe(Describer<Countries_List>& d);
 
-    std::vector<std::string> Country_Names;  // entry k names country k
+    std::vector<std::string> Country_Names;     // entry k names country k
     std::vector<const Image*> Country_Sprites;  // entry k is the flag of country k (not owned)
     // Asset path of a catalogue (code <tab> name <tab> ...); read at creation when no names are authored.
     std::string Catalogue;

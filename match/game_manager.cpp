@@ -4,22 +4,19 @@
 
 #include <algorithm>
 
-#include "announcer/voice_system.h"
-#include "frontend/ui_manager.h"
+#include "game/keys.h"
+#include "game/stored_values.h"
 #include "match/countries_list.h"
+#include "match/match_partners.h"
 #include "match/notification_manager.h"
 #include "match/score_system.h"
 #include "match/service_manager.h"
-#include "match/stored_values.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
-#include "rally/input_script.h"
-#include "rally/replay_system.h"
-#include "services/video_ad_game.h"
 
 namespace deuce {
 
@@ -98,12 +95,12 @@ bool Game_Manager::find_partners() {
     Object& camera = object();
     CL = camera.get<Countries_List>();
     NM = camera.get<Notification_Manager>();
-    RS = camera.get<Replay_System>();
+    RS = camera.get<Match_Replay>();
     SM = camera.get<Service_Manager>();
-    IS = camera.get<Input_Script>();
+    IS = camera.get<Match_Input>();
     SS = camera.get<Score_System>();
-    VS = camera.get<Voice_System>();
-    VAG = camera.get<Video_Ad_Game>();
+    VS = camera.get<Match_Announcer>();
+    VAG = camera.get<Match_Extra_Time>();
     ball_body_ = Ball ? Ball->get<Rigid_Body>() : nullptr;
 
     // A scene without one of these cannot run a match; say which, once, and stay idle.
@@ -120,7 +117,7 @@ bool Game_Manager::find_partners() {
         {"Score_System on the main camera", SS != nullptr},
         {"Voice_System on the main camera", VS != nullptr},
         {"Video_Ad_Game on the main camera", VAG != nullptr},
-        {"UI_Manager on the main camera", camera.get<UI_Manager>() != nullptr},
+        {"UI_Manager on the main camera", camera.get<Match_Screens>() != nullptr},
         {"BC_Player", BC_Player != nullptr},
         {"BC_AI", BC_AI != nullptr},
         {"Score_Triggers", Score_Triggers != nullptr},
@@ -133,8 +130,7 @@ bool Game_Manager::find_partners() {
     bool ok = true;
     for (const Need& n : needs) {
         if (n.present) continue;
-        log_error("match", "Game_Manager on '%s' is missing %s; the match will not run", camera.path().c_str(),
-                  n.what);
+        log_error("match", "Game_Manager on '%s' is missing %s; the match will not run", camera.path().c_str(), n.what);
         ok = false;
     }
     return ok;
@@ -187,8 +183,8 @@ void Game_Manager::start() {
     Player_Side->set_active(true);
 
     // A carried length outside 1..99 cannot be a continuation: a fresh match is played instead.
-    bool continued = prefs.read_int("IsExtraTime", 0) == 1;
-    const int carried_total = prefs.read_int("Total_Games", 3);
+    bool continued = prefs.read_int(keys::is_extra_time, 0) == 1;
+    const int carried_total = prefs.read_int(keys::total_games, 3);
     if (continued && (carried_total < 1 || carried_total > max_total_games)) {
         log_warning("match", "Total_Games %d is outside 1..%d; playing a fresh match instead of extra time",
                     carried_total, max_total_games);
@@ -200,13 +196,13 @@ void Game_Manager::start() {
         const Int_Range games{0, Total_Games - 1, 0, Total_Games - 1};
         bool logged_games_player = false;
         bool logged_games_ai = false;
-        Games_Player = prefs.read_int_in_range("Game_Player", 0, games, "match", logged_games_player);
-        Games_AI = prefs.read_int_in_range("Game_AI", 0, games, "match", logged_games_ai);
+        Games_Player = prefs.read_int_in_range(keys::game_player, 0, games, "match", logged_games_player);
+        Games_AI = prefs.read_int_in_range(keys::game_ai, 0, games, "match", logged_games_ai);
     }
-    if (prefs.read_int("IsExtraTime", 0) == 1) {
-        prefs.write_int("IsExtraTime", 0);
-        prefs.write_int("Game_Player", 0);
-        prefs.write_int("Game_AI", 0);
+    if (prefs.read_int(keys::is_extra_time, 0) == 1) {
+        prefs.write_int(keys::is_extra_time, 0);
+        prefs.write_int(keys::game_player, 0);
+        prefs.write_int(keys::game_ai, 0);
         prefs.save();
     }
     if (!continued) {
@@ -293,6 +289,11 @@ void Game_Manager::Release_Service() {
     service_waiting_ = false;
     // The server is whoever serves now: the held serve is the one that fell due.
     schedule_service(Delay_Held_Service);
+}
+
+void Game_Manager::ball_struck(Last_Hit by) {
+    lastHit = by;
+    Set_Game_Status_Playing();
 }
 
 void Game_Manager::schedule_service(float delay) {

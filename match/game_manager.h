@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "match/main_camera.h"
+#include "game/main_camera.h"
 #include "match/match_types.h"
 #include "platform/behaviour.h"
 
@@ -16,15 +16,16 @@ template <class T>
 class Describer;
 class Box_Collider;
 class Countries_List;
-class Input_Script;
+class Match_Announcer;
+class Match_Extra_Time;
+class Match_Input;
+class Match_Replay;
+class Match_Screens;
 class Notification_Manager;
 class Object;
-class Replay_System;
 class Rigid_Body;
 class Score_System;
 class Service_Manager;
-class Video_Ad_Game;
-class Voice_System;
 
 // The opening server for a draw from [0, 3]: the player above 1.8 (40 % of matches), else the opponent.
 Service_Player opening_server(float draw);
@@ -41,8 +42,8 @@ public:
     Last_Hit lastHit = Last_Hit::None;
     Score_Value Score_Player = Score_Value::Score_0;
     Score_Value Score_AI = Score_Value::Score_0;
-    Service_Side serviceSide_Player = Service_Side::Left;  // side of the player's last serve
-    Service_Side serviceSide_AI = Service_Side::Left;      // side of the opponent's last serve
+    Service_Side serviceSide_Player = Service_Side::Left;   // side of the player's last serve
+    Service_Side serviceSide_AI = Service_Side::Left;       // side of the opponent's last serve
     Service_Player ServicePlayer = Service_Player::Player;  // the scene value opens an extra time
     Match_Results MatchResults = Match_Results::None;
     // Seconds of game time, all authored in the scene.
@@ -62,8 +63,8 @@ public:
     int Games_AI = 0;
     int Country_Player = 0;
     int Country_AI = 0;
-    int Match_Type = 0;  // 0 single match, 1 tournament match
-    Input_Script* IS = nullptr;  // found on the main camera at start-up
+    int Match_Type = 0;                 // 0 single match, 1 tournament match
+    Match_Input* IS = nullptr;          // found on the main camera at start-up
     Box_Collider* BC_Player = nullptr;  // the player's strike volume
     Box_Collider* BC_AI = nullptr;      // the opponent's strike volume
     Object* Score_Triggers = nullptr;   // the group of point volumes
@@ -95,6 +96,8 @@ public:
     void Hold_Service();
     void Release_Service();
     bool service_held() const { return service_holds_ > 0; }
+    // A strike volume's hit: `by` struck the ball last, and the rally is on.
+    void ball_struck(Last_Hit by);
 
     // --- scoring ---
     // One point to the side named by Player_Type.
@@ -139,13 +142,13 @@ private:
     // followed from its log.
     void log_point(bool player_won, bool double_fault, bool game_won) const;
 
-    Voice_System* VS = nullptr;
+    Match_Announcer* VS = nullptr;
     Score_System* SS = nullptr;
     Service_Manager* SM = nullptr;
-    Replay_System* RS = nullptr;
+    Match_Replay* RS = nullptr;
     Notification_Manager* NM = nullptr;
     Countries_List* CL = nullptr;
-    Video_Ad_Game* VAG = nullptr;
+    Match_Extra_Time* VAG = nullptr;
     Rigid_Body* ball_body_ = nullptr;
     bool ready_ = false;
     int service_holds_ = 0;

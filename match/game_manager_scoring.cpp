@@ -1,10 +1,9 @@
 // Tennis scoring, faults, service rotation and the end of the match.
 #include <string>
 
-#include "announcer/voice_system.h"
-#include "frontend/ui_manager.h"
 #include "match/countries_list.h"
 #include "match/game_manager.h"
+#include "match/match_partners.h"
 #include "match/notification_manager.h"
 #include "match/score_system.h"
 #include "match/service_manager.h"
@@ -15,9 +14,6 @@
 #include "platform/physics.h"
 #include "platform/prefs.h"
 #include "platform/rewarded_video.h"
-#include "rally/input_script.h"
-#include "rally/replay_system.h"
-#include "services/video_ad_game.h"
 
 namespace deuce {
 
@@ -25,11 +21,16 @@ namespace {
 
 const char* score_text(Score_Value v) {
     switch (v) {
-        case Score_Value::Score_0: return "0";
-        case Score_Value::Score_15: return "15";
-        case Score_Value::Score_30: return "30";
-        case Score_Value::Score_40: return "40";
-        case Score_Value::Advance: return "Advance";
+        case Score_Value::Score_0:
+            return "0";
+        case Score_Value::Score_15:
+            return "15";
+        case Score_Value::Score_30:
+            return "30";
+        case Score_Value::Score_40:
+            return "40";
+        case Score_Value::Advance:
+            return "Advance";
     }
     return "";
 }
@@ -217,7 +218,7 @@ void Game_Manager::Set_Same_Service() {
 
 void Game_Manager::Check_For_Next_Service() {
     // After a game-winning point the recorder is stopped and the replay's end takes over.
-    if (RS->replayStatus == Replay_Status::Recording) Set_Next_Service(false);
+    if (RS->recording()) Set_Next_Service(false);
 }
 
 void Game_Manager::Set_Next_Service(bool fromReplay) {
@@ -228,9 +229,7 @@ void Game_Manager::Set_Next_Service(bool fromReplay) {
     }
 
     log_info("match", "Game is over.. So next service will not be called");
-    RS->Racket_AI->set_active(false);
-    RS->Racket_Player->set_active(false);
-    RS->Ball->set_active(false);
+    RS->clear_court();
     Object* rig = CamParent_Start->parent();
     const Vec3 e = rig->euler();
     rig->set_euler(Vec3(-5.0f, e.y, e.z));
@@ -252,11 +251,11 @@ void Game_Manager::Set_Next_Service(bool fromReplay) {
 }
 
 void Game_Manager::Show_Win_UI() {
-    if (UI_Manager* ui = object().get<UI_Manager>()) ui->Show_Win();
+    if (Match_Screens* ui = object().get<Match_Screens>()) ui->Show_Win();
 }
 
 void Game_Manager::Show_Lose_UI() {
-    if (UI_Manager* ui = object().get<UI_Manager>()) ui->Show_Lose();
+    if (Match_Screens* ui = object().get<Match_Screens>()) ui->Show_Lose();
 }
 
 }  // namespace deuce

@@ -36,8 +36,7 @@ void Score_Collider::on_trigger_enter(Object& other) {
         }
     }
     if (Trail* trail = other.get<Trail>()) trail->set_enabled(false);
-    GM->GameStatus = Game_State::Scored;
-    GM->On_GameState_Change();
+    GM->Set_Game_Status_Scored();
     GM->On_Scored(Scorer, false);
 }
 

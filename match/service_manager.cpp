@@ -2,19 +2,19 @@
 
 #include "match/check_service_fault.h"
 #include "match/game_manager.h"
+#include "match/match_partners.h"
 #include "platform/class_info.h"
 #include "platform/clock.h"
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/trail.h"
-#include "rally/input_script.h"
 
 namespace deuce {
 
 namespace {
 // The opponent's racket faces the player (-z) at its serve spots.
 const Vec3 ai_serve_euler{0.0f, 90.0f, 0.0f};
-constexpr float release_delay = 0.5f;   // seconds the ball is held before it drops
+constexpr float release_delay = 0.5f;    // seconds the ball is held before it drops
 constexpr float ai_strike_delay = 4.0f;  // seconds from the opponent's set-up to its racket coming on
 
 void copy_position(Object* to, const Object* from) { to->set_position(from->position()); }

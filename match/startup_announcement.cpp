@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "game/main_camera.h"
 #include "match/countries_list.h"
 #include "match/game_manager.h"
-#include "match/main_camera.h"
 #include "platform/class_info.h"
 #include "platform/log.h"
 #include "platform/object.h"

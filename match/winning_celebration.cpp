@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "game/main_camera.h"
 #include "match/destroy_fire_sounds.h"
-#include "match/main_camera.h"
 #include "platform/class_info.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
@@ -78,9 +78,12 @@ void Winning_Celebration::Start_Random_Sounds() {
 
 const Object_Template* Winning_Celebration::sound_template(int sound) const {
     switch (sound) {
-        case 0: return Firecracker_Sound_1;
-        case 1: return Firecracker_Sound_2;
-        case 2: return Firecracker_Sound_3;
+        case 0:
+            return Firecracker_Sound_1;
+        case 1:
+            return Firecracker_Sound_2;
+        case 2:
+            return Firecracker_Sound_3;
     }
     return nullptr;
 }

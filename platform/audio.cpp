@@ -50,7 +50,7 @@ int channel_volume(float v) { return mixer_volume(std::clamp(v, 0.0f, 1.0f) * bu
 
 void limit_mix(void* limiter, Uint8* stream, int bytes) {
     static_cast<audio::Mix_Limiter*>(limiter)->process(reinterpret_cast<float*>(stream),
-                                                        static_cast<std::size_t>(bytes) / sizeof(float), 2);
+                                                       static_cast<std::size_t>(bytes) / sizeof(float), 2);
 }
 }  // namespace
 

@@ -20,7 +20,7 @@ public:
     static void describe(Describer<Camera>& d);
 
     bool orthographic = false;
-    float field_of_view = 60.0f;   // vertical, degrees (perspective)
+    float field_of_view = 60.0f;  // vertical, degrees (perspective)
     // Degrees; 0 = none. On screens narrow enough that field_of_view would show less than this
     // across, the vertical angle widens to keep it (a phone held upright still sees the court's width).
     float min_horizontal_fov = 0.0f;

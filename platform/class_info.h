@@ -82,26 +82,42 @@ public:
     explicit Describer(Class_Info& info) : info_(info) {}
 
     template <class Access>
-        requires std::is_invocable_v<Access&, T&> && std::is_lvalue_reference_v<std::invoke_result_t<Access&, T&>>
+    requires std::is_invocable_v<Access&, T&> && std::is_lvalue_reference_v<std::invoke_result_t<Access&, T&>>
     void field(const char* name, Access access) {
         using V = std::remove_reference_t<std::invoke_result_t<Access&, T&>>;
         auto at = [access](Component& c) -> V& { return std::invoke(access, static_cast<T&>(c)); };
-        if constexpr (std::is_same_v<V, int>) scalar(name, "int", at, parse_int);
-        else if constexpr (std::is_same_v<V, float>) scalar(name, "float", at, parse_float);
-        else if constexpr (std::is_same_v<V, bool>) scalar(name, "bool", at, parse_bool);
-        else if constexpr (std::is_same_v<V, Vec3>) scalar(name, "vector", at, parse_vec3);
-        else if constexpr (std::is_same_v<V, Color>) scalar(name, "colour", at, parse_color);
-        else if constexpr (std::is_same_v<V, std::string>) text(name, at);
-        else if constexpr (std::is_enum_v<V>) enumeration(name, at);
-        else if constexpr (std::is_same_v<V, std::vector<float>>) list(name, "float list", at, parse_float);
-        else if constexpr (std::is_same_v<V, std::vector<int>>) list(name, "int list", at, parse_int);
-        else if constexpr (std::is_same_v<V, std::vector<Vec3>>) list(name, "vector list", at, parse_vec3);
-        else if constexpr (std::is_same_v<V, std::vector<std::string>>) text_list(name, at);
-        else if constexpr (std::is_same_v<V, Object*>) object(name, at);
-        else if constexpr (std::is_same_v<V, std::vector<Object*>>) object_list(name, at);
-        else if constexpr (is_component_pointer<V>) component(name, at);
-        else if constexpr (is_component_pointer_list<V>) component_list(name, at);
-        else static_assert(sizeof(V) == 0, "no text form for this field type; use custom()");
+        if constexpr (std::is_same_v<V, int>)
+            scalar(name, "int", at, parse_int);
+        else if constexpr (std::is_same_v<V, float>)
+            scalar(name, "float", at, parse_float);
+        else if constexpr (std::is_same_v<V, bool>)
+            scalar(name, "bool", at, parse_bool);
+        else if constexpr (std::is_same_v<V, Vec3>)
+            scalar(name, "vector", at, parse_vec3);
+        else if constexpr (std::is_same_v<V, Color>)
+            scalar(name, "colour", at, parse_color);
+        else if constexpr (std::is_same_v<V, std::string>)
+            text(name, at);
+        else if constexpr (std::is_enum_v<V>)
+            enumeration(name, at);
+        else if constexpr (std::is_same_v<V, std::vector<float>>)
+            list(name, "float list", at, parse_float);
+        else if constexpr (std::is_same_v<V, std::vector<int>>)
+            list(name, "int list", at, parse_int);
+        else if constexpr (std::is_same_v<V, std::vector<Vec3>>)
+            list(name, "vector list", at, parse_vec3);
+        else if constexpr (std::is_same_v<V, std::vector<std::string>>)
+            text_list(name, at);
+        else if constexpr (std::is_same_v<V, Object*>)
+            object(name, at);
+        else if constexpr (std::is_same_v<V, std::vector<Object*>>)
+            object_list(name, at);
+        else if constexpr (is_component_pointer<V>)
+            component(name, at);
+        else if constexpr (is_component_pointer_list<V>)
+            component_list(name, at);
+        else
+            static_assert(sizeof(V) == 0, "no text form for this field type; use custom()");
     }
     // Fields whose text needs the engine (pictures, clips, meshes).
     void custom(const char* name, const char* type,
@@ -134,13 +150,14 @@ private:
     // Enumerations are authored as their integer values.
     template <class At>
     void enumeration(const char* name, At at) {
-        add(name, "enumeration (integer)", false, [at](Component& c, std::string_view text, Load_Context&, std::string&) {
-            int v = 0;
-            if (!parse_int(text, v)) return false;
-            auto& out = at(c);
-            out = static_cast<std::remove_reference_t<decltype(out)>>(v);
-            return true;
-        });
+        add(name, "enumeration (integer)", false,
+            [at](Component& c, std::string_view text, Load_Context&, std::string&) {
+                int v = 0;
+                if (!parse_int(text, v)) return false;
+                auto& out = at(c);
+                out = static_cast<std::remove_reference_t<decltype(out)>>(v);
+                return true;
+            });
     }
     template <class At, class Parse>
     void list(const char* name, const char* type, At at, Parse parse) {
@@ -175,19 +192,20 @@ private:
     }
     template <class At>
     void object_list(const char* name, At at) {
-        add(name, "object list", true, [at](Component& c, std::string_view text, Load_Context& ctx, std::string& error) {
-            std::vector<Object*>& out = at(c);
-            out.clear();
-            for (std::string_view item : split_list(text)) {
-                Object* o = ctx.resolve_object(item);
-                if (!o) {
-                    error = "no object at '" + std::string(item) + "'";
-                    return false;
+        add(name, "object list", true,
+            [at](Component& c, std::string_view text, Load_Context& ctx, std::string& error) {
+                std::vector<Object*>& out = at(c);
+                out.clear();
+                for (std::string_view item : split_list(text)) {
+                    Object* o = ctx.resolve_object(item);
+                    if (!o) {
+                        error = "no object at '" + std::string(item) + "'";
+                        return false;
+                    }
+                    out.push_back(o);
                 }
-                out.push_back(o);
-            }
-            return true;
-        });
+                return true;
+            });
     }
     // A component reference names the object; the component of the field's type on it is taken.
     template <class At>
@@ -200,17 +218,18 @@ private:
     }
     template <class At>
     void component_list(const char* name, At at) {
-        add(name, "component list", true, [at](Component& c, std::string_view text, Load_Context& ctx, std::string& error) {
-            auto& out = at(c);
-            using C = std::remove_pointer_t<typename std::remove_reference_t<decltype(out)>::value_type>;
-            out.clear();
-            for (std::string_view item : split_list(text)) {
-                C* found = find_component<C>(item, ctx, error);
-                if (!found) return false;
-                out.push_back(found);
-            }
-            return true;
-        });
+        add(name, "component list", true,
+            [at](Component& c, std::string_view text, Load_Context& ctx, std::string& error) {
+                auto& out = at(c);
+                using C = std::remove_pointer_t<typename std::remove_reference_t<decltype(out)>::value_type>;
+                out.clear();
+                for (std::string_view item : split_list(text)) {
+                    C* found = find_component<C>(item, ctx, error);
+                    if (!found) return false;
+                    out.push_back(found);
+                }
+                return true;
+            });
     }
     template <class C>
     static C* find_component(std::string_view path, Load_Context& ctx, std::string& error);

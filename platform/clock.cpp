@@ -1,8 +1,8 @@
 #include "platform/clock.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "platform/class_info.h"
 #include "platform/component.h"
@@ -64,9 +64,7 @@ void sequence_frame_free(void* p, std::size_t size) {
 void* Sequence::promise_type::operator new(std::size_t size) { return sequence_frame_alloc(size); }
 void Sequence::promise_type::operator delete(void* p, std::size_t size) { sequence_frame_free(p, size); }
 
-void Sequence::promise_type::unhandled_exception() {
-    log_error("clock", "a timed sequence threw; it is stopped");
-}
+void Sequence::promise_type::unhandled_exception() { log_error("clock", "a timed sequence threw; it is stopped"); }
 
 void Sequence::promise_type::Awaiter::await_suspend(Coroutine_Handle<promise_type> h) {
     // A sequence stopped from inside itself does not wait again; the clock destroys it.

@@ -5,10 +5,10 @@
 // Delayed calls count game time, fall due at most once per frame, run in due-time order (ties in
 // scheduling order), are never cancelled, run whether or not their behaviour is enabled, and are
 // dropped when the scene unloads or their object is destroyed.
-#include "platform/coroutine.h"
 #include <cstdint>
 #include <vector>
 
+#include "platform/coroutine.h"
 #include "platform/handle.h"
 #include "platform/sequence.h"
 
@@ -24,7 +24,7 @@ public:
     Clock(const Clock&) = delete;
     Clock& operator=(const Clock&) = delete;
 
-    float delta_time() const { return dt_; }               // game seconds of this frame
+    float delta_time() const { return dt_; }                // game seconds of this frame
     float unscaled_delta_time() const { return real_dt_; }  // real seconds of this frame
     double time() const { return time_; }                   // game seconds since the clock began
     double unscaled_time() const { return unscaled_time_; }

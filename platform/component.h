@@ -30,7 +30,16 @@ public:
     void set_enabled(bool enabled);
     // The interface layout runs every frame over every object; it tells its components apart by
     // this mark, set by their constructors, instead of a dynamic_cast per component.
-    enum class Ui_Kind : std::uint8_t { None, Canvas, Widget, Graphic, Button, Canvas_Group, Layout_Group, Click_Sound };
+    enum class Ui_Kind : std::uint8_t {
+        None,
+        Canvas,
+        Widget,
+        Graphic,
+        Button,
+        Canvas_Group,
+        Layout_Group,
+        Click_Sound
+    };
     Ui_Kind ui_kind() const { return ui_kind_; }
     // Enabled and its object active: the state in which it takes part in the game.
     bool live() const { return live_; }

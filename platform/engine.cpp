@@ -77,8 +77,8 @@ std::filesystem::path Engine::scene_file(int index) const {
 bool Engine::load_scene_now(int index, std::string& error) {
     const std::filesystem::path file = scene_file(index);
     if (file.empty()) {
-        error = "there is no scene " + std::to_string(index) + " (scenes 0 to " +
-                std::to_string(scene_count() - 1) + ")";
+        error =
+            "there is no scene " + std::to_string(index) + " (scenes 0 to " + std::to_string(scene_count() - 1) + ")";
         return false;
     }
     return load_scene_file_now(file, index, error);

@@ -15,8 +15,8 @@
 #define STBI_FAILURE_USERMSG
 #include <stb_image.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
 #include <spng.h>
+#include <stb_image_write.h>
 #include <turbojpeg.h>
 
 namespace deuce {
@@ -38,14 +38,16 @@ void Image::resize(int w, int h, Color fill) {
 
 Color Image::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return Color(0.0f);
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     if (i + 4 > rgba.size()) return Color(0.0f);  // the pixels went to the GPU
     return Color(rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, rgba[i + 3] / 255.0f);
 }
 
 void Image::set_pixel(int x, int y, const Color& c) {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     if (i + 4 > rgba.size()) return;
     rgba[i] = to_byte(c.r);
     rgba[i + 1] = to_byte(c.g);
@@ -94,7 +96,8 @@ static bool png_chunks_fit(const std::uint8_t* data, std::size_t size) {
     if (size < 8 || std::memcmp(data, signature, 8) != 0) return true;  // not a PNG
     std::size_t at = 8;
     while (at + 8 <= size) {
-        const std::size_t length = (static_cast<std::size_t>(data[at]) << 24) | (static_cast<std::size_t>(data[at + 1]) << 16) |
+        const std::size_t length = (static_cast<std::size_t>(data[at]) << 24) |
+                                   (static_cast<std::size_t>(data[at + 1]) << 16) |
                                    (static_cast<std::size_t>(data[at + 2]) << 8) | data[at + 3];
         if (length > size - at - 8) return false;
         if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
@@ -105,7 +108,9 @@ static bool png_chunks_fit(const std::uint8_t* data, std::size_t size) {
 
 // JPEG goes to libjpeg-turbo: stb_image's JPEG decoder (the 2022 one Debian ships) overruns its
 // Huffman tables and shifts past its bit buffer on corrupt data, and pictures come from the network.
-static bool is_jpeg(const std::uint8_t* data, std::size_t size) { return size >= 2 && data[0] == 0xFF && data[1] == 0xD8; }
+static bool is_jpeg(const std::uint8_t* data, std::size_t size) {
+    return size >= 2 && data[0] == 0xFF && data[1] == 0xD8;
+}
 
 // Owns a TurboJPEG decompressor for one call.
 class Jpeg_Decoder {
@@ -261,8 +266,10 @@ void shrink_to_fit(Image& image, int max_side) {
             // Colours weighted by opacity, so clear pixels lend the edge no colour of theirs.
             std::uint64_t r = 0, g = 0, b = 0, a = 0, n = 0;
             for (int sy = y0; sy < y1; ++sy) {
-                const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(image.width) +
-                                                      static_cast<std::size_t>(x0)) * 4];
+                const std::uint8_t* p =
+                    &image.rgba[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(image.width) +
+                                 static_cast<std::size_t>(x0)) *
+                                4];
                 for (int sx = x0; sx < x1; ++sx, p += 4) {
                     r += static_cast<std::uint64_t>(p[0]) * p[3];
                     g += static_cast<std::uint64_t>(p[1]) * p[3];
@@ -271,7 +278,8 @@ void shrink_to_fit(Image& image, int max_side) {
                     ++n;
                 }
             }
-            std::uint8_t* q = &out[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
+            std::uint8_t* q =
+                &out[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
             q[0] = static_cast<std::uint8_t>(a ? (r + a / 2) / a : 0);
             q[1] = static_cast<std::uint8_t>(a ? (g + a / 2) / a : 0);
             q[2] = static_cast<std::uint8_t>(a ? (b + a / 2) / a : 0);
@@ -317,14 +325,15 @@ static bool write_whole_file(const std::filesystem::path& file, const unsigned c
 }
 
 bool write_png(const std::filesystem::path& file, const Image& image, std::string& error) {
-    const std::size_t needed = static_cast<std::size_t>(std::max(0, image.width)) *
-                               static_cast<std::size_t>(std::max(0, image.height)) * 4;
+    const std::size_t needed =
+        static_cast<std::size_t>(std::max(0, image.width)) * static_cast<std::size_t>(std::max(0, image.height)) * 4;
     if (image.empty() || image.rgba.size() < needed) {
         error = "no pixels to write";
         return false;
     }
     int length = 0;
-    unsigned char* png = stbi_write_png_to_mem(image.rgba.data(), image.width * 4, image.width, image.height, 4, &length);
+    unsigned char* png =
+        stbi_write_png_to_mem(image.rgba.data(), image.width * 4, image.width, image.height, 4, &length);
     if (!png || length <= 0) {
         error = "cannot encode the picture";
         STBIW_FREE(png);

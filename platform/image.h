@@ -34,7 +34,7 @@ struct Image {
 bool load_png(const std::filesystem::path& file, Image& out, std::string& error);
 // How large a picture from outside may be once decoded.
 struct Decode_Limits {
-    int max_side = 8192;                       // pixels
+    int max_side = 8192;                           // pixels
     std::size_t max_bytes = 256u * 1024u * 1024u;  // of decoded RGBA
 };
 

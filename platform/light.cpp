@@ -6,15 +6,16 @@
 namespace deuce {
 
 void Light::describe(Describer<Light>& d) {
-    d.custom("kind", "light kind (0: directional)", [](Light& l, std::string_view text, Load_Context&, std::string& error) {
-        int k = -1;
-        if (!parse_int(text, k) || k != static_cast<int>(Light_Kind::Directional)) {
-            error = "only directional lights (kind 0) are drawn";
-            return false;
-        }
-        l.kind = Light_Kind::Directional;
-        return true;
-    });
+    d.custom("kind", "light kind (0: directional)",
+             [](Light& l, std::string_view text, Load_Context&, std::string& error) {
+                 int k = -1;
+                 if (!parse_int(text, k) || k != static_cast<int>(Light_Kind::Directional)) {
+                     error = "only directional lights (kind 0) are drawn";
+                     return false;
+                 }
+                 l.kind = Light_Kind::Directional;
+                 return true;
+             });
     d.field("color", &Light::color);
     d.field("intensity", &Light::intensity);
     d.field("shadows", &Light::shadows);

@@ -24,7 +24,7 @@ public:
     Color color{1.0f};
     float intensity = 1.0f;
     bool shadows = true;
-    float shadow_strength = 0.8f;  // 0: no darkening, 1: only ambient light in the shadow
+    float shadow_strength = 0.8f;   // 0: no darkening, 1: only ambient light in the shadow
     float shadow_distance = 40.0f;  // metres in front of the camera that shadows cover
     // Texels along each side of the shadow map (256 to 4096): sharper shadows for more work;
     // software renderers pay for every texel each frame.

@@ -23,9 +23,12 @@ Log_State& state() {
 
 const char* level_name(Log_Level level) {
     switch (level) {
-        case Log_Level::Info: return "info";
-        case Log_Level::Warning: return "WARNING";
-        case Log_Level::Error: return "ERROR";
+        case Log_Level::Info:
+            return "info";
+        case Log_Level::Warning:
+            return "WARNING";
+        case Log_Level::Error:
+            return "ERROR";
     }
     return "?";
 }

@@ -9,8 +9,8 @@
 //             unlit="false" transparent="false" double_sided="false"/>
 //
 // A sky material (Render_Settings) is drawn round the camera: its texture as a panorama when it
-// has one (u round the horizon from +z toward +x, v = 0 straight up, tinted by color), else a gradient from ground_color below the horizon through horizon_color to color
-// overhead:
+// has one (u round the horizon from +z toward +x, v = 0 straight up, tinted by color), else a gradient from
+// ground_color below the horizon through horizon_color to color overhead:
 //
 //   <material color="0.25 0.45 0.85" horizon_color="0.75 0.85 0.95" ground_color="0.3 0.3 0.3"/>
 #include <string>

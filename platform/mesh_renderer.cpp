@@ -27,8 +27,8 @@ struct Shape_Name {
 };
 
 constexpr Shape_Name shape_names[] = {
-    {"box", Mesh_Shape::Box},         {"sphere", Mesh_Shape::Sphere}, {"cylinder", Mesh_Shape::Cylinder},
-    {"torus", Mesh_Shape::Torus},     {"plane", Mesh_Shape::Plane},   {"capsule", Mesh_Shape::Capsule},
+    {"box", Mesh_Shape::Box},     {"sphere", Mesh_Shape::Sphere}, {"cylinder", Mesh_Shape::Cylinder},
+    {"torus", Mesh_Shape::Torus}, {"plane", Mesh_Shape::Plane},   {"capsule", Mesh_Shape::Capsule},
     {"quad", Mesh_Shape::Quad},
 };
 
@@ -46,12 +46,13 @@ void Mesh_Renderer::describe(Describer<Mesh_Renderer>& d) {
              [](Mesh_Renderer& r, std::string_view text, Load_Context&, std::string& error) {
                  return r.set_mesh(text, error);
              });
-    d.custom("material", "material name", [](Mesh_Renderer& r, std::string_view text, Load_Context& ctx, std::string& error) {
-        Material* m = nullptr;
-        if (!assign_material(m, text, ctx, error)) return false;
-        r.shared_ = m;
-        return true;
-    });
+    d.custom("material", "material name",
+             [](Mesh_Renderer& r, std::string_view text, Load_Context& ctx, std::string& error) {
+                 Material* m = nullptr;
+                 if (!assign_material(m, text, ctx, error)) return false;
+                 r.shared_ = m;
+                 return true;
+             });
     d.field("cast_shadows", &Mesh_Renderer::cast_shadows);
     d.field("receive_shadows", &Mesh_Renderer::receive_shadows);
     d.field("thickness", &Mesh_Renderer::thickness);
@@ -59,10 +60,11 @@ void Mesh_Renderer::describe(Describer<Mesh_Renderer>& d) {
         Color c(1.0f);
         return set_authored(r.authored_->color, parse_color(text, c), c);
     });
-    d.custom("texture", "picture path", [](Mesh_Renderer& r, std::string_view text, Load_Context& ctx, std::string& error) {
-        const Image* image = nullptr;
-        return set_authored(r.authored_->texture, assign_texture(image, text, ctx, error), image);
-    });
+    d.custom("texture", "picture path",
+             [](Mesh_Renderer& r, std::string_view text, Load_Context& ctx, std::string& error) {
+                 const Image* image = nullptr;
+                 return set_authored(r.authored_->texture, assign_texture(image, text, ctx, error), image);
+             });
     d.custom("texture_scale", "x y", [](Mesh_Renderer& r, std::string_view text, Load_Context&, std::string&) {
         Vec2 v(1.0f);
         return set_authored(r.authored_->texture_scale, parse_pair(text, v), v);
@@ -106,9 +108,7 @@ bool Mesh_Renderer::set_mesh(std::string_view name, std::string& error) {
     return true;
 }
 
-Material& Mesh_Renderer::shared_material() {
-    return shared_ ? *shared_ : engine().render_assets().default_material();
-}
+Material& Mesh_Renderer::shared_material() { return shared_ ? *shared_ : engine().render_assets().default_material(); }
 
 Material& Mesh_Renderer::material() {
     if (!own_) own_ = std::make_unique<Material>(shared_material());
@@ -128,8 +128,8 @@ const Material& Mesh_Renderer::drawn_material() const {
 
 void Mesh_Renderer::on_create() {
     const Authored& a = *authored_;
-    const bool any = a.color || a.texture || a.texture_scale || a.texture_offset || a.unlit || a.transparent ||
-                     a.double_sided;
+    const bool any =
+        a.color || a.texture || a.texture_scale || a.texture_offset || a.unlit || a.transparent || a.double_sided;
     if (!any) return;
     Material& m = material();
     if (a.color) m.color = *a.color;

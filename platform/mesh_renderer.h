@@ -39,7 +39,10 @@ public:
     float thickness = 0.2f;  // torus only
 
     Mesh_Shape shape() const { return shape_; }
-    void set_shape(Mesh_Shape shape) { shape_ = shape; model_ = nullptr; }
+    void set_shape(Mesh_Shape shape) {
+        shape_ = shape;
+        model_ = nullptr;
+    }
     // A shape name or a model path; false and the reason (nothing changes).
     bool set_mesh(std::string_view name, std::string& error);
     const Mesh_Data* model() const { return model_; }

@@ -1,7 +1,7 @@
 #include "platform/number_text.h"
 
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>

@@ -32,7 +32,8 @@ void Object::set_parent(Object* parent, bool keep_world) {
     // A node under itself would make the tree a loop (endless recursion in every world query).
     for (const Object* at = parent; at; at = at->parent_)
         if (at == this) {
-            log_error("scene", "cannot put '%s' under '%s', which is inside it", path().c_str(), parent->path().c_str());
+            log_error("scene", "cannot put '%s' under '%s', which is inside it", path().c_str(),
+                      parent->path().c_str());
             return;
         }
     const Vec3 world_pos = position();
@@ -100,9 +101,7 @@ Mat4 Object::world_matrix() const {
     return world_matrix_;
 }
 
-Vec3 Object::position() const {
-    return parent_ ? parent_->transform_point(local_position_) : local_position_;
-}
+Vec3 Object::position() const { return parent_ ? parent_->transform_point(local_position_) : local_position_; }
 
 void Object::set_position(const Vec3& world) {
     local_position_ = parent_ ? parent_->inverse_transform_point(world) : world;
@@ -135,9 +134,7 @@ void Object::look_at(const Vec3& point) {
     set_rotation(quat_from_euler(Vec3(pitch, yaw, 0.0f)));
 }
 
-Vec3 Object::transform_point(const Vec3& local) const {
-    return Vec3(world_matrix() * Vec4(local, 1.0f));
-}
+Vec3 Object::transform_point(const Vec3& local) const { return Vec3(world_matrix() * Vec4(local, 1.0f)); }
 
 Vec3 Object::inverse_transform_point(const Vec3& world) const {
     return Vec3(glm::inverse(world_matrix()) * Vec4(world, 1.0f));
@@ -149,8 +146,6 @@ Component* Object::get(std::string_view class_name) const {
     return nullptr;
 }
 
-std::string Object::path() const {
-    return parent_ ? parent_->path() + "/" + name_ : name_;
-}
+std::string Object::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
 }  // namespace deuce

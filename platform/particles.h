@@ -20,14 +20,14 @@ public:
     static void describe(Describer<Particle_System>& d);
     Particle_System();
 
-    int max_particles = 512;   // the oldest are replaced when a burst needs more
-    float lifetime = 1.6f;     // seconds
+    int max_particles = 512;       // the oldest are replaced when a burst needs more
+    float lifetime = 1.6f;         // seconds
     float lifetime_spread = 0.4f;  // +- seconds
-    float speed = 7.0f;        // metres a second at launch
-    float speed_spread = 2.0f; // +- metres a second
-    float gravity = 0.35f;     // times the world's 9.81 m/s2
-    float drag = 1.2f;         // per second
-    float size_start = 0.25f;  // metres across
+    float speed = 7.0f;            // metres a second at launch
+    float speed_spread = 2.0f;     // +- metres a second
+    float gravity = 0.35f;         // times the world's 9.81 m/s2
+    float drag = 1.2f;             // per second
+    float size_start = 0.25f;      // metres across
     float size_end = 0.05f;
     Color color_start{1.0f, 0.85f, 0.4f, 1.0f};
     Color color_end{1.0f, 0.2f, 0.1f, 0.0f};
@@ -42,7 +42,7 @@ public:
         Vec3 origin;
         Vec3 velocity;
         Color color;
-        double born;      // game seconds
+        double born;  // game seconds
         float lifetime;
     };
     const std::vector<Particle>& particles() const { return particles_; }

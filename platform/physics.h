@@ -130,7 +130,7 @@ public:
     ~Collider() override;
     bool is_trigger = false;
     bool raycast_target = true;  // false: ray casts pass through it
-    float bounciness = 0.0f;  // 0..1
+    float bounciness = 0.0f;     // 0..1
     float friction = 0.5f;
     Vec3 center{0.0f};  // offset in the object's frame
 

@@ -25,7 +25,8 @@ const int k_save_busy_timeout_ms = 2;
 const int k_retry_frames = 15;
 
 const char* const k_insert_sql = "INSERT OR REPLACE INTO prefs(key, kind, ival, rval) VALUES(?1, ?2, ?3, ?4)";
-const char* const k_create_sql = "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER, ival INTEGER, rval REAL)";
+const char* const k_create_sql =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER, ival INTEGER, rval REAL)";
 
 bool means_locked(int code) {
     const int primary = code & 0xff;
@@ -147,8 +148,8 @@ void Prefs::open(const std::filesystem::path& dir) {
     // Keep what can still be read, so the session shows the player's real values.
     load_read_only();
     make_room();
-    log_error(k_tag, "cannot write %s (%s); preferences last for this session only (%zu keys read)",
-              file_.c_str(), reason.c_str(), entries_.size());
+    log_error(k_tag, "cannot write %s (%s); preferences last for this session only (%zu keys read)", file_.c_str(),
+              reason.c_str(), entries_.size());
 }
 
 Prefs::Open_Result Prefs::open_file(std::string& reason) {
@@ -307,7 +308,8 @@ int Prefs::repair_table(sqlite3* db, const std::vector<Entry>& entries, const st
     if (rc == SQLITE_OK) rc = run(db, "DROP TABLE prefs");
     if (rc == SQLITE_OK) rc = run(db, k_create_sql);
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, k_insert_sql, -1, &stmt, nullptr);
-    for (std::size_t n = 0; rc == SQLITE_OK && n < entries.size(); ++n) rc = insert_row(stmt, entries[n].key, entries[n]);
+    for (std::size_t n = 0; rc == SQLITE_OK && n < entries.size(); ++n)
+        rc = insert_row(stmt, entries[n].key, entries[n]);
     sqlite3_finalize(stmt);
     if (rc == SQLITE_OK) rc = run(db, "COMMIT");
     if (rc != SQLITE_OK) {
@@ -315,8 +317,10 @@ int Prefs::repair_table(sqlite3* db, const std::vector<Entry>& entries, const st
         if (!sqlite3_get_autocommit(db)) run(db, "ROLLBACK");
         return rc;
     }
-    log_error(k_tag, "%s had a damaged table (%s); rebuilt it with the newest row of each key (%zu keys), the file "
-              "as found is %s", file_.c_str(), damage.c_str(), entries.size(), copy.c_str());
+    log_error(k_tag,
+              "%s had a damaged table (%s); rebuilt it with the newest row of each key (%zu keys), the file "
+              "as found is %s",
+              file_.c_str(), damage.c_str(), entries.size(), copy.c_str());
     return SQLITE_OK;
 }
 
@@ -347,7 +351,8 @@ std::filesystem::path Prefs::aside_name() const {
     std::filesystem::path target = with_suffix(file_, stamp);
     std::error_code ec;
     // Two bad files within one second must not overwrite each other.
-    for (int n = 2; std::filesystem::exists(target, ec) || std::filesystem::exists(with_suffix(target, "-wal"), ec); ++n) {
+    for (int n = 2; std::filesystem::exists(target, ec) || std::filesystem::exists(with_suffix(target, "-wal"), ec);
+         ++n) {
         target = with_suffix(file_, stamp + "-" + std::to_string(n));
     }
     return target;
@@ -358,8 +363,8 @@ bool Prefs::set_aside(const std::string& reason) {
     std::error_code ec;
     std::filesystem::rename(file_, target, ec);
     if (ec) {
-        log_error(k_tag, "%s is not a readable preference store (%s) and cannot be moved aside (%s)",
-                  file_.c_str(), reason.c_str(), ec.message().c_str());
+        log_error(k_tag, "%s is not a readable preference store (%s) and cannot be moved aside (%s)", file_.c_str(),
+                  reason.c_str(), ec.message().c_str());
         return false;
     }
     // A log left behind by the bad file must not be replayed into the new one.
@@ -477,7 +482,8 @@ int Prefs::insert_row(sqlite3_stmt* stmt, const std::string& key, const Entry& v
 bool Prefs::save() {
     switch (mode_) {
         case Mode::Unopened:
-            if (first_failure_of_kind(SQLITE_MISUSE)) log_error(k_tag, "save before the store was opened; nothing saved");
+            if (first_failure_of_kind(SQLITE_MISUSE))
+                log_error(k_tag, "save before the store was opened; nothing saved");
             return false;
         case Mode::Memory:
             for (Entry& entry : entries_) entry.dirty = false;
@@ -536,8 +542,10 @@ bool Prefs::commit_held() {
         retry_pending_ = locked;
         if (first_failure_of_kind(rc)) {
             if (locked)
-                log_warning(k_tag, "%s is held by another program (%s); the values are kept in memory and saved as soon "
-                            "as it lets go", file_.c_str(), detail.c_str());
+                log_warning(k_tag,
+                            "%s is held by another program (%s); the values are kept in memory and saved as soon "
+                            "as it lets go",
+                            file_.c_str(), detail.c_str());
             else
                 log_error(k_tag, "cannot save preferences to %s: %s; changes are kept in memory and saved again later",
                           file_.c_str(), detail.c_str());

@@ -111,7 +111,7 @@ private:
     // True the first time a failure (an extended SQLite code) happens since the last good save.
     bool first_failure_of_kind(int code);
 
-    std::vector<Entry> entries_;  // sorted by key
+    std::vector<Entry> entries_;           // sorted by key
     std::vector<std::string> spare_keys_;  // reserved, taken by new keys
     Mode mode_ = Mode::Unopened;
     sqlite3* db_ = nullptr;

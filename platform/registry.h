@@ -2,9 +2,8 @@
 // Every component class the scene files may name, with its description.
 #include <memory>
 #include <string_view>
-#include <vector>
-
 #include <typeinfo>
+#include <vector>
 
 #include "platform/behaviour.h"
 #include "platform/class_info.h"

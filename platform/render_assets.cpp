@@ -2,7 +2,6 @@
 
 #include <pugixml.hpp>
 
-
 #include "platform/assets.h"
 #include "platform/class_info.h"
 #include "platform/image.h"
@@ -127,9 +126,8 @@ Render_Assets::Named_Material& Render_Assets::add_material(std::string_view name
     entry->name = std::string(name);
     entry->named_only = named_only;
     const std::string relative = "materials/" + entry->name + ".xml";
-    const std::filesystem::path file = name.empty() || name.find("..") != std::string_view::npos
-                                           ? std::filesystem::path()
-                                           : assets_.find(relative);
+    const std::filesystem::path file =
+        name.empty() || name.find("..") != std::string_view::npos ? std::filesystem::path() : assets_.find(relative);
     if (file.empty()) {
         entry->error = "no material named '" + entry->name + "' (assets/" + relative + ")";
     } else {

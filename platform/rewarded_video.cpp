@@ -28,7 +28,8 @@ Object* find_below(Object& root, std::string_view name) {
 bool plain_name(std::string_view name) {
     if (name.empty()) return false;
     for (char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        const bool ok =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
         if (!ok) return false;
     }
     return true;
@@ -143,8 +144,10 @@ void Local_Rewarded_Video::start_clip() {
     Button* close_button = close ? close->get<Button>() : nullptr;
     // A clip without a way out would hold the player for good.
     if (!root->get<Canvas>() || !skip_button || !close_button) {
-        log_error(k_tag, "the video clip '%s' needs a Canvas at its root and the buttons Button_Skip and "
-                  "Button_Close; the video fails", clip.c_str());
+        log_error(k_tag,
+                  "the video clip '%s' needs a Canvas at its root and the buttons Button_Skip and "
+                  "Button_Close; the video fails",
+                  clip.c_str());
         scene.destroy(*root);
         deliver(Video_Result::Failed);
         return;

@@ -199,8 +199,8 @@ private:
         std::string why;
         if (!field->assign(c, text, *this, why)) {
             fail(p.src, at, where,
-                 info.name + ": field '" + field->name + "' (" + field->type + "): " +
-                     (why.empty() ? "bad value '" + std::string(text) + "'" : why));
+                 info.name + ": field '" + field->name + "' (" + field->type +
+                     "): " + (why.empty() ? "bad value '" + std::string(text) + "'" : why));
             return false;
         }
         return true;
@@ -246,8 +246,7 @@ bool parse_text(const std::filesystem::path& file, const std::string& text, pugi
     return true;
 }
 
-bool parse_document(const std::filesystem::path& file, std::string& text, pugi::xml_document& doc,
-                    std::string& error) {
+bool parse_document(const std::filesystem::path& file, std::string& text, pugi::xml_document& doc, std::string& error) {
     if (!read_file(file, text)) {
         error = file.string() + ": cannot read the file";
         return false;

@@ -10,9 +10,9 @@
 //
 // A sequence runs at once up to its first wait. A wait always lasts at least until the next frame.
 // Frames come from a pool the clock keeps, so starting sequences does not touch the heap once warm.
-#include "platform/coroutine.h"
 #include <cstddef>
 
+#include "platform/coroutine.h"
 #include "platform/handle.h"
 
 namespace deuce {

@@ -39,7 +39,7 @@ const Known_Key k_known[] = {
     {"promo.feed_android", Kind::Address, 0, 0},
     {"promo.feed_ios", Kind::Address, 0, 0},
     {"promo.feed_web", Kind::Address, 0, 0},
-    {"promo.picture_side", Kind::Integer, 16, 16384},  // pixels: larger pictures are shrunk to this
+    {"promo.picture_side", Kind::Integer, 16, 16384},     // pixels: larger pictures are shrunk to this
     {"download.connect_timeout", Kind::Real, 0.01, 600},  // seconds
     {"download.timeout", Kind::Real, 0.01, 3600},         // seconds, the whole transfer
     {"download.max_text_bytes", Kind::Integer, 1, 1 << 30},
@@ -52,10 +52,10 @@ const Known_Key k_known[] = {
     {"video.failure_rate", Kind::Real, 0, 1},
     {"video.reload_delay", Kind::Real, 0, 1e6},  // seconds after a video before the next is ready
     {"video.placement", Kind::Text, 0, 0},
-    {"video.clip", Kind::Text, 0, 0},             // an object template's name
-    {"video.length", Kind::Real, 1, 3600},        // seconds
-    {"video.skip_after", Kind::Real, 0, 3600},    // seconds
-    {"render.software_scale", Kind::Real, 0.5, 1},  // of the window's size, for the 3D view
+    {"video.clip", Kind::Text, 0, 0},                           // an object template's name
+    {"video.length", Kind::Real, 1, 3600},                      // seconds
+    {"video.skip_after", Kind::Real, 0, 3600},                  // seconds
+    {"render.software_scale", Kind::Real, 0.5, 1},              // of the window's size, for the 3D view
     {"render.software_scale_threads", Kind::Integer, 1, 1024},  // drawing threads
 };
 
@@ -233,8 +233,8 @@ struct Settings::Reading {
         if (r.line == 1 && body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
         // Leading blanks go: inih would read an indented line as more of the value before it.
         body = trim(body);
-        r.line_checked = body.empty() || body.front() == '#' || body.front() == ';' ||
-                         (body.front() == '[' && body.back() == ']');
+        r.line_checked =
+            body.empty() || body.front() == '#' || body.front() == ';' || (body.front() == '[' && body.back() == ']');
         const std::size_t room_for_text = static_cast<std::size_t>(room) - 2;
         if (body.size() > room_for_text || body.find('\0') != std::string_view::npos) {
             r.warn(r.where() + (body.size() > room_for_text
@@ -273,7 +273,8 @@ bool Settings::load_file(const std::filesystem::path& file, std::string* why) {
     reading.file = file.string();
     reading.text = text;
     const int result = ini_parse_stream(&Reading::next_line, &reading, &Reading::pair, &reading);
-    if (result == -2) log_warning(k_tag, "%s: out of memory while reading; some lines may be missing", reading.file.c_str());
+    if (result == -2)
+        log_warning(k_tag, "%s: out of memory while reading; some lines may be missing", reading.file.c_str());
     if (reading.warnings > k_max_warnings)
         log_warning(k_tag, "%s: %d more problems like these; not shown", reading.file.c_str(),
                     reading.warnings - k_max_warnings);

@@ -19,8 +19,8 @@ public:
     static void describe(Describer<Trail>& d);
     Trail();
 
-    float width = 0.06f;         // metres
-    float time = 0.35f;          // seconds of game time the ribbon covers
+    float width = 0.06f;  // metres
+    float time = 0.35f;   // seconds of game time the ribbon covers
     Color color{1.0f, 1.0f, 1.0f, 0.6f};
     float min_distance = 0.02f;  // metres the object moves before a new point is added
 

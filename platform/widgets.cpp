@@ -19,8 +19,10 @@ namespace deuce {
 namespace {
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -102,15 +104,16 @@ void Canvas::describe(Describer<Canvas>& d) {
     vec2_field(d, "reference_resolution", &Canvas::reference_resolution);
     d.field("match_width_or_height", &Canvas::match_width_or_height);
     d.field("sort_order", &Canvas::sort_order);
-    d.custom("render_mode", "screen_space_overlay", [](Canvas& c, std::string_view text, Load_Context&, std::string& error) {
-        const std::string_view s = trim(text);
-        if (s == "screen_space_overlay" || s == "0") {
-            c.render_mode = Canvas_Render_Mode::Screen_Space_Overlay;
-            return true;
-        }
-        error = "'" + std::string(s) + "' is not a render mode (only screen_space_overlay is drawn)";
-        return false;
-    });
+    d.custom("render_mode", "screen_space_overlay",
+             [](Canvas& c, std::string_view text, Load_Context&, std::string& error) {
+                 const std::string_view s = trim(text);
+                 if (s == "screen_space_overlay" || s == "0") {
+                     c.render_mode = Canvas_Render_Mode::Screen_Space_Overlay;
+                     return true;
+                 }
+                 error = "'" + std::string(s) + "' is not a render mode (only screen_space_overlay is drawn)";
+                 return false;
+             });
 }
 
 void Widget::describe(Describer<Widget>& d) {
@@ -159,9 +162,9 @@ void Text::describe(Describer<Text>& d) {
         return true;
     });
     d.field("font_size", &Text::font_size);
-    d.custom("alignment", "alignment (upper_left ... lower_right)", [](Text& t, std::string_view text, Load_Context&, std::string&) {
-        return parse_alignment(text, t.alignment);
-    });
+    d.custom(
+        "alignment", "alignment (upper_left ... lower_right)",
+        [](Text& t, std::string_view text, Load_Context&, std::string&) { return parse_alignment(text, t.alignment); });
     d.field("wrap", &Text::wrap);
     d.field("line_spacing", &Text::line_spacing);
     d.field("best_fit", &Text::best_fit);
@@ -209,9 +212,7 @@ void Canvas_Group::describe(Describer<Canvas_Group>& d) {
     d.field("blocks_raycasts", &Canvas_Group::blocks_raycasts);
 }
 
-Button::Button() : Component(Ui_Kind::Button) {
-    targets_.reserve(2);
-}
+Button::Button() : Component(Ui_Kind::Button) { targets_.reserve(2); }
 Button::~Button() = default;
 
 void Button::describe(Describer<Button>& d) {

@@ -132,11 +132,11 @@ public:
     Text();
     ~Text() override;
 
-    std::string text;  // "\n" breaks a line
+    std::string text;                           // "\n" breaks a line
     std::string font = "fonts/DejaVuSans.ttf";  // asset path
-    int font_size = 32;  // canvas units
+    int font_size = 32;                         // canvas units
     Text_Alignment alignment = Text_Alignment::Upper_Left;
-    bool wrap = true;          // break lines between words to stay inside the width
+    bool wrap = true;           // break lines between words to stay inside the width
     float line_spacing = 1.0f;  // times the font's line height
     // Best fit: the largest size from min_size to max_size at which the text fits its rectangle.
     bool best_fit = false;
@@ -144,7 +144,7 @@ public:
     int max_size = 40;
     bool outline = false;
     Color outline_color{0.0f, 0.0f, 0.0f, 0.5f};  // its alpha is multiplied by the text's
-    Vec2 outline_distance{1.0f, -1.0f};          // canvas units
+    Vec2 outline_distance{1.0f, -1.0f};           // canvas units
 
     // The size used at the latest draw (best fit may have shrunk it); 0 before the first.
     int rendered_font_size() const;
@@ -174,7 +174,7 @@ class Raw_Image : public Graphic {
 public:
     static void describe(Describer<Raw_Image>& d);
 
-    const Image* texture = nullptr;  // not owned; null draws a plain rectangle
+    const Image* texture = nullptr;        // not owned; null draws a plain rectangle
     Vec4 uv_rect{0.0f, 0.0f, 1.0f, 1.0f};  // x, y, width, height; v = 0 is the picture's top row
 };
 
@@ -236,8 +236,8 @@ public:
     // With columns: the rectangle is cut into columns x rows equal cells, one child each (a grid
     // that keeps its shape whatever the screen). 0: every child keeps its own size.
     int rows = 0;
-    Vec2 spacing{0.0f};   // canvas units between children on a line, and between lines
-    Vec4 padding{0.0f};   // canvas units kept free inside the rectangle: left, bottom, right, top
+    Vec2 spacing{0.0f};  // canvas units between children on a line, and between lines
+    Vec4 padding{0.0f};  // canvas units kept free inside the rectangle: left, bottom, right, top
     // Where the lines sit in the rectangle, and each line within its width; children are centred
     // on their line's height.
     Text_Alignment alignment = Text_Alignment::Upper_Left;
@@ -258,7 +258,7 @@ public:
     static void describe(Describer<Canvas_Group>& d);
     Canvas_Group() : Component(Ui_Kind::Canvas_Group) {}
 
-    float alpha = 1.0f;  // multiplies every colour below; at 0 nothing below takes or blocks taps
+    float alpha = 1.0f;           // multiplies every colour below; at 0 nothing below takes or blocks taps
     bool interactable = true;     // false: buttons below take no taps and look disabled
     bool blocks_raycasts = true;  // false: nothing below is hit by taps
 };

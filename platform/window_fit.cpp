@@ -11,7 +11,8 @@ Window_Size fit_window(Window_Size wanted, Window_Size usable, int frame_width, 
     const double room_w = std::max(1, usable.width - std::max(0, frame_width));
     const double room_h = std::max(1, usable.height - std::max(0, frame_height));
     const double scale = std::min({1.0, room_w / wanted.width, room_h / wanted.height});
-    Window_Size out{static_cast<int>(std::floor(wanted.width * scale)), static_cast<int>(std::floor(wanted.height * scale))};
+    Window_Size out{static_cast<int>(std::floor(wanted.width * scale)),
+                    static_cast<int>(std::floor(wanted.height * scale))};
     // A screen smaller than the smallest window gets the whole screen.
     out.width = std::min(std::max(out.width, k_min_window.width), usable.width);
     out.height = std::min(std::max(out.height, k_min_window.height), usable.height);

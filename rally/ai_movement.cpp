@@ -1,5 +1,6 @@
 #include "rally/ai_movement.h"
 
+#include "game/keys.h"
 #include "match/game_manager.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
@@ -36,8 +37,8 @@ void AI_Movement::start() {
     GM = main_camera_component<Game_Manager>(scene());
     Reset_Racket();
     const Prefs& prefs = engine().prefs();
-    Move_Speed = speed_for(prefs.read_int("Match_Type", 0), prefs.read_int("Match_Difficulty", 2),
-                           prefs.read_int("Country_AI_Tournament", 0));
+    Move_Speed = speed_for(prefs.read_int(keys::match_type, 0), prefs.read_int(keys::match_difficulty, 2),
+                           prefs.read_int(keys::country_ai_tournament, 0));
 }
 
 void AI_Movement::Reset_Racket() {

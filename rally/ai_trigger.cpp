@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/keys.h"
 #include "match/game_manager.h"
 #include "platform/audio.h"
 #include "platform/class_info.h"
@@ -40,8 +41,8 @@ float AI_Trigger::easiness_for(int match_type, int difficulty, int ladder_positi
 void AI_Trigger::start() {
     find_partners();
     const Prefs& prefs = engine().prefs();
-    Shots_Easiness = easiness_for(prefs.read_int("Match_Type", 0), prefs.read_int("Match_Difficulty", 2),
-                                  prefs.read_int("Country_AI_Tournament", 0));
+    Shots_Easiness = easiness_for(prefs.read_int(keys::match_type, 0), prefs.read_int(keys::match_difficulty, 2),
+                                  prefs.read_int(keys::country_ai_tournament, 0));
 }
 
 void AI_Trigger::find_partners() {
@@ -65,8 +66,7 @@ void AI_Trigger::on_trigger_enter(Object& other) {
     Current_Angle = engine().random().range(std::min(a, b), std::max(a, b));
     const Vec3 e = Force_Direction->euler();
     Force_Direction->set_euler(Vec3(e.x, Current_Angle, e.z));
-    GM->lastHit = Last_Hit::AI;
-    GM->Set_Game_Status_Playing();
+    GM->ball_struck(Last_Hit::AI);
     RHA->set_enabled(true);
     Ball->set_kinematic(true);
     BC->set_enabled(false);

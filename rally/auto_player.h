@@ -1,8 +1,8 @@
 #pragma once
-// The built-in player that reads the physics world. It plays the near racket only through pointer events injected on the input path a finger uses:
-// it presses, drags toward where the ball will cross the racket's reach, and flicks sideways at some strikes. It
-// reads the match as a player watching the screen would: the ball's flight (from its simulated position and
-// velocity), its own racket, whose serve it is.
+// The built-in player that reads the physics world. It plays the near racket only through pointer events injected on
+// the input path a finger uses: it presses, drags toward where the ball will cross the racket's reach, and flicks
+// sideways at some strikes. It reads the match as a player watching the screen would: the ball's flight (from its
+// simulated position and velocity), its own racket, whose serve it is.
 //
 // It is not a behaviour of any scene: the headless driver calls before_frame() ahead of every engine frame, and the
 // player finds what it needs in whatever scene is running.

@@ -1,4 +1,5 @@
-#include "app/game_components.h"
+#include "rally/components.h"
+
 #include "platform/registry.h"
 #include "rally/ai_movement.h"
 #include "rally/ai_trigger.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "match/main_camera.h"
+#include "game/main_camera.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -18,8 +18,8 @@ namespace {
 
 // What a person carries in their head about tennis and this court, not read from the game.
 constexpr float gravity = 9.81f;
-constexpr float home_z = -11.6f;       // a step inside the baseline
-constexpr float near_limit = -13.0f;   // how far back and forward the racket goes, about
+constexpr float home_z = -11.6f;      // a step inside the baseline
+constexpr float near_limit = -13.0f;  // how far back and forward the racket goes, about
 constexpr float far_limit = -5.5f;
 constexpr float side_limit = 5.0f;
 constexpr float reach_ahead = 0.45f;   // the ball is met this far in front of the head
@@ -130,8 +130,8 @@ void Human_Player::look(const View& view) {
         const Vec3 drawn = view.ball_body ? view.ball_body->render_position() : view.ball->position();
         const Vec3 ball = seen(drawn);
         const Vec3 shadow = seen(Vec3(drawn.x, 0.0f, drawn.z));
-        const bool on_screen = ball.z > 0.0f && ball.x >= 0.0f && ball.y >= 0.0f && ball.x <= view.screen.x &&
-                               ball.y <= view.screen.y;
+        const bool on_screen =
+            ball.z > 0.0f && ball.x >= 0.0f && ball.y >= 0.0f && ball.x <= view.screen.x && ball.y <= view.screen.y;
         Vec3 ground;
         if (on_screen && on_plane(view.cam->screen_ray(Vec2(shadow), view.screen), 0.0f, ground)) {
             // Its height: where the ray through the ball passes over the shadow.
@@ -235,7 +235,8 @@ void Human_Player::learn_bounces() {
     const float over_before = glm::length(Vec2(before.velocity.x, before.velocity.z));
     const float over_after = glm::length(Vec2(after.velocity.x, after.velocity.z));
     bounce_up_ = 0.7f * bounce_up_ + 0.3f * std::clamp(up / std::max(fall, 0.1f), 0.3f, 1.2f);
-    if (over_before > 2.0f) bounce_keep_ = 0.7f * bounce_keep_ + 0.3f * std::clamp(over_after / over_before, 0.3f, 1.0f);
+    if (over_before > 2.0f)
+        bounce_keep_ = 0.7f * bounce_keep_ + 0.3f * std::clamp(over_after / over_before, 0.3f, 1.0f);
 }
 
 // Follows the estimated flight ahead, through at most two bounces, to the depths the racket can

@@ -103,13 +103,13 @@ private:
 
     // The shot in hand.
     Plan plan_ = Plan::Ready;
-    float aim_error_ = 0.0f;   // metres off the ball it will be, this shot
+    float aim_error_ = 0.0f;  // metres off the ball it will be, this shot
     float depth_error_ = 0.0f;
     bool flick_ = false;       // it means to flick this shot
     float flick_side_ = 1.0f;  // +1 toward +x on screen
     float flick_lead_ = 0.1f;  // seconds before the meeting it starts the flick
     bool swiping_ = false;
-    float swipe_left_ = 0.0f;  // seconds of swipe still to go
+    float swipe_left_ = 0.0f;     // seconds of swipe still to go
     double serve_moment_ = -1.0;  // when it means to sweep into its serve
     float serve_side_ = 1.0f;
     double idle_since_ = 0.0;

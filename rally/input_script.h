@@ -1,7 +1,7 @@
 #pragma once
 // The player's racket control: the primary pointer drives the racket over the court, tilts it with its sideways
 // offset, and measures sideways flicks that turn the next shot left or right.
-#include "platform/behaviour.h"
+#include "match/match_partners.h"
 #include "platform/math.h"
 #include "platform/physics.h"
 
@@ -12,7 +12,7 @@ class Describer;
 class Camera;
 class Object;
 
-class Input_Script : public Behaviour {
+class Input_Script : public Match_Input {
 public:
     static void describe(Describer<Input_Script>& d);
     Input_Script();
@@ -36,7 +36,7 @@ public:
     Object* Right_Angle_Light = nullptr;
     float Swipe_Intensity = 30.0f;  // follower lag to flick measure
 
-    void Reset_Racket();
+    void Reset_Racket() override;
     void Check_Force_Direction();
     void Reset_Horizontal_Value();
     void Start_Horizontal_Value();

@@ -39,8 +39,7 @@ void Racket_Trigger::on_trigger_enter(Object& other) {
     // The volume can be switched on with the ball inside before this behaviour's first start.
     if (!GM) find_partners();
     if (Sound_Source* hit = object().get<Sound_Source>()) hit->play();
-    GM->lastHit = Last_Hit::Player;
-    GM->Set_Game_Status_Playing();
+    GM->ball_struck(Last_Hit::Player);
     RHA->set_enabled(true);
     IS->Check_Force_Direction();
     IS->Reset_Horizontal_Value();

@@ -120,6 +120,12 @@ void Replay_System::Prepare_Replay() {
     InGame_UI->set_active(false);
 }
 
+void Replay_System::clear_court() {
+    Racket_AI->set_active(false);
+    Racket_Player->set_active(false);
+    Ball->set_active(false);
+}
+
 void Replay_System::Play_Replay() {
     Showing_Frame = 0;
     invoke("Play_Replay_Now", 1.0f);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "match/match_partners.h"
 #include "platform/behaviour.h"
 #include "platform/math.h"
 
@@ -27,7 +28,7 @@ enum class Replay_Status : std::int32_t {
     PlayingStopped = 5,    // never entered
 };
 
-class Replay_System : public Behaviour {
+class Replay_System : public Behaviour, public Match_Replay {
 public:
     static void describe(Describer<Replay_System>& d);
     Replay_System();
@@ -43,10 +44,12 @@ public:
     Object* InGame_UI = nullptr;
     bool replaySkipped = false;
 
-    void Start_Recording_Replay();
-    void Stop_Recording_Replay();
-    void Prepare_Replay();
-    void Play_Replay();
+    void Start_Recording_Replay() override;
+    void Stop_Recording_Replay() override;
+    void Prepare_Replay() override;
+    void Play_Replay() override;
+    bool recording() const override { return replayStatus == Replay_Status::Recording; }
+    void clear_court() override;
     void Skip_Replay();
 
     // --- for tests and tools: the ring as it stands ---

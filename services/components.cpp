@@ -1,4 +1,5 @@
-#include "app/game_components.h"
+#include "services/components.h"
+
 #include "platform/registry.h"
 #include "services/analytics_code.h"
 #include "services/analytics_manager.h"
@@ -10,6 +11,7 @@
 #include "services/screen_view.h"
 #include "services/show_ad.h"
 #include "services/video_ad_button_blink.h"
+#include "services/video_ad_game.h"
 #include "services/video_ad_store.h"
 #include "services/video_spot.h"
 
@@ -31,6 +33,8 @@ void register_services_components(Registry& registry) {
     registry.add<Video_Ad_Button_Blink>("Video_Ad_Button_Blink");
     registry.add<Show_Ad>("Show_Ad");
     registry.add<Video_Spot>("Video_Spot");
+    // The extra-time offer at the end of a lost match
+    registry.add<Video_Ad_Game>("Video_Ad_Game");
 }
 
 }  // namespace deuce

@@ -17,7 +17,7 @@
 namespace pugi {
 class xml_document;
 class xpath_node_set;
-}
+}  // namespace pugi
 
 namespace deuce {
 

@@ -42,7 +42,8 @@ void Video_Ad_Button_Blink::update() {
         return;
     }
     Enable_Button();
-    if (Button_Ad) Button_Ad->set_local_scale(lerp_clamped(Button_Ad->local_scale(), Target_Scale, Speed * delta_time()));
+    if (Button_Ad)
+        Button_Ad->set_local_scale(lerp_clamped(Button_Ad->local_scale(), Target_Scale, Speed * delta_time()));
 }
 
 void Video_Ad_Button_Blink::Enable_Button() {

@@ -3,8 +3,9 @@
 #include <string>
 
 #include "frontend/ui_manager.h"
+#include "game/keys.h"
+#include "game/stored_values.h"
 #include "match/game_manager.h"
-#include "match/stored_values.h"
 #include "platform/class_info.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
@@ -71,10 +72,10 @@ void Video_Ad_Game::OnPanel_OK() {
     Prefs& prefs = engine().prefs();
     // One game more, within the length a continued match accepts.
     const int total = gm->Total_Games < 1 ? 1 : gm->Total_Games;
-    prefs.write_int("Total_Games", total < max_total_games ? total + 1 : max_total_games);
-    prefs.write_int("Game_Player", gm->Games_Player);
-    prefs.write_int("Game_AI", gm->Games_AI);
-    prefs.write_int("IsExtraTime", 1);
+    prefs.write_int(keys::total_games, total < max_total_games ? total + 1 : max_total_games);
+    prefs.write_int(keys::game_player, gm->Games_Player);
+    prefs.write_int(keys::game_ai, gm->Games_AI);
+    prefs.write_int(keys::is_extra_time, 1);
     prefs.save();
     restart_match();
 }

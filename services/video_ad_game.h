@@ -2,6 +2,7 @@
 // The extra-time offer after a lost match: a prompt to watch a rewarded video, the video, and a
 // confirmation whose OK restarts the match with the games won so far and one more game to play.
 // Declining the prompt, or a video skipped or failed, leads on to the lose screen.
+#include "match/match_partners.h"
 #include "platform/behaviour.h"
 
 namespace deuce {
@@ -11,7 +12,7 @@ class Describer;
 class Object;
 enum class Video_Result;
 
-class Video_Ad_Game : public Behaviour {
+class Video_Ad_Game : public Behaviour, public Match_Extra_Time {
 public:
     static void describe(Describer<Video_Ad_Game>& d);
 
@@ -19,7 +20,7 @@ public:
     Object* Panel_Prompt = nullptr;
 
     // The match controller calls it at the end of a lost match.
-    void Show_Panel_Prompt();
+    void Show_Panel_Prompt() override;
     // The prompt's accept control.
     void Show_Ad_For_Money();
     // The prompt's decline control.

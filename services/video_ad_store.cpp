@@ -2,7 +2,8 @@
 
 #include "frontend/coins.h"
 #include "frontend/store_script.h"
-#include "match/main_camera.h"
+#include "game/keys.h"
+#include "game/main_camera.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -73,7 +74,7 @@ void Video_Ad_Store::Give_Free_Money(Video_Result result) {
         log_error(k_tag, "no Store_Script on the main camera; the reward goes to the stored coins");
         coins = add_coins(read_coins(prefs, logged_coins_), Reward_Video);
     }
-    prefs.write_int("Current_Money", coins);
+    prefs.write_int(keys::current_money, coins);
     prefs.save();
     if (panel_reward_ok) panel_reward_ok->set_active(true);
 }

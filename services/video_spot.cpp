@@ -67,7 +67,8 @@ void Video_Spot::pose() {
         const float y = Ball_Floor + Bounce_Height * std::fabs(std::cos(k_pi * t / Bounce_Period));
         ball_->anchored_position = ball_home_ + Vec2(x, y);
     }
-    if (flags_ && Flag_Span > 0.0f) flags_->anchored_position = flags_home_ - Vec2(std::fmod(t * Flag_Speed, Flag_Span), 0.0f);
+    if (flags_ && Flag_Span > 0.0f)
+        flags_->anchored_position = flags_home_ - Vec2(std::fmod(t * Flag_Speed, Flag_Span), 0.0f);
     if (!Caption) return;
     int now = -1;
     for (std::size_t i = 0; i < Caption_Times.size() && i < Captions.size(); ++i)

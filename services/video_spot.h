@@ -25,14 +25,14 @@ public:
     float Title_Pop = 0.0f;     // seconds the title takes to pop in
     float Title_Breath = 0.0f;  // scale swing afterwards
     Object* Ball = nullptr;
-    float Ball_Speed = 0.0f;    // canvas units a second, sideways
-    float Ball_Span = 0.0f;    // canvas units the ball crosses before it comes round again
-    float Ball_Floor = 0.0f;   // canvas units, the lowest point of a bounce
+    float Ball_Speed = 0.0f;     // canvas units a second, sideways
+    float Ball_Span = 0.0f;      // canvas units the ball crosses before it comes round again
+    float Ball_Floor = 0.0f;     // canvas units, the lowest point of a bounce
     float Bounce_Height = 0.0f;  // canvas units
-    float Bounce_Period = 0.0f;    // seconds from one bounce to the next
+    float Bounce_Period = 0.0f;  // seconds from one bounce to the next
     Object* Flags = nullptr;
     float Flag_Speed = 0.0f;  // canvas units a second
-    float Flag_Span = 0.0f;  // width of one set of flags; the row holds two so the wrap is seamless
+    float Flag_Span = 0.0f;   // width of one set of flags; the row holds two so the wrap is seamless
     Text* Caption = nullptr;
     std::vector<std::string> Captions;
     std::vector<float> Caption_Times;  // seconds into the spot at which each caption comes on

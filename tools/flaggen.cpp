@@ -25,7 +25,9 @@ constexpr int kSupersample = 4;
 using paint::kPi;
 using paint::split;
 // Flags and the icon stay RGBA files, opaque or not.
-void write_rgba_png(const std::filesystem::path& path, const paint::Picture& picture) { paint::write_png(path, picture, true); }
+void write_rgba_png(const std::filesystem::path& path, const paint::Picture& picture) {
+    paint::write_png(path, picture, true);
+}
 
 struct Colour {
     float r = 0.0f;

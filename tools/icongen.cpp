@@ -303,8 +303,8 @@ std::vector<Layer> trophy() {
 double hand_shape(P p) {
     const double finger = segment(p, {0.42, 0.13}, {0.42, 0.56}, 0.08);
     const double palm = box(p, {0.55, 0.7}, 0.2, 0.18, 0.1);
-    const double knuckles = std::min({circle(p, {0.55, 0.53}, 0.075), circle(p, {0.66, 0.56}, 0.07),
-                                      circle(p, {0.74, 0.6}, 0.06)});
+    const double knuckles =
+        std::min({circle(p, {0.55, 0.53}, 0.075), circle(p, {0.66, 0.56}, 0.07), circle(p, {0.74, 0.6}, 0.06)});
     const double thumb = segment(p, {0.36, 0.68}, {0.22, 0.54}, 0.065);
     return std::min({finger, palm, knuckles, thumb});
 }

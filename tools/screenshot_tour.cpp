@@ -12,7 +12,7 @@
 
 #include "app/game_components.h"
 #include "frontend/ui_manager.h"
-#include "match/main_camera.h"
+#include "game/main_camera.h"
 #include "platform/engine.h"
 #include "platform/image.h"
 #include "platform/input.h"

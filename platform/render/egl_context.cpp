@@ -19,13 +19,20 @@ bool has_extension(const char* list, const char* name) {
 
 const char* egl_error_text(EGLint code) {
     switch (code) {
-        case EGL_NOT_INITIALIZED: return "EGL not initialised";
-        case EGL_BAD_ALLOC: return "out of memory";
-        case EGL_BAD_CONFIG: return "no such configuration";
-        case EGL_BAD_DISPLAY: return "bad display";
-        case EGL_BAD_MATCH: return "configuration does not match";
-        case EGL_BAD_ATTRIBUTE: return "bad attribute";
-        default: return "EGL error";
+        case EGL_NOT_INITIALIZED:
+            return "EGL not initialised";
+        case EGL_BAD_ALLOC:
+            return "out of memory";
+        case EGL_BAD_CONFIG:
+            return "no such configuration";
+        case EGL_BAD_DISPLAY:
+            return "bad display";
+        case EGL_BAD_MATCH:
+            return "configuration does not match";
+        case EGL_BAD_ATTRIBUTE:
+            return "bad attribute";
+        default:
+            return "EGL error";
     }
 }
 
@@ -68,12 +75,18 @@ bool Egl_Context::create(std::string& error) {
         error = "EGL cannot bind OpenGL ES";
         return false;
     }
-    const bool no_surface = surfaceless || has_extension(eglQueryString(d, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context");
-    const EGLint config_attributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT,
-                                        EGL_SURFACE_TYPE,    surfaceless ? 0 : EGL_PBUFFER_BIT,
-                                        EGL_RED_SIZE,        8,
-                                        EGL_GREEN_SIZE,      8,
-                                        EGL_BLUE_SIZE,       8,
+    const bool no_surface =
+        surfaceless || has_extension(eglQueryString(d, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context");
+    const EGLint config_attributes[] = {EGL_RENDERABLE_TYPE,
+                                        EGL_OPENGL_ES3_BIT,
+                                        EGL_SURFACE_TYPE,
+                                        surfaceless ? 0 : EGL_PBUFFER_BIT,
+                                        EGL_RED_SIZE,
+                                        8,
+                                        EGL_GREEN_SIZE,
+                                        8,
+                                        EGL_BLUE_SIZE,
+                                        8,
                                         EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;

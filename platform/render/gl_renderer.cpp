@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_inverse.hpp>
 
 #include "platform/camera.h"
@@ -80,9 +79,9 @@ enum : int { variant_textured = 1, variant_lit = 2, variant_shadowed = 4, varian
 struct Gl_Renderer::Lit_Variant {
     Shader_Program program;
     bool ok = false;
-    GLint model = -1, normal_matrix = -1, view_projection = -1, light_matrix = -1, uv_transform = -1,
-          normal_bias = -1, texture = -1, shadow_map = -1, color = -1, light_direction = -1, light_color = -1,
-          ambient = -1, shadow = -1, camera_position = -1, fog_color = -1, fog = -1;
+    GLint model = -1, normal_matrix = -1, view_projection = -1, light_matrix = -1, uv_transform = -1, normal_bias = -1,
+          texture = -1, shadow_map = -1, color = -1, light_direction = -1, light_color = -1, ambient = -1, shadow = -1,
+          camera_position = -1, fog_color = -1, fog = -1;
     unsigned pass = 0;  // the camera pass whose shared values are set
     const Material* material = nullptr;
 };
@@ -210,7 +209,8 @@ void Gl_Renderer::gather(Object& object, const Mat4* body_motion) {
             body_motion = nullptr;
             if (drawn_position != position || drawn_rotation != rotation) {
                 motion = glm::translate(Mat4(1.0f), drawn_position) *
-                         glm::mat4_cast(drawn_rotation * glm::inverse(rotation)) * glm::translate(Mat4(1.0f), -position);
+                         glm::mat4_cast(drawn_rotation * glm::inverse(rotation)) *
+                         glm::translate(Mat4(1.0f), -position);
                 body_motion = &motion;
             }
         }
@@ -228,8 +228,8 @@ void Gl_Renderer::gather(Object& object, const Mat4* body_motion) {
             }
             const Vec3 scale(glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2])));
             const float radius = mesh->radius * std::max(scale.x, std::max(scale.y, scale.z));
-            items_.push_back(Draw_Item{world, &r->drawn_material(), mesh, Vec3(world * Vec4(mesh->centre, 1.0f)), radius,
-                                       r->cast_shadows, r->receive_shadows, 0, 0.0f});
+            items_.push_back(Draw_Item{world, &r->drawn_material(), mesh, Vec3(world * Vec4(mesh->centre, 1.0f)),
+                                       radius, r->cast_shadows, r->receive_shadows, 0, 0.0f});
         } else if (const Camera* cam = dynamic_cast<const Camera*>(c)) {
             if (!cam->orthographic) cameras_.push_back(cam);
         } else if (const Light* light = dynamic_cast<const Light*>(c)) {

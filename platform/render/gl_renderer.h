@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/math.h"
-#include "platform/renderer.h"
 #include "platform/render/gl.h"
+#include "platform/renderer.h"
 #include "platform/ui_draw.h"
 
 namespace deuce {

@@ -16,7 +16,7 @@ struct Gpu_Mesh {
     GLuint vertex_buffer = 0;
     GLuint index_buffer = 0;
     GLsizei index_count = 0;
-    Vec3 centre{0.0f};   // of the bounding sphere, in the mesh's frame
+    Vec3 centre{0.0f};  // of the bounding sphere, in the mesh's frame
     float radius = 0.0f;
 };
 

@@ -259,7 +259,8 @@ bool load_obj(const std::filesystem::path& file, Mesh_Data& out, std::string& er
                 error = file.string() + ":" + std::to_string(line_number) + ": a face needs three corners";
                 return false;
             }
-            for (std::size_t i = 1; i + 1 < corners.size(); ++i) add_triangle(m, corners[0], corners[i], corners[i + 1]);
+            for (std::size_t i = 1; i + 1 < corners.size(); ++i)
+                add_triangle(m, corners[0], corners[i], corners[i + 1]);
         }
     }
     if (m.indices.empty()) {

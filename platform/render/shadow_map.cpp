@@ -48,8 +48,8 @@ void Shadow_Map::fit(const Vec3& camera_position, const Quat& camera_rotation, f
     const float near_half_h = near_plane * tan_half;
     const float near_corner2 = near_half_h * near_half_h * (1.0f + aspect * aspect);
     // Centre along the view axis equidistant from the near and far corners.
-    float along = (distance * distance + far_corner2 - near_plane * near_plane - near_corner2) /
-                  (2.0f * (distance - near_plane));
+    float along =
+        (distance * distance + far_corner2 - near_plane * near_plane - near_corner2) / (2.0f * (distance - near_plane));
     along = glm::clamp(along, near_plane, distance);
     const float radius = std::sqrt((distance - along) * (distance - along) + far_corner2);
     const Vec3 forward = camera_rotation * Vec3(0.0f, 0.0f, 1.0f);

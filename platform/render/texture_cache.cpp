@@ -42,8 +42,7 @@ GLuint Texture_Cache::get(const Image* image, bool mipmaps) {
     last_entry_ = e;
     if (!has_pixels) {
         // Without a copy only the texture made from that very version can be shown.
-        if (!e->cpu_freed || e->version != image->version || e->width != image->width ||
-            e->height != image->height)
+        if (!e->cpu_freed || e->version != image->version || e->width != image->width || e->height != image->height)
             return white_;
         // Mipmaps asked for later cannot be made any more; it is drawn filtered without them.
         if (e->repeat != image->repeat || e->smooth != image->smooth) set_sampling(*image, *e);
@@ -105,7 +104,8 @@ void Texture_Cache::upload_mipmaps(const Image& image) {
         // Each texel is the mean of the 2x2 block above it (a lone row or column counts twice;
         // the last row or column of an odd size is left out, as GL's own rule allows).
         for (int y = 0; y < nh; ++y) {
-            const std::uint8_t* row0 = source + static_cast<std::size_t>(h > 1 ? 2 * y : y) * static_cast<std::size_t>(w) * 4;
+            const std::uint8_t* row0 =
+                source + static_cast<std::size_t>(h > 1 ? 2 * y : y) * static_cast<std::size_t>(w) * 4;
             const std::uint8_t* row1 = h > 1 ? row0 + static_cast<std::size_t>(w) * 4 : row0;
             std::uint8_t* out = next_level_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(nw) * 4;
             for (int x = 0; x < nw; ++x) {

@@ -69,7 +69,8 @@ void Ui_Pass::draw(const std::vector<Ui_Quad>& quads, const Vec2& screen, Textur
     quad_textures_.clear();
     for (const Ui_Quad& q : quads) {
         quad_textures_.push_back(textures.get(q.image, false));
-        const std::uint8_t r = to_byte(q.color.r), g = to_byte(q.color.g), b = to_byte(q.color.b), a = to_byte(q.color.a);
+        const std::uint8_t r = to_byte(q.color.r), g = to_byte(q.color.g), b = to_byte(q.color.b),
+                           a = to_byte(q.color.a);
         // Corners bottom-left, bottom-right, top-right, top-left; v = uv_min.y is the picture's top.
         vertices_.push_back(Vertex{q.min.x, q.min.y, q.uv_min.x, q.uv_max.y, r, g, b, a});
         vertices_.push_back(Vertex{q.max.x, q.min.y, q.uv_max.x, q.uv_max.y, r, g, b, a});

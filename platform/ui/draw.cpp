@@ -119,7 +119,8 @@ void emit_glyphs(const Ui_Node& n, const Text::Cache& c, const Image& atlas, con
     for (const Glyph_Quad& g : c.quads) {
         const Vec2 uv_min(static_cast<float>(g.atlas_x0) / aw, static_cast<float>(g.atlas_y0) / ah);
         const Vec2 uv_max(static_cast<float>(g.atlas_x1) / aw, static_cast<float>(g.atlas_y1) / ah);
-        add_local_quad(n, n.local.min + g.min + offset, n.local.min + g.max + offset, uv_min, uv_max, color, &atlas, out);
+        add_local_quad(n, n.local.min + g.min + offset, n.local.min + g.max + offset, uv_min, uv_max, color, &atlas,
+                       out);
     }
 }
 

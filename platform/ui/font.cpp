@@ -22,7 +22,8 @@ constexpr std::size_t glyph_slots = 4096;  // a power of two; at three quarters 
 constexpr const char* system_font_dir = "/usr/share/fonts/truetype/dejavu";
 
 // Sizes glyphs are baked at; a wanted size takes the next one up.
-constexpr int baked_sizes[] = {8, 10, 12, 14, 16, 18, 20, 24, 28, 32, 36, 40, 48, 56, 64, 72, 80, 96, 112, 128, 160, 192, 256};
+constexpr int baked_sizes[] = {8,  10, 12, 14, 16, 18, 20,  24,  28,  32,  36, 40,
+                               48, 56, 64, 72, 80, 96, 112, 128, 160, 192, 256};
 
 }  // namespace
 
@@ -153,9 +154,12 @@ const Atlas_Glyph* Font_Atlas::glyph(const Font& font, int glyph, int baked_px) 
         stbtt_MakeGlyphBitmap(&info, scratch_.data(), w, h, w, scale, scale, glyph);
         for (int row = 0; row < h; ++row) {
             for (int col = 0; col < w; ++col) {
-                const std::size_t at = (static_cast<std::size_t>(ay + 1 + row) * static_cast<std::size_t>(image_.width) +
-                                        static_cast<std::size_t>(ax + 1 + col)) * 4;
-                image_.rgba[at + 3] = scratch_[static_cast<std::size_t>(row) * static_cast<std::size_t>(w) + static_cast<std::size_t>(col)];
+                const std::size_t at =
+                    (static_cast<std::size_t>(ay + 1 + row) * static_cast<std::size_t>(image_.width) +
+                     static_cast<std::size_t>(ax + 1 + col)) *
+                    4;
+                image_.rgba[at + 3] = scratch_[static_cast<std::size_t>(row) * static_cast<std::size_t>(w) +
+                                               static_cast<std::size_t>(col)];
             }
         }
         ++image_.version;
@@ -210,8 +214,7 @@ const Font* Font_Library::font(const Assets& assets, std::string_view asset_path
     if (file.empty()) {
         log_error("ui", "no font '%s' in the assets; its texts draw nothing", entry.path.c_str());
     } else {
-        if (fell_back)
-            log_warning("ui", "font '%s' is not in the assets; using %s", entry.path.c_str(), file.c_str());
+        if (fell_back) log_warning("ui", "font '%s' is not in the assets; using %s", entry.path.c_str(), file.c_str());
         std::unique_ptr<Font> f = std::make_unique<Font>();
         std::string error;
         if (f->load(file, static_cast<int>(entries_.size()) + 1, error))

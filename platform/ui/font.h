@@ -51,7 +51,7 @@ private:
 // Where a glyph sits in the atlas and how its bitmap sits on the pen, both in pixels of its
 // baked size (one pixel of padding included on every side).
 struct Atlas_Glyph {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // atlas pixels, rows from the top
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;            // atlas pixels, rows from the top
     int left = 0, top = 0, right = 0, bottom = 0;  // bitmap box from the pen, y down from the baseline
     bool empty() const { return x1 <= x0 || y1 <= y0; }
 };

@@ -25,7 +25,8 @@ Line line_from(const Layout_Item* items, std::size_t start, std::size_t count, s
     line.size = items[start].size;
     while (line.end < count) {
         const Layout_Item& next = items[line.end];
-        const bool fits = per_line == 0 ? line.size.x + gap + next.size.x <= width + 1e-3f : line.end - start < per_line;
+        const bool fits =
+            per_line == 0 ? line.size.x + gap + next.size.x <= width + 1e-3f : line.end - start < per_line;
         if (!fits) break;
         line.size.x += gap + next.size.x;
         line.size.y = std::max(line.size.y, next.size.y);

@@ -70,7 +70,8 @@ void shape(const std::string& text, const Font& font, std::vector<Text::Cache::S
 int measure(const std::vector<Text::Cache::Shaped>& s, int begin, int end) {
     while (end > begin && is_space(s[static_cast<std::size_t>(end - 1)].codepoint)) --end;
     int w = 0;
-    for (int i = begin; i < end; ++i) w += s[static_cast<std::size_t>(i)].advance + (i > begin ? s[static_cast<std::size_t>(i)].kern : 0);
+    for (int i = begin; i < end; ++i)
+        w += s[static_cast<std::size_t>(i)].advance + (i > begin ? s[static_cast<std::size_t>(i)].kern : 0);
     return w;
 }
 
@@ -109,7 +110,8 @@ void break_lines(const std::vector<Text::Cache::Shaped>& s, float max_width, std
             while (resume < i && is_space(s[static_cast<std::size_t>(resume)].codepoint)) ++resume;
             begin = resume;
             pen = 0;
-            for (int k = begin; k < i; ++k) pen += s[static_cast<std::size_t>(k)].advance + (k > begin ? s[static_cast<std::size_t>(k)].kern : 0);
+            for (int k = begin; k < i; ++k)
+                pen += s[static_cast<std::size_t>(k)].advance + (k > begin ? s[static_cast<std::size_t>(k)].kern : 0);
             continue;  // the same character again, on the new line
         }
         pen = next;
@@ -149,7 +151,8 @@ bool layout_at(Text::Cache& c, const Font& font, int size, const Vec2& box) {
 bool same_inputs(const Text& t, const Text::Cache& c, const Font& font, const Font_Atlas& atlas, const Vec2& box) {
     return c.valid && c.font == &font && c.font_size == t.font_size && c.min_size == t.min_size &&
            c.max_size == t.max_size && c.best_fit == t.best_fit && c.wrap == t.wrap && c.alignment == t.alignment &&
-           c.line_spacing == t.line_spacing && c.box == box && c.atlas_generation == atlas.generation() && c.text == t.text;
+           c.line_spacing == t.line_spacing && c.box == box && c.atlas_generation == atlas.generation() &&
+           c.text == t.text;
 }
 
 bool build_quads(Text::Cache& c, const Font& font, Font_Atlas& atlas) {
@@ -162,7 +165,8 @@ bool build_quads(Text::Cache& c, const Font& font, Font_Atlas& atlas) {
     const float per_pixel = static_cast<float>(c.used_size) / static_cast<float>(c.baked_px);
     for (std::size_t l = 0; l < c.lines.size(); ++l) {
         const Text::Cache::Line& line = c.lines[l];
-        const float baseline = top - static_cast<float>(font.ascent()) * m.scale - static_cast<float>(l) * m.line_height;
+        const float baseline =
+            top - static_cast<float>(font.ascent()) * m.scale - static_cast<float>(l) * m.line_height;
         float pen = (c.box.x - static_cast<float>(line.width) * m.scale) * h_factor;
         for (int i = line.begin; i < line.end; ++i) {
             const Text::Cache::Shaped& s = c.shaped[static_cast<std::size_t>(i)];
@@ -172,8 +176,10 @@ bool build_quads(Text::Cache& c, const Font& font, Font_Atlas& atlas) {
                 if (!g) return false;
                 if (!g->empty()) {
                     Glyph_Quad q;
-                    q.min = Vec2(pen + static_cast<float>(g->left) * per_pixel, baseline - static_cast<float>(g->bottom) * per_pixel);
-                    q.max = Vec2(pen + static_cast<float>(g->right) * per_pixel, baseline - static_cast<float>(g->top) * per_pixel);
+                    q.min = Vec2(pen + static_cast<float>(g->left) * per_pixel,
+                                 baseline - static_cast<float>(g->bottom) * per_pixel);
+                    q.max = Vec2(pen + static_cast<float>(g->right) * per_pixel,
+                                 baseline - static_cast<float>(g->top) * per_pixel);
                     q.atlas_x0 = g->x0;
                     q.atlas_y0 = g->y0;
                     q.atlas_x1 = g->x1;

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/object.h"
-#include "platform/ui/layout.h"
 #include "platform/scene.h"
+#include "platform/ui/layout.h"
 
 namespace deuce {
 
@@ -66,7 +66,8 @@ Widget* placed_widget(const Object& object) {
 }  // namespace
 
 float Canvas::scale_factor(const Vec2& screen_size) const {
-    if (reference_resolution.x <= 0.0f || reference_resolution.y <= 0.0f || screen_size.x <= 0.0f || screen_size.y <= 0.0f)
+    if (reference_resolution.x <= 0.0f || reference_resolution.y <= 0.0f || screen_size.x <= 0.0f ||
+        screen_size.y <= 0.0f)
         return 1.0f;
     const float log_w = std::log2(screen_size.x / reference_resolution.x);
     const float log_h = std::log2(screen_size.y / reference_resolution.y);

@@ -17,8 +17,8 @@ struct Ui_Node {
     // Screen pixels = origin + scale * local units.
     Vec2 origin{0.0f};
     Vec2 scale{1.0f};
-    Ui_Rect local;   // the object's rectangle in its own units
-    Ui_Rect screen;  // the same in screen pixels
+    Ui_Rect local;                   // the object's rectangle in its own units
+    Ui_Rect screen;                  // the same in screen pixels
     float alpha = 1.0f;              // product of the canvas groups above
     bool group_interactable = true;  // every group above allows buttons
     bool hittable = true;            // every group above blocks raycasts and shows something

@@ -1,7 +1,7 @@
 // What the page and its browser test may ask the running engine: the scene, an object by name or path
-// (active, world position, on-screen rectangle, whether a control takes taps, opacity, text) and a stored preference. Answers are one line of
-// JSON; they only read, but for a download the test starts through the game's own downloads. The window
-// driver hands the page the engine's address at start-up.
+// (active, world position, on-screen rectangle, whether a control takes taps, opacity, text) and a stored preference.
+// Answers are one line of JSON; they only read, but for a download the test starts through the game's own downloads.
+// The window driver hands the page the engine's address at start-up.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -61,7 +61,8 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* deuce_probe_engine(deuce::Engine* engine, void* answer) {
     using namespace deuce;
     char line[256];
-    std::snprintf(line, sizeof line, "{\"scene\":%d,\"frames\":%llu,\"width\":%.0f,\"height\":%.0f,\"persistent\":%s,\"sounding\":%s}",
+    std::snprintf(line, sizeof line,
+                  "{\"scene\":%d,\"frames\":%llu,\"width\":%.0f,\"height\":%.0f,\"persistent\":%s,\"sounding\":%s}",
                   engine->scene_index(), static_cast<unsigned long long>(engine->frames()),
                   static_cast<double>(engine->screen_size().x), static_cast<double>(engine->screen_size().y),
                   engine->prefs().persistent() ? "true" : "false", engine->audio().mixing() ? "true" : "false");

@@ -85,7 +85,8 @@ std::vector<Intro_Case> intro_cases() {
     std::vector<Intro_Case> out;
     for (int voice : {0, 1})
         for (int type : {0, 1})
-            for (Service_Player first : {Service_Player::Player, Service_Player::AI}) out.push_back({voice, type, first});
+            for (Service_Player first : {Service_Player::Player, Service_Player::AI})
+                out.push_back({voice, type, first});
     return out;
 }
 

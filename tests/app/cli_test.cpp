@@ -87,9 +87,9 @@ TEST(Cli, ArgumentsExitStatusesAndMessages) {
 TEST(Cli, ScreenshotThatCannotBeWrittenFailsInOneLine) {
     // /dev/full takes the open and refuses every write, as a full disk does.
     Temp_Dir dir;
-    const Run_Result r = run_deuce({"--data-dir", (dir.path() / "data").string(), "--screenshot", "/dev/full",
-                                    "--scene", "1", "--size", "64x36"},
-                                   dir);
+    const Run_Result r = run_deuce(
+        {"--data-dir", (dir.path() / "data").string(), "--screenshot", "/dev/full", "--scene", "1", "--size", "64x36"},
+        dir);
     EXPECT_EQ(r.status, 1) << r.err;
     // The log's own lines ("[info] ...") go to the same stream; the game says it in one line.
     int said = 0;

@@ -56,7 +56,8 @@ TEST_F(Install, PutsTheGameItsAssetsTheDesktopEntryAndTheIconInTheUsualPlaces) {
     for (const char* line : {"[Desktop Entry]\n", "Type=Application\n", "Name=Deuce\n", "Exec=deuce\n", "Icon=deuce\n",
                              "Categories=Game;SportsGame;\n"})
         EXPECT_NE(entry.find(line), std::string::npos) << line;
-    const std::pair<int, int> icon = png_size(prefix() / "share" / "icons" / "hicolor" / "256x256" / "apps" / "deuce.png");
+    const std::pair<int, int> icon =
+        png_size(prefix() / "share" / "icons" / "hicolor" / "256x256" / "apps" / "deuce.png");
     EXPECT_EQ(icon.first, 256);
     EXPECT_EQ(icon.second, 256);
 }
@@ -72,7 +73,8 @@ TEST_F(Install, TheInstalledGameRunsTheMenuFromItsOwnTree) {
 
     // With a scene taken out of the installed tree the game must fail: it reads no other tree.
     fs::remove(assets() / "scenes" / "main_menu.xml");
-    const Child_Result missing = run_game({"--headless", "--scene", "1", "--frames", "30", "--data-dir", data.string()});
+    const Child_Result missing =
+        run_game({"--headless", "--scene", "1", "--frames", "30", "--data-dir", data.string()});
     EXPECT_NE(missing.status, 0);
     EXPECT_NE(missing.err.find("scene 1"), std::string::npos) << missing.err;
 }

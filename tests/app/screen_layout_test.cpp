@@ -7,14 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
-#include <thread>
 #include <vector>
 
 #include "platform/audio.h"
@@ -39,9 +37,9 @@ constexpr float text_slack = 2.0f;
 struct Screen {
     const char* name;
     int scene;
-    double settle;                      // game seconds after the scene opens
-    std::vector<const char*> taps;      // controls tapped to get there, in order
-    std::vector<const char*> show;      // overlays switched on directly (their own flow is tested elsewhere)
+    double settle;                  // game seconds after the scene opens
+    std::vector<const char*> taps;  // controls tapped to get there, in order
+    std::vector<const char*> show;  // overlays switched on directly (their own flow is tested elsewhere)
     std::vector<const char*> hide;
     std::vector<std::pair<const char*, const char*>> apart;  // widgets that must not overlap
     // Parents whose shown controls must sit packed, leaving no hole where a hidden one would be.
@@ -52,7 +50,6 @@ struct Screen {
     // A panel over the whole screen: only its own controls can be tapped, so only they are judged.
     const char* modal = nullptr;
 };
-
 
 const char* const scoreboard = "UI/Scoreboard/Panel";
 const char* const pause_button = "UI/InGame_UI/Button_Pause";
@@ -92,15 +89,7 @@ void coins_video_peak(Frontend_Fixture& f) {
 }
 void single_match(Frontend_Fixture& f) { f.prefs().write_int("Match_Type", 0); }
 // The main menu once the promotion panel has its game (from the shipped feed, read in the background).
-void promotion_shown(Frontend_Fixture& f) {
-    const Canvas_Group* panel = f.get<Canvas_Group>("Canvas_Menu/Panel_Main_Menu/Promo_Canvas/Promo_Panel");
-    ASSERT_TRUE(panel);
-    for (int frame = 0; frame < 600 && panel->alpha < 1.0f; ++frame) {
-        f.step();
-        if (f.engine().downloads().active() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    ASSERT_EQ(panel->alpha, 1.0f) << "the promotion panel never showed";
-}
+void promotion_shown(Frontend_Fixture& f) { ASSERT_TRUE(f.promotion_shown()) << "the promotion panel never showed"; }
 void player_of_country_7(Frontend_Fixture& f) { f.prefs().write_int("Country_Player", 7); }
 void next_match_hidden(Frontend_Fixture& f) { f.object(result_next)->set_active(false); }
 
@@ -109,14 +98,26 @@ const std::vector<Screen>& screens() {
         {"splash", 0, 0.6, {}, {}, {}, {}},
         {"menu", 1, 0.0, {}, {}, {}, {}},
         {"match type", 1, 0.0, {"Canvas_Menu/Panel_Main_Menu/Button_Play"}, {}, {}, {}},
-        {"difficulty", 1, 0.0,
+        {"difficulty",
+         1,
+         0.0,
          {"Canvas_Menu/Panel_Main_Menu/Button_Play",
-          "Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Single"}, {}, {}, {}},
+          "Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Single"},
+         {},
+         {},
+         {}},
         {"menu, single match", 1, 0.0, {}, {}, {}, {}, {}, single_match},
         {"menu with the promotion panel", 1, 0.0, {}, {}, {}, {}, {}, nullptr, promotion_shown},
         {"menu with the promotion panel, single match", 1, 0.0, {}, {}, {}, {}, {}, single_match, promotion_shown},
         {"ladder", 1, 0.0, {to_ladder[0], to_ladder[1]}, {}, {}, {}, {ladder_grid}},
-        {"ladder, a player of country 7", 1, 0.0, {to_ladder[0], to_ladder[1]}, {}, {}, {}, {ladder_grid},
+        {"ladder, a player of country 7",
+         1,
+         0.0,
+         {to_ladder[0], to_ladder[1]},
+         {},
+         {},
+         {},
+         {ladder_grid},
          player_of_country_7},
         {"store gear", 3, 0.0, {"Canvas_Store/Tabs/Tab_Gear"}, {}, {}, {}},
         {"store team", 3, 0.0, {"Canvas_Store/Tabs/Tab_Team"}, {}, {}, {}},
@@ -124,17 +125,38 @@ const std::vector<Screen>& screens() {
         {"store gear, video ready", 3, 2.0, {"Canvas_Store/Tabs/Tab_Gear"}, {}, {}, {}, {}, video_ready, pulse_peak},
         {"store team, video ready", 3, 2.0, {"Canvas_Store/Tabs/Tab_Team"}, {}, {}, {}, {}, video_ready, pulse_peak},
         {"store court, video ready", 3, 2.0, {"Canvas_Store/Tabs/Tab_Court"}, {}, {}, {}, {}, video_ready, pulse_peak},
-        {"store, not enough coins", 3, 2.0, {too_dear[0], too_dear[1], too_dear[2]}, {}, {}, {}, {}, video_ready,
-         coins_video_peak, coins_panel},
+        {"store, not enough coins",
+         3,
+         2.0,
+         {too_dear[0], too_dear[1], too_dear[2]},
+         {},
+         {},
+         {},
+         {},
+         video_ready,
+         coins_video_peak,
+         coins_panel},
         {"match intro", 2, 2.0, {}, {}, {}, {}},
-        {"match play", 2, 6.0, {}, {}, {},
-         {{scoreboard, pause_button}, {scoreboard, hint}, {hint, pause_button}}},
-        {"replay", 2, 6.0, {}, {"UI/Panel_Replay"}, {"UI/InGame_UI"},
+        {"match play", 2, 6.0, {}, {}, {}, {{scoreboard, pause_button}, {scoreboard, hint}, {hint, pause_button}}},
+        {"replay",
+         2,
+         6.0,
+         {},
+         {"UI/Panel_Replay"},
+         {"UI/InGame_UI"},
          {{scoreboard, replay_banner}, {replay_banner, skip_button}}},
         {"pause", 2, 6.0, {}, {"Canvas_Pause"}, {}, {{pause_card, scoreboard}}},
         {"result", 2, 6.0, {}, {"Canvas_WinLose"}, {"UI/InGame_UI"}, {{result_card, scoreboard}}},
-        {"result without a next match", 2, 6.0, {}, {"Canvas_WinLose"}, {"UI/InGame_UI"}, {{result_card, scoreboard}},
-         {result_buttons}, nullptr, next_match_hidden},
+        {"result without a next match",
+         2,
+         6.0,
+         {},
+         {"Canvas_WinLose"},
+         {"UI/InGame_UI"},
+         {{result_card, scoreboard}},
+         {result_buttons},
+         nullptr,
+         next_match_hidden},
         {"extra time offer", 2, 6.0, {}, {"UI/Panel_Prompt"}, {"UI/InGame_UI"}, {}},
         {"extra time granted", 2, 6.0, {}, {"UI/Panel_Ok"}, {"UI/InGame_UI"}, {}},
     };
@@ -244,7 +266,8 @@ private:
         }
         if (lo.x < -text_slack || lo.y < -text_slack || hi.x > run.box.x + text_slack || hi.y > run.box.y + text_slack)
             problems.push_back("text runs out of its box: " + o.path() + " \"" + t.text + "\" needs " +
-                               rect_text(hi - glm::min(lo, Vec2(0.0f))) + " in " + rect_text(run.box) + " (" + std::to_string(run.line_count) + " lines)");
+                               rect_text(hi - glm::min(lo, Vec2(0.0f))) + " in " + rect_text(run.box) + " (" +
+                               std::to_string(run.line_count) + " lines)");
     }
 
     Vec2 screen_;

@@ -19,11 +19,11 @@ TEST(Screenshot_When, TheResultScreenOfAnAutoplayedMatchIsPhotographedOnceItShow
     Temp_Dir dir;
     const std::filesystem::path shot = dir.path() / "result.png";
     const std::filesystem::path data = dir.path() / "data";
-    const Child_Result r = run_child(DEUCE_BINARY,
-                                     {"--screenshot", shot.string(), "--scene", "2", "--autoplay", "--seed", "3",
-                                      "--when", "Canvas_WinLose", "--at", "0.5", "--size", "320x180", "--data-dir",
-                                      data.string()},
-                                     dir.path());
+    const Child_Result r =
+        run_child(DEUCE_BINARY,
+                  {"--screenshot", shot.string(), "--scene", "2", "--autoplay", "--seed", "3", "--when",
+                   "Canvas_WinLose", "--at", "0.5", "--size", "320x180", "--data-dir", data.string()},
+                  dir.path());
     if (r.status != 0 && r.err.find("OpenGL") != std::string::npos) GTEST_SKIP() << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("SCREENSHOT " + shot.string() + " 320x180"), std::string::npos) << r.out;

@@ -54,9 +54,8 @@ std::map<std::string, std::string> stats_figures(const std::string& line) {
         const char* name;
         int decimals;
     };
-    const Field fields[] = {{"frames", 0},        {"sim_seconds", 2},   {"wall_seconds", 3},
-                            {"frame_us_mean", 1}, {"frame_us_p99", 1},  {"frame_us_max", 1},
-                            {"allocs_steady", 0}, {"peak_rss_kb", 0}};
+    const Field fields[] = {{"frames", 0},       {"sim_seconds", 2},  {"wall_seconds", 3},  {"frame_us_mean", 1},
+                            {"frame_us_p99", 1}, {"frame_us_max", 1}, {"allocs_steady", 0}, {"peak_rss_kb", 0}};
     std::istringstream in(line);
     std::string token;
     if (!(in >> token) || token != "STATS") return {};
@@ -130,7 +129,8 @@ TEST(Stats, AutoplayedMatchesMakeNoHeapAllocationsInSteadyFrames) {
 
 TEST(Stats, NoFiguresUnlessAsked) {
     Temp_Dir dir;
-    const Run_Result r = run_deuce({"--headless", "--scene", "2", "--frames", "30", "--data-dir", dir.path().string()}, dir);
+    const Run_Result r =
+        run_deuce({"--headless", "--scene", "2", "--frames", "30", "--data-dir", dir.path().string()}, dir);
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.out.find("STATS"), std::string::npos) << r.out;
 }

@@ -1,11 +1,12 @@
 // The timing probe: its estimate, a run started by the space key with its batches, counts and
 // measured time, a second start beside the first, and empty batches that never finish.
+#include "effects/delete_calculation.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/game_components.h"
-#include "effects/delete_calculation.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/prefs.h"

@@ -32,8 +32,10 @@ TEST(Ground_Shadow, FollowsTheBallOnTheCourtShrinkingAsItRisesAndHidesWithIt) {
         float height;  // metres above the ground
         float scale;   // of the full size
     };
-    const Case cases[] = {{gs->Ground_Y, 1.0f}, {gs->Ground_Y + gs->Fade_Height * 0.5f, (1.0f + gs->Min_Scale) * 0.5f},
-                          {gs->Ground_Y + gs->Fade_Height, gs->Min_Scale}, {gs->Ground_Y + 3.0f * gs->Fade_Height, gs->Min_Scale}};
+    const Case cases[] = {{gs->Ground_Y, 1.0f},
+                          {gs->Ground_Y + gs->Fade_Height * 0.5f, (1.0f + gs->Min_Scale) * 0.5f},
+                          {gs->Ground_Y + gs->Fade_Height, gs->Min_Scale},
+                          {gs->Ground_Y + 3.0f * gs->Fade_Height, gs->Min_Scale}};
     Rigid_Body* body = ball->get<Rigid_Body>();
     body->set_kinematic(true);
     for (const Case& c : cases) {

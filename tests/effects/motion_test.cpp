@@ -83,7 +83,7 @@ TEST_F(Motion, ObjectsTurnAboutTheVerticalAtTheirRateAndKeepTheirTiltAndRoll) {
     t.step();
     EXPECT_NEAR(euler("Turner").y, 351.5f, 0.01f);  // the first frame turns too
     const Vec3 back_start = euler("Turner_Back");
-    t.step(60);  // one second
+    t.step(60);                                    // one second
     EXPECT_NEAR(euler("Turner").y, 81.5f, 0.01f);  // 351.5 + 90, read back in [0, 360)
     const Vec3 back = euler("Turner_Back");
     EXPECT_NEAR(back.y, std::fmod(back_start.y - 45.0f + 360.0f, 360.0f), 0.01f);

@@ -9,9 +9,9 @@
 #include "frontend/racket_selection.h"
 #include "frontend/stadium_selection.h"
 #include "frontend/weather_system.h"
+#include "game/main_camera.h"
 #include "match/countries_list.h"
 #include "match/game_manager.h"
-#include "match/main_camera.h"
 #include "platform/image.h"
 #include "platform/light.h"
 #include "platform/material.h"
@@ -249,7 +249,8 @@ TEST(Appliers_In_Scenes, ATournamentMatchContinuedAfterAVideoKeepsItsWeatherAndS
         EXPECT_EQ(find_render_settings(f.scene())->sky, weather->Mat_Sky[static_cast<std::size_t>(sky)]);
         EXPECT_EQ(f.get<Light>("Sun")->color, light);
         EXPECT_EQ(stadium->Current_Stadium, court);
-        EXPECT_EQ(stadium->Stadium_Ground->shared_material().texture, stadium->Tex_Ground[static_cast<std::size_t>(court)]);
+        EXPECT_EQ(stadium->Stadium_Ground->shared_material().texture,
+                  stadium->Tex_Ground[static_cast<std::size_t>(court)]);
     }
 }
 

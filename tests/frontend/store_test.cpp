@@ -411,9 +411,9 @@ TEST_F(Store, AStadiumOnlyPreviewedNeverDressesTheMenuAfterTheStore) {
     // shows after the store is the player's chosen stadium, not the last one looked at.
     struct Visit {
         const char* what;
-        int steps;      // arrow taps on the stadium card
-        bool choose;    // then the choose control (the stadium is owned)
-        int expected;   // the stadium the menu shows
+        int steps;     // arrow taps on the stadium card
+        bool choose;   // then the choose control (the stadium is owned)
+        int expected;  // the stadium the menu shows
     };
     const Visit visits[] = {{"previewed only", 2, false, 1}, {"previewed and chosen", 2, true, 3}};
     for (const Visit& v : visits) {

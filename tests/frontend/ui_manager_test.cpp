@@ -15,8 +15,8 @@
 #include "rally/input_script.h"
 #include "services/video_ad_game.h"
 #include "support/frontend_fixture.h"
-#include "support/match_fixture.h"
 #include "support/log_capture.h"
+#include "support/match_fixture.h"
 
 namespace deuce {
 namespace {
@@ -277,7 +277,6 @@ TEST_F(In_Match, TheResultOverlayLeadsToTheMenuAndTheStore) {
         EXPECT_EQ(f.engine().scene_index(), c.scene);
     }
 }
-
 
 // A finished match left before its result screen: from the pause overlay (its control is live again
 // once the last replay is over) or after the focus was lost during that replay. Whatever the way

@@ -1,7 +1,8 @@
 // The scene indices the game loads by name stand for the files at those places of build.txt.
+#include "game/scenes.h"
+
 #include <gtest/gtest.h>
 
-#include "game/scenes.h"
 #include "support/engine_fixture.h"
 
 namespace deuce {

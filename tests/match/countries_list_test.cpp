@@ -31,8 +31,8 @@ TEST(CountriesList, BadLinesAreReportedWithTheirLineAndSkipped) {
         std::ofstream out(file);
         out << "# code\tname\tspoken\tflag\n"
             << "0\tUSA\tUnited States\tfill #fff\n"
-            << "x\tNOWHERE\n"        // line 3: no code
-            << "2\t\tEmpty\n"        // line 4: no name
+            << "x\tNOWHERE\n"  // line 3: no code
+            << "2\t\tEmpty\n"  // line 4: no name
             << "1\tCANADA\tCanada\r\n";
     }
     Log_Capture logs("match");

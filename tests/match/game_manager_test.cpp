@@ -149,8 +149,8 @@ TEST(GameManagerStart, SceneDelaysLetTheReplayTakeOverAtTheRightTime) {
 TEST(GameManagerStart, MissingPartnersAreNamedAndTheControllerStaysIdle) {
     Match_Fixture f;
     std::string error;
-    ASSERT_TRUE(f.engine().load_scene_file_now(std::string(DEUCE_TEST_DATA) + "/scenes/match_without_partners.xml", 2,
-                                               error))
+    ASSERT_TRUE(
+        f.engine().load_scene_file_now(std::string(DEUCE_TEST_DATA) + "/scenes/match_without_partners.xml", 2, error))
         << error;
     f.run_for(2.0);
     Game_Manager* gm = main_camera_component<Game_Manager>(f.engine().scene());

@@ -25,9 +25,9 @@ constexpr double frame = 1.0 / 60.0;
 
 struct Pop {
     std::string sound;
-    double seen;          // first frame it existed
-    double gone = -1.0;   // first frame it did not
-    bool played = false;  // its source sounded
+    double seen;               // first frame it existed
+    double gone = -1.0;        // first frame it did not
+    bool played = false;       // its source sounded
     std::uint64_t object = 0;  // which sound object showed it
 };
 
@@ -48,8 +48,7 @@ public:
                 pops.push_back(Pop{o->name(), now});
                 pops.back().object = key;
             }
-            if (const Sound_Source* s = o->get<Sound_Source>(); s && s->is_playing())
-                pops[showing_[key]].played = true;
+            if (const Sound_Source* s = o->get<Sound_Source>(); s && s->is_playing()) pops[showing_[key]].played = true;
         }
         for (std::map<std::uint64_t, std::size_t>::iterator it = showing_.begin(); it != showing_.end();) {
             if (present.count(it->first)) {

@@ -111,9 +111,15 @@ TEST_F(Scoring, DeuceOnlyFromThirtyForty) {
         const char* call;
     };
     const Case cases[] = {
-        {"PPAAA" "P", "GREAT BRITAIN 40", "Play_Voice_Score 4"},  // 30-40, the trailing player levels
-        {"AAPPP" "A", "FRANCE 40", "Play_Voice_Score 4"},         // 40-30, the trailing opponent levels
-        {"PPA" "P", "GREAT BRITAIN 40", "Play_Voice_Score 13 2"}, // 30-15 to 40-15: an ordinary forty
+        {"PPAAA"
+         "P",
+         "GREAT BRITAIN 40", "Play_Voice_Score 4"},  // 30-40, the trailing player levels
+        {"AAPPP"
+         "A",
+         "FRANCE 40", "Play_Voice_Score 4"},  // 40-30, the trailing opponent levels
+        {"PPA"
+         "P",
+         "GREAT BRITAIN 40", "Play_Voice_Score 13 2"},  // 30-15 to 40-15: an ordinary forty
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.points);
@@ -189,14 +195,10 @@ TEST_F(Scoring, EveryPointGameAndTheMatchGoToTheLogWithTheScoreAfterIt) {
     for (const Log_Entry& e : f.logs.entries())
         if (e.tag == "match" && e.level == Log_Level::Info) lines.push_back(e.text);
     const std::vector<std::string> want = {
-        "point to the player: 15-0, games 1-0",
-        "point to the opponent: 15-15, games 1-0",
-        "point to the player: 30-15, games 1-0",
-        "point to the opponent: 30-30, games 1-0",
-        "point to the opponent: 30-40, games 1-0",
-        "point to the player: 40-40, games 1-0",
-        "point to the player: Advance-40, games 1-0",
-        "Player won the match",
+        "point to the player: 15-0, games 1-0",       "point to the opponent: 15-15, games 1-0",
+        "point to the player: 30-15, games 1-0",      "point to the opponent: 30-30, games 1-0",
+        "point to the opponent: 30-40, games 1-0",    "point to the player: 40-40, games 1-0",
+        "point to the player: Advance-40, games 1-0", "Player won the match",
         "game and match to the player: games 2-0",
     };
     EXPECT_EQ(lines, want);
@@ -325,11 +327,11 @@ TEST_F(Scoring, DoubleFaultThatEndsAGameGoesToTheReplay) {
     play("AAA");  // 0-40
     ASSERT_TRUE(f.wait_for_serve());
     ASSERT_TRUE(f.serve_into(f.gm().serviceSide_Player == Service_Side::Right ? "Fault_Detector_Player/Box_Left"
-                                                                               : "Fault_Detector_Player/Box_Right"));
+                                                                              : "Fault_Detector_Player/Box_Right"));
     ASSERT_TRUE(f.wait_for_serve());
     const int serves = f.voice_calls.count("Play_Service_Sound");
     ASSERT_TRUE(f.serve_into(f.gm().serviceSide_Player == Service_Side::Right ? "Fault_Detector_Player/Box_Left"
-                                                                               : "Fault_Detector_Player/Box_Right"));
+                                                                              : "Fault_Detector_Player/Box_Right"));
     const double point = f.banner_calls.last("Show_Notification")->time;
     EXPECT_EQ(f.banner_text(), "GAME FRANCE");
     EXPECT_EQ(f.gm().Games_AI, 1);
@@ -351,9 +353,9 @@ TEST(MatchEnd, ResultScreenOrVideoOffer) {
         bool player_wins;
         bool video_ready;
         bool asked_already;
-        bool offer;       // the extra-time prompt instead of a result screen
+        bool offer;  // the extra-time prompt instead of a result screen
         const char* screen;
-        double delay;     // from the end of the replay to the screen
+        double delay;  // from the end of the replay to the screen
     };
     const Case cases[] = {
         {"won", true, true, false, false, "Show_Win", 2.0},
@@ -428,8 +430,8 @@ TEST(MatchEnd, AServiceSetterAfterTheMatchSwitchesNothingOn) {
     racket.set_position(Vec3(2.0f, 0.9f, -9.0f));
     const bool player_group = f.object("Fault_Detector_Player").active();
     const bool ai_group = f.object("Fault_Detector_AI").active();
-    for (void (Game_Manager::*setter)() : {&Game_Manager::Set_Game_Status_Service_Player,
-                                           &Game_Manager::Set_Game_Status_Service_AI}) {
+    for (void (Game_Manager::*setter)() :
+         {&Game_Manager::Set_Game_Status_Service_Player, &Game_Manager::Set_Game_Status_Service_AI}) {
         (gm.*setter)();
         f.run_for(1.0);
         EXPECT_TRUE(gm.GameStatus == Game_State::Service_Player || gm.GameStatus == Game_State::Service_AI);

@@ -5,11 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "announcer/voice_system.h"
-
 #include "match/check_service_fault.h"
 #include "match/game_manager.h"
-#include "platform/object.h"
 #include "match/notification_manager.h"
+#include "platform/object.h"
 #include "platform/physics.h"
 #include "rally/ai_movement.h"
 #include "rally/input_script.h"
@@ -30,7 +29,7 @@ void expect_at(Match_Fixture& f, const char* what, const char* marker) {
 struct Serve {
     Service_Side side;
     const char* ball_spot;
-    const char* left_target;   // where the server's left shot target goes
+    const char* left_target;  // where the server's left shot target goes
     const char* right_target;
 };
 

@@ -125,14 +125,16 @@ void run_match(std::uint64_t seed, Service_Player first, Played& played) {
         }
         if (!game) {
             // After a double fault the same serve is repeated; otherwise the next point is served.
-            serve_due = double_fault ? t + 3.5 : t + 3.0 + gm.Delay_Notification + gm.Delay_Voice + gm.Delay_Resume_Game;
+            serve_due =
+                double_fault ? t + 3.5 : t + 3.0 + gm.Delay_Notification + gm.Delay_Voice + gm.Delay_Resume_Game;
             continue;
         }
         // The replay of the game's end, then the next serve or the result screen.
         const double stop = t + gm.Delay_Stop_Recording;
         ASSERT_TRUE(f.run_until([&] { return f.replay_time(Replay_Status::Recording, t) > 0.0; }, 20.0));
         timings.push_back({"stop recording", stop, f.replay_time(Replay_Status::RecordingStopped, t)});
-        timings.push_back({"prepare replay", stop + gm.Delay_Prepare_Replay, f.replay_time(Replay_Status::ReadyToPlay, t)});
+        timings.push_back(
+            {"prepare replay", stop + gm.Delay_Prepare_Replay, f.replay_time(Replay_Status::ReadyToPlay, t)});
         timings.push_back({"play replay", stop + gm.Delay_Prepare_Replay + gm.Delay_Show_Replay,
                            f.replay_time(Replay_Status::Playing, t)});
         replay_end = f.replay_time(Replay_Status::Recording, t);

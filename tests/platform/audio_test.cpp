@@ -342,7 +342,6 @@ TEST(Audio_Mixer, without_a_device_it_logs_once_and_keeps_the_timing) {
     EXPECT_FALSE(s.is_playing());
 }
 
-
 // --- the end of the mix: the limiter, then the real clips through the mixer ---
 
 struct Limiter_Case {

@@ -22,16 +22,16 @@ TEST(Camera_Fov, NarrowScreensWidenTheViewToKeepTheLeastAngleAcross) {
 
     struct Case {
         Vec2 screen;
-        float least;        // min_horizontal_fov
-        float vertical;     // the angle used
+        float least;     // min_horizontal_fov
+        float vertical;  // the angle used
     };
     const float portrait_vertical = 2.0f * glm::degrees(std::atan(std::tan(glm::radians(30.0f)) * 1280.0f / 720.0f));
     const Case cases[] = {
-        {{1280, 720}, 0.0f, 50.0f},                 // none asked
-        {{1280, 720}, 60.0f, 50.0f},                // 79 degrees across already
-        {{1024, 768}, 60.0f, 50.0f},                // 64 across
-        {{720, 1280}, 0.0f, 50.0f},                 // none asked: 29 across
-        {{720, 1280}, 60.0f, portrait_vertical},    // widened to 60 across
+        {{1280, 720}, 0.0f, 50.0f},               // none asked
+        {{1280, 720}, 60.0f, 50.0f},              // 79 degrees across already
+        {{1024, 768}, 60.0f, 50.0f},              // 64 across
+        {{720, 1280}, 0.0f, 50.0f},               // none asked: 29 across
+        {{720, 1280}, 60.0f, portrait_vertical},  // widened to 60 across
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << " least " << c.least);

@@ -174,8 +174,12 @@ struct Order_Case {
 TEST_F(Clock_Test, DelayedCallsRunInDueOrderWithTiesInSchedulingOrder) {
     const Order_Case cases[] = {
         {"due order", {{"C", 0.75f}, {"A", 0.25f}, {"B", 0.5f}}, {"Timer.A@15", "Timer.B@30", "Timer.C@45"}},
-        {"ties keep scheduling order", {{"B", 0.25f}, {"A", 0.25f}, {"C", 0.25f}}, {"Timer.B@15", "Timer.A@15", "Timer.C@15"}},
-        {"due order within one frame", {{"A", 0.010f}, {"B", 0.005f}, {"C", 0.0f}}, {"Timer.C@1", "Timer.B@1", "Timer.A@1"}},
+        {"ties keep scheduling order",
+         {{"B", 0.25f}, {"A", 0.25f}, {"C", 0.25f}},
+         {"Timer.B@15", "Timer.A@15", "Timer.C@15"}},
+        {"due order within one frame",
+         {{"A", 0.010f}, {"B", 0.005f}, {"C", 0.0f}},
+         {"Timer.C@1", "Timer.B@1", "Timer.A@1"}},
         {"the same call twice runs twice", {{"A", 0.25f}, {"A", 0.25f}}, {"Timer.A@15", "Timer.A@15"}},
         {"the same call at two times", {{"A", 0.5f}, {"A", 0.25f}}, {"Timer.A@15", "Timer.A@30"}},
     };
@@ -194,8 +198,8 @@ TEST_F(Clock_Test, NoDelayFromInsideADelayedCallRunsNextFrame) {
     timer->call_later("Again", 0.0f);
     w->find<Timer>("Parent/Nested")->call_later("Hand_On", 0.0f);
     w->step(4);
-    EXPECT_EQ(w->journal(), (std::vector<std::string>{"Timer.Again@1", "Nested.Hand_On@1", "Timer.Again@2", "Nested.A@2",
-                                                     "Timer.Again@3", "Timer.Again@4"}));
+    EXPECT_EQ(w->journal(), (std::vector<std::string>{"Timer.Again@1", "Nested.Hand_On@1", "Timer.Again@2",
+                                                      "Nested.A@2", "Timer.Again@3", "Timer.Again@4"}));
     EXPECT_EQ(w->clock().pending_calls(), 1);
 }
 
@@ -233,7 +237,8 @@ TEST_F(Clock_Test, DelayedCallsFollowTheirTargetsLife) {
         w->step(10);
         c.act(*w);
         w->step(50);
-        const std::vector<std::string> expected = c.runs ? std::vector<std::string>{"Nested.A@30"} : std::vector<std::string>{};
+        const std::vector<std::string> expected =
+            c.runs ? std::vector<std::string>{"Nested.A@30"} : std::vector<std::string>{};
         EXPECT_EQ(w->journal(), expected);
     }
 }
@@ -309,7 +314,7 @@ TEST_F(Clock_Test, StopAllFromOutsideEndsEverySequenceOfThatBehaviourOnly) {
     EXPECT_EQ(freed, 2);
     w->step(60);
     EXPECT_EQ(w->take_journal(), (std::vector<std::string>{"Seq.a.0@0", "Seq.b.0@0", "Other_Seq.c.0@0", "Seq.b.1@15",
-                                                          "Other_Seq.c.1@30"}));
+                                                           "Other_Seq.c.1@30"}));
     // A stop is not a ban: new sequences run.
     seq->run(steps(*seq, "d", {0.25f}, &freed));
     w->step(15);
@@ -439,7 +444,8 @@ TEST_F(Clock_Test, ManySequencesRunAtOnce) {
     Sequencer& other = *w->find<Sequencer>("Other_Seq");
     for (int i = 0; i < n; ++i) {
         Sequencer& owner = i % 2 ? *seq : other;
-        owner.run(timed(owner, 0.01f * static_cast<float>(i % 50), 0.1f + 0.005f * static_cast<float>(i % 7), &took[i], &freed));
+        owner.run(timed(owner, 0.01f * static_cast<float>(i % 50), 0.1f + 0.005f * static_cast<float>(i % 7), &took[i],
+                        &freed));
     }
     EXPECT_EQ(w->clock().pending_calls(), n);
     w->step(120);

@@ -16,10 +16,8 @@ TEST(Image, ShrinkToFitKeepsTheShapeAndWeighsColoursByOpacity) {
         int expected_height;
     };
     const Case cases[] = {
-        {"wide", 400, 100, 100, 100, 25},
-        {"tall", 30, 300, 60, 6, 60},
-        {"odd ratio", 1000, 333, 256, 256, 85},
-        {"already small enough", 64, 32, 64, 64, 32},
+        {"wide", 400, 100, 100, 100, 25},           {"tall", 30, 300, 60, 6, 60},
+        {"odd ratio", 1000, 333, 256, 256, 85},     {"already small enough", 64, 32, 64, 64, 32},
         {"one pixel high", 4096, 1, 1024, 1024, 1},
     };
     for (const Case& c : cases) {

@@ -14,8 +14,8 @@ struct Step_Case {
 
 TEST(Math, StepTowardMovesAtMostDAndNeverOvershoots) {
     const Step_Case cases[] = {
-        {0, 10, 3, 3},     {10, 0, 3, 7},  {0, 2, 3, 2},     {2, 0, 3, 0},  {5, 5, 1, 5},
-        {-1, -4, 1, -2},   {0, 1, 0, 0},   {0, 1e-7f, 1, 1e-7f},
+        {0, 10, 3, 3}, {10, 0, 3, 7},   {0, 2, 3, 2}, {2, 0, 3, 0},
+        {5, 5, 1, 5},  {-1, -4, 1, -2}, {0, 1, 0, 0}, {0, 1e-7f, 1, 1e-7f},
     };
     for (const Step_Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " -> " << c.b << " by " << c.d);
@@ -30,10 +30,8 @@ TEST(Math, StepTowardAVectorGoesAlongTheStraightLine) {
         Vec3 expected;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {3, 4, 0}, 1, {0.6f, 0.8f, 0}},
-        {{0, 0, 0}, {3, 4, 0}, 5, {3, 4, 0}},
-        {{0, 0, 0}, {3, 4, 0}, 7, {3, 4, 0}},
-        {{1, 1, 1}, {1, 1, 1}, 1, {1, 1, 1}},
+        {{0, 0, 0}, {3, 4, 0}, 1, {0.6f, 0.8f, 0}},  {{0, 0, 0}, {3, 4, 0}, 5, {3, 4, 0}},
+        {{0, 0, 0}, {3, 4, 0}, 7, {3, 4, 0}},        {{1, 1, 1}, {1, 1, 1}, 1, {1, 1, 1}},
         {{1, 2, 3}, {1, 2, -7}, 2.5f, {1, 2, 0.5f}},
     };
     for (const Case& c : cases) {
@@ -44,13 +42,11 @@ TEST(Math, StepTowardAVectorGoesAlongTheStraightLine) {
 
 TEST(Math, StepTowardAnAngleTakesTheShorterArc) {
     const Step_Case cases[] = {
-        {350, 10, 5, 355},  // across 360 upward
-        {10, 350, 5, 5},    // across 0 downward
-        {350, 10, 30, 370},  // arrives: the same direction as 10
-        {0, 90, 10, 10},    {90, 0, 10, 80},
-        {0, 270, 10, -10},  // 270 is 90 away the other way
-        {45, 45, 1, 45},
-        {720, 10, 5, 5},  // whole turns do not count
+        {350, 10, 5, 355},                                       // across 360 upward
+        {10, 350, 5, 5},                                         // across 0 downward
+        {350, 10, 30, 370},                                      // arrives: the same direction as 10
+        {0, 90, 10, 10},    {90, 0, 10, 80}, {0, 270, 10, -10},  // 270 is 90 away the other way
+        {45, 45, 1, 45},    {720, 10, 5, 5},                     // whole turns do not count
     };
     for (const Step_Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " -> " << c.b << " by " << c.d);
@@ -62,7 +58,7 @@ TEST(Math, StepTowardAnAngleTakesTheShorterArc) {
 
 TEST(Math, DeltaAngleIsTheSignedShortestDifference) {
     const Step_Case cases[] = {
-        {0, 90, 0, 90}, {90, 0, 0, -90}, {350, 10, 0, 20}, {10, 350, 0, -20},
+        {0, 90, 0, 90},   {90, 0, 0, -90},   {350, 10, 0, 20}, {10, 350, 0, -20},
         {0, 180, 0, 180}, {0, -180, 0, 180}, {0, 540, 0, 180}, {-720, 1, 0, 1},
     };
     for (const Step_Case& c : cases) {
@@ -74,15 +70,13 @@ TEST(Math, DeltaAngleIsTheSignedShortestDifference) {
 TEST(Math, LerpClampedClampsTToZeroToOne) {
     struct Case {
         float t;
-        float scalar;    // from 2 to 6
-        Vec3 vector;     // from (0, 0, 0) to (2, -4, 8)
-        Color colour;    // from black clear to (1, 0.5, 0, 1)
+        float scalar;  // from 2 to 6
+        Vec3 vector;   // from (0, 0, 0) to (2, -4, 8)
+        Color colour;  // from black clear to (1, 0.5, 0, 1)
     };
     const Case cases[] = {
-        {0.0f, 2, {0, 0, 0}, {0, 0, 0, 0}},
-        {0.25f, 3, {0.5f, -1, 2}, {0.25f, 0.125f, 0, 0.25f}},
-        {1.0f, 6, {2, -4, 8}, {1, 0.5f, 0, 1}},
-        {-3.0f, 2, {0, 0, 0}, {0, 0, 0, 0}},
+        {0.0f, 2, {0, 0, 0}, {0, 0, 0, 0}},     {0.25f, 3, {0.5f, -1, 2}, {0.25f, 0.125f, 0, 0.25f}},
+        {1.0f, 6, {2, -4, 8}, {1, 0.5f, 0, 1}}, {-3.0f, 2, {0, 0, 0}, {0, 0, 0, 0}},
         {7.0f, 6, {2, -4, 8}, {1, 0.5f, 0, 1}},
     };
     for (const Case& c : cases) {

@@ -1,9 +1,10 @@
 // The procedural shapes and OBJ models: outward faces in the left-handed world, unit sizes.
+#include "platform/render/mesh_data.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "platform/render/mesh_data.h"
 #include "support/temp_dir.h"
 
 namespace deuce {

@@ -207,8 +207,8 @@ TEST(Physics_Motion, scale_and_child_colliders_shape_a_body) {
 
 struct Return_Case {
     const char* what;
-    float foot_drop;   // the sphere's offset below the body's object (0: on the object itself)
-    float new_radius;  // set while switched off; 0 keeps it
+    float foot_drop;    // the sphere's offset below the body's object (0: on the object itself)
+    float new_radius;   // set while switched off; 0 keeps it
     float rest_height;  // of the body's object, settled on the ground
 };
 

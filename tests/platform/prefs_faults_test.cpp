@@ -183,8 +183,9 @@ TEST(Prefs_Faults, ATableWithoutRowidsKeyedByItsKeysIsSound) {
     Temp_Dir dir;
     {
         Other_Program editor(dir.path() / "prefs.sqlite");
-        ASSERT_TRUE(editor.exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER, ival INTEGER, rval REAL) "
-                                "WITHOUT ROWID; INSERT INTO prefs VALUES('Current_Money', 0, 100, NULL);"));
+        ASSERT_TRUE(
+            editor.exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER, ival INTEGER, rval REAL) "
+                        "WITHOUT ROWID; INSERT INTO prefs VALUES('Current_Money', 0, 100, NULL);"));
     }
     Log_Capture log("prefs");
     Prefs prefs;

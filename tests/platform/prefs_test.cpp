@@ -294,8 +294,7 @@ TEST_F(Prefs_Test, KillDuringSavesLeavesOneWholeSavedGeneration) {
         const int status = child.wait();
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself, status " << status;
         const size_t last_line = reported.rfind('\n', reported.size() - 2);
-        const int last_reported =
-            std::atoi(reported.c_str() + (last_line == std::string::npos ? 0 : last_line + 1));
+        const int last_reported = std::atoi(reported.c_str() + (last_line == std::string::npos ? 0 : last_line + 1));
 
         Prefs prefs;
         prefs.open(data);
@@ -336,8 +335,8 @@ void make_truncated_store(const fs::path& file) {
 void make_foreign_database(const fs::path& file) {
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
-    sqlite3_exec(db, "CREATE TABLE prefs(name TEXT, value TEXT); INSERT INTO prefs VALUES('a', 'b');", nullptr,
-                 nullptr, nullptr);
+    sqlite3_exec(db, "CREATE TABLE prefs(name TEXT, value TEXT); INSERT INTO prefs VALUES('a', 'b');", nullptr, nullptr,
+                 nullptr);
     sqlite3_close(db);
 }
 

@@ -1,5 +1,7 @@
 // Pictures only named (the entries of a list of choices): no pixels until one is shown, the same
 // object once it is, and freed with the scene.
+#include "platform/render_assets.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,7 +10,6 @@
 
 #include "platform/image.h"
 #include "platform/material.h"
-#include "platform/render_assets.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
@@ -36,7 +37,6 @@ protected:
     Temp_Dir root_;
     Test_Engine t_;
 };
-
 
 TEST_F(Render_Assets_Named, OnlyThePictureMadeReadyIsDecodedIntoTheObjectHandedOut) {
     picture("a.png", 6, 3, Color(1, 0, 0, 1));

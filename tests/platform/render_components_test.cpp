@@ -39,7 +39,8 @@ TEST_F(Render_Components, BadValuesAreRefusedWithAMessageNamingTheProblem) {
         {R"(<object name="A"><Mesh_Renderer material="nope"/></object>)", "no material named 'nope'"},
         {R"(<object name="A"><Mesh_Renderer mesh="pyramid"/></object>)", "neither a shape"},
         {R"(<object name="A"><Mesh_Renderer mesh="models/missing.obj"/></object>)", "no model at 'models/missing.obj'"},
-        {R"(<object name="A"><Mesh_Renderer texture="textures/none.png"/></object>)", "no picture at 'textures/none.png'"},
+        {R"(<object name="A"><Mesh_Renderer texture="textures/none.png"/></object>)",
+         "no picture at 'textures/none.png'"},
         {R"(<object name="A"><Render_Settings sky_material="render_bad"/></object>)", "unknown attribute 'shininess'"},
         {R"(<object name="A"><Mesh_Renderer material="../materials/render_shared"/></object>)", "no material named"},
         {R"(<object name="A"><Mesh_Renderer texture_offset="1 2 3"/></object>)", "texture_offset"},
@@ -59,7 +60,8 @@ TEST_F(Render_Components, AuthoredChangesMakeAnOwnCopyAndLeaveTheSharedMaterialA
         <object name="Plain"><Mesh_Renderer mesh="sphere" material="render_shared" cast_shadows="false"/></object>
         <object name="Tinted"><Mesh_Renderer mesh="torus" thickness="0.3" material="render_shared"
                                              color="1 0 0" texture_offset="0 -1"/></object>
-        <object name="Bare"><Mesh_Renderer/></object>)", error))
+        <object name="Bare"><Mesh_Renderer/></object>)",
+                     error))
         << error;
     Mesh_Renderer* plain = t_.find<Mesh_Renderer>("Plain");
     Mesh_Renderer* tinted = t_.find<Mesh_Renderer>("Tinted");

@@ -1,12 +1,12 @@
 // Pixels read back from the off-screen target: what the renderer draws, where, and in what colour.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <sys/wait.h>
 
 #include "platform/camera.h"
 #include "platform/image.h"
@@ -44,8 +44,9 @@ Color centre(const Image& image) { return at(image, Vec2(image.width / 2, image.
 ::testing::AssertionResult close_to(const Color& expected, const Color& actual, float tolerance = 4.0f / 255.0f) {
     for (int i = 0; i < 3; ++i)
         if (std::fabs(expected[i] - actual[i]) > tolerance)
-            return ::testing::AssertionFailure() << "expected (" << expected.r << ", " << expected.g << ", " << expected.b
-                                                 << "), got (" << actual.r << ", " << actual.g << ", " << actual.b << ")";
+            return ::testing::AssertionFailure()
+                   << "expected (" << expected.r << ", " << expected.g << ", " << expected.b << "), got (" << actual.r
+                   << ", " << actual.g << ", " << actual.b << ")";
     return ::testing::AssertionSuccess();
 }
 
@@ -135,7 +136,7 @@ TEST_F(Render_Test, AnAttachedTargetDrawsItsFramesWhileAnotherTargetExists) {
 
 TEST_F(Render_Test, EveryShapeFacesOutwardAndShowsAtTheCentre) {
     // Back faces are culled: a shape wound the wrong way would show its far side or nothing.
-    const Mesh_Shape shapes[] = {Mesh_Shape::Box,   Mesh_Shape::Sphere, Mesh_Shape::Cylinder, Mesh_Shape::Torus,
+    const Mesh_Shape shapes[] = {Mesh_Shape::Box,   Mesh_Shape::Sphere,  Mesh_Shape::Cylinder, Mesh_Shape::Torus,
                                  Mesh_Shape::Plane, Mesh_Shape::Capsule, Mesh_Shape::Quad};
     add_camera(Vec3(0, 0, -3));
     add_settings(Color(0.2f, 0.2f, 0.2f, 1));
@@ -252,8 +253,9 @@ Image quadrant_picture() {
         for (int x = 0; x < 4; ++x) {
             const bool top = y < 2;
             const bool left = x < 2;
-            image.set_pixel(x, y, top ? (left ? Color(1, 0, 0, 1) : Color(0, 1, 0, 1))
-                                      : (left ? Color(0, 0, 1, 1) : Color(1, 1, 0, 1)));
+            image.set_pixel(
+                x, y,
+                top ? (left ? Color(1, 0, 0, 1) : Color(0, 1, 0, 1)) : (left ? Color(0, 0, 1, 1) : Color(1, 1, 0, 1)));
         }
     return image;
 }
@@ -261,7 +263,9 @@ Image quadrant_picture() {
 int differing_pixels(const Image& a, const Image& b) {
     int n = 0;
     for (std::size_t i = 0; i < a.rgba.size(); i += 4)
-        if (std::abs(a.rgba[i] - b.rgba[i]) + std::abs(a.rgba[i + 1] - b.rgba[i + 1]) + std::abs(a.rgba[i + 2] - b.rgba[i + 2]) > 24)
+        if (std::abs(a.rgba[i] - b.rgba[i]) + std::abs(a.rgba[i + 1] - b.rgba[i + 1]) +
+                std::abs(a.rgba[i + 2] - b.rgba[i + 2]) >
+            24)
             ++n;
     return n;
 }
@@ -553,9 +557,9 @@ TEST(Render_Binary, RunsTheWindowedDriverOnSdlsOffscreenVideo) {
     // window does too) from modules unloaded before LeakSanitizer looks, so they cannot be told from
     // ours: this one run goes without the leak check, which every other run of the game keeps.
     Temp_Dir dir;
-    const Binary_Run run = run_binary(
-        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\"",
-        "--scene 2 --frames 30", dir);
+    const Binary_Run run =
+        run_binary("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\"",
+                   "--scene 2 --frames 30", dir);
     if (run.status != 0 && (run.printed.find("cannot open a window") != std::string::npos ||
                             run.printed.find("OpenGL ES 3 context") != std::string::npos))
         GTEST_SKIP() << run.printed;

@@ -14,8 +14,8 @@
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "platform/widgets.h"
-#include "support/engine_fixture.h"
 #include "support/alloc_count.h"
+#include "support/engine_fixture.h"
 #include "support/log_capture.h"
 
 namespace deuce {

@@ -170,7 +170,7 @@ TEST_F(Scene_Loader_Test, AGoodFileBuildsObjectsFieldsAndReferences) {
 
 struct Bad_Case {
     const char* file;
-    int line;  // 0: the message names no line
+    int line;            // 0: the message names no line
     std::string object;  // "" when the fault is not in an object
     std::vector<std::string> says;
 };
@@ -183,7 +183,9 @@ TEST_F(Scene_Loader_Test, EachBadFileFailsWithOneMessageNamingFileObjectAndField
         {"bad_field.xml", 4, "Holder", {"Fields: unknown field 'speeed'"}},
         {"bad_reference.xml", 5, "Holder", {"Fields: field 'target' (object): no object at 'Court/Nett'"}},
         {"bad_type.xml", 4, "Holder", {"Fields: field 'count' (int): bad value 'seven'"}},
-        {"bad_component_reference.xml", 3, "Holder",
+        {"bad_component_reference.xml",
+         3,
+         "Holder",
          {"Fields: field 'partner' (component): object 'Court' has no component of the referenced type"}},
         {"bad_vector.xml", 2, "Holder", {"Fields: field 'offset' (vector): bad value '1 2'"}},
         {"bad_list_item.xml", 2, "Holder", {"Fields: field 'delays' (float list): bad value '0.5; x'"}},
@@ -191,8 +193,14 @@ TEST_F(Scene_Loader_Test, EachBadFileFailsWithOneMessageNamingFileObjectAndField
         {"bad_attribute.xml", 3, "Top/A", {"attribute 'position': bad value '1 2 x'"}},
         {"bad_unknown_attribute.xml", 2, "A", {"unknown attribute 'colour'"}},
         {"bad_no_name.xml", 2, "?", {"an object needs a name"}},
-        {"bad_instance.xml", 4, "Holder", {"instance of 'No_Such_Template': no object template named 'No_Such_Template'"}},
-        {"bad_template_xml.xml", 3, "Holder", {"instance of 'Test_Bad_Xml': ", "templates/Test_Bad_Xml.xml:4: ", "mismatch"}},
+        {"bad_instance.xml",
+         4,
+         "Holder",
+         {"instance of 'No_Such_Template': no object template named 'No_Such_Template'"}},
+        {"bad_template_xml.xml",
+         3,
+         "Holder",
+         {"instance of 'Test_Bad_Xml': ", "templates/Test_Bad_Xml.xml:4: ", "mismatch"}},
         {"no_such_file.xml", 0, "", {"cannot read the file"}},
     };
     for (const Bad_Case& c : cases) {
@@ -248,10 +256,14 @@ struct Spawn_Case {
 TEST_F(Scene_Loader_Test, TemplatesInstantiateAtAPositionAndGoAtTheEndOfTheFrameOrAfterADelay) {
     const Spawn_Case cases[] = {
         {"kept", -1.0f, {"Test_Ball.awake@2", "Test_Ball.enable@2", "Test_Ball.start@3"}, 0},
-        {"destroyed at once: gone at the end of the frame, never started", 0.0f,
-         {"Test_Ball.awake@2", "Test_Ball.enable@2", "Test_Ball.disable@2", "Test_Ball.destroy@2"}, 2},
-        {"destroyed after half a second", 0.5f,
-         {"Test_Ball.awake@2", "Test_Ball.enable@2", "Test_Ball.start@3", "Test_Ball.disable@32", "Test_Ball.destroy@32"},
+        {"destroyed at once: gone at the end of the frame, never started",
+         0.0f,
+         {"Test_Ball.awake@2", "Test_Ball.enable@2", "Test_Ball.disable@2", "Test_Ball.destroy@2"},
+         2},
+        {"destroyed after half a second",
+         0.5f,
+         {"Test_Ball.awake@2", "Test_Ball.enable@2", "Test_Ball.start@3", "Test_Ball.disable@32",
+          "Test_Ball.destroy@32"},
          32},
     };
     for (const Spawn_Case& c : cases) {
@@ -311,7 +323,8 @@ TEST_F(Scene_Loader_Test, AMissingOrBrokenTemplateIsLoggedAndGivesNothing) {
     const int behaviours = t.scene().behaviour_count();
     EXPECT_EQ(t.scene().instantiate(*broken, Vec3(0)), nullptr);
     ASSERT_EQ(log.errors().size(), 1u);
-    EXPECT_NE(log.errors()[0].find("Test_Broken.xml:3: object 'Test_Broken': Probe: unknown field 'nope'"), std::string::npos)
+    EXPECT_NE(log.errors()[0].find("Test_Broken.xml:3: object 'Test_Broken': Probe: unknown field 'nope'"),
+              std::string::npos)
         << log.errors()[0];
     t.step();
     EXPECT_EQ(t.scene().find("Test_Broken"), nullptr);

@@ -156,7 +156,8 @@ Life& life_at(Scene& s, const char* path) { return *s.find_path(path)->get<Life>
 
 TEST_F(Scene_Test, ActivationChangesCallOnEnableAndOnDisable) {
     const Activation_Case cases[] = {
-        {"deactivating a parent disables its subtree", [](Scene& s) { s.find_path("B")->set_active(false); },
+        {"deactivating a parent disables its subtree",
+         [](Scene& s) { s.find_path("B")->set_active(false); },
          {"B.disable", "B1.disable"}},
         {"reactivating it enables them again",
          [](Scene& s) {

@@ -1,7 +1,6 @@
 #include "platform/settings.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <fstream>
@@ -119,9 +118,9 @@ TEST_F(Settings_Files, AddressesReadPlainPathsAsAssets) {
 struct Odd_File {
     const char* what;
     std::function<void(const fs::path& file)> make;
-    double timeout;            // download.timeout afterwards (the authored 30 unless the file sets it)
-    const char* log_has;       // a line of the log says this
-    int most_lines;            // of the settings log, at most
+    double timeout;       // download.timeout afterwards (the authored 30 unless the file sets it)
+    const char* log_has;  // a line of the log says this
+    int most_lines;       // of the settings log, at most
 };
 
 TEST_F(Settings_Files, OddFilesInTheDataDirectoryNeitherHangNorFloodTheLog) {
@@ -131,8 +130,8 @@ TEST_F(Settings_Files, OddFilesInTheDataDirectoryNeitherHangNorFloodTheLog) {
          "not a regular file", 2},
         {"a link to /dev/urandom", [](const fs::path& f) { fs::create_symlink("/dev/urandom", f); }, 30,
          "not a regular file", 2},
-        {"a link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, 30,
-         "not a regular file", 2},
+        {"a link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, 30, "not a regular file",
+         2},
         {"a directory", [](const fs::path& f) { fs::create_directories(f); }, 30, "not a regular file", 2},
         {"a link that leads nowhere", [](const fs::path& f) { fs::create_symlink("/no/such/file", f); }, 30,
          "No such file", 2},
@@ -149,11 +148,13 @@ TEST_F(Settings_Files, OddFilesInTheDataDirectoryNeitherHangNorFloodTheLog) {
          [](const fs::path& f) { write_file(f, "links.channel_page = x\n   download.timeout = 6\n"); }, 6,
          "read overrides", 1},
         {"a section", [](const fs::path& f) { write_file(f, "[download]\ntimeout = 8\n"); }, 8, "read overrides", 1},
-        {"thousands of bad lines", [](const fs::path& f) {
+        {"thousands of bad lines",
+         [](const fs::path& f) {
              std::string text;
              for (int i = 0; i < 5000; ++i) text += "junk\n";
              write_file(f, text + "download.timeout = 9\n");
-         }, 9, "4980 more problems like these; not shown", 22},
+         },
+         9, "4980 more problems like these; not shown", 22},
     };
     for (const Odd_File& c : cases) {
         SCOPED_TRACE(c.what);

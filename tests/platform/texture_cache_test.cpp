@@ -33,9 +33,9 @@ const Color blue(0, 0, 1, 1);
 ::testing::AssertionResult close_to(const Color& expected, const Color& actual) {
     for (int i = 0; i < 3; ++i)
         if (std::fabs(expected[i] - actual[i]) > 4.0f / 255.0f)
-            return ::testing::AssertionFailure() << "expected (" << expected.r << ", " << expected.g << ", "
-                                                 << expected.b << "), got (" << actual.r << ", " << actual.g
-                                                 << ", " << actual.b << ")";
+            return ::testing::AssertionFailure()
+                   << "expected (" << expected.r << ", " << expected.g << ", " << expected.b << "), got (" << actual.r
+                   << ", " << actual.g << ", " << actual.b << ")";
     return ::testing::AssertionSuccess();
 }
 
@@ -171,8 +171,7 @@ TEST_F(Picture_Memory, KeptPicturesOutlastTheSceneAndANamedOneShowsItsNewPixels)
     EXPECT_TRUE(close_to(red, shown(later)));
     EXPECT_TRUE(close_to(green, shown(floor->texture)));
     EXPECT_TRUE(close_to(blue, shown(named))) << "the new pixels, not the old texture";
-    for (const Image* picture : {kept, wall->texture, later, floor->texture, named})
-        EXPECT_TRUE(picture->rgba.empty());
+    for (const Image* picture : {kept, wall->texture, later, floor->texture, named}) EXPECT_TRUE(picture->rgba.empty());
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 // Interface widgets against the engine's real frame loop: layout on several screen shapes, taps
 // through the injected pointer path, text layout and the quads handed to the renderer.
-#include "platform/widgets.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +18,7 @@
 #include "platform/ui/text_layout.h"
 #include "platform/ui_draw.h"
 #include "platform/ui_system.h"
+#include "platform/widgets.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
@@ -147,18 +146,26 @@ TEST_F(Ui_Test, AnchoredWidgetsHoldTheirCornersOnEveryScreenShape) {
         const float f = s.scale;
         const float W = s.w;
         const float H = s.h;
-        expect_rect(te.find<Widget>("Canvas/Top_Left")->screen_rect(), {20 * f, H - 120 * f}, {220 * f, H - 20 * f}, "top left");
-        expect_rect(te.find<Widget>("Canvas/Top_Right")->screen_rect(), {W - 220 * f, H - 120 * f}, {W - 20 * f, H - 20 * f}, "top right");
-        expect_rect(te.find<Widget>("Canvas/Bottom_Left")->screen_rect(), {20 * f, 20 * f}, {220 * f, 120 * f}, "bottom left");
-        expect_rect(te.find<Widget>("Canvas/Bottom_Right")->screen_rect(), {W - 220 * f, 20 * f}, {W - 20 * f, 120 * f}, "bottom right");
-        expect_rect(te.find<Widget>("Canvas/Bottom_Bar")->screen_rect(), {20 * f, 0}, {W - 20 * f, 80 * f}, "bottom bar");
+        expect_rect(te.find<Widget>("Canvas/Top_Left")->screen_rect(), {20 * f, H - 120 * f}, {220 * f, H - 20 * f},
+                    "top left");
+        expect_rect(te.find<Widget>("Canvas/Top_Right")->screen_rect(), {W - 220 * f, H - 120 * f},
+                    {W - 20 * f, H - 20 * f}, "top right");
+        expect_rect(te.find<Widget>("Canvas/Bottom_Left")->screen_rect(), {20 * f, 20 * f}, {220 * f, 120 * f},
+                    "bottom left");
+        expect_rect(te.find<Widget>("Canvas/Bottom_Right")->screen_rect(), {W - 220 * f, 20 * f}, {W - 20 * f, 120 * f},
+                    "bottom right");
+        expect_rect(te.find<Widget>("Canvas/Bottom_Bar")->screen_rect(), {20 * f, 0}, {W - 20 * f, 80 * f},
+                    "bottom bar");
         // Scale 2 about the centre, and the badge inside keeps to the scaled corner.
         const Vec2 c(W / 2, H / 2);
-        expect_rect(te.find<Widget>("Canvas/Centre")->screen_rect(), c - Vec2(100 * f, 50 * f), c + Vec2(100 * f, 50 * f), "centre");
+        expect_rect(te.find<Widget>("Canvas/Centre")->screen_rect(), c - Vec2(100 * f, 50 * f),
+                    c + Vec2(100 * f, 50 * f), "centre");
         const Vec2 corner = c + Vec2(100 * f, 50 * f);
-        expect_rect(te.find<Widget>("Canvas/Centre/Badge")->screen_rect(), corner - Vec2(40 * f, 20 * f), corner, "badge");
+        expect_rect(te.find<Widget>("Canvas/Centre/Badge")->screen_rect(), corner - Vec2(40 * f, 20 * f), corner,
+                    "badge");
         // An object without a widget passes its parent's rectangle on.
-        expect_rect(te.find<Widget>("Canvas/Centre/Holder/Filler")->screen_rect(), c - Vec2(100 * f, 50 * f), c + Vec2(100 * f, 50 * f), "filler");
+        expect_rect(te.find<Widget>("Canvas/Centre/Holder/Filler")->screen_rect(), c - Vec2(100 * f, 50 * f),
+                    c + Vec2(100 * f, 50 * f), "filler");
     }
 }
 
@@ -210,7 +217,8 @@ TEST_F(Ui_Test, LayoutGroupsPlaceTheirShownChildrenInLinesAndCloseUpOverHiddenOn
         SCOPED_TRACE(c.what);
         for (const char* path : c.hidden) te.scene().find_path(std::string("Canvas/") + path)->set_active(false);
         te.step();
-        for (const Placed& p : c.placed) expect_rect(te.find<Widget>(std::string("Canvas/") + p.path)->screen_rect(), p.min, p.max, p.path);
+        for (const Placed& p : c.placed)
+            expect_rect(te.find<Widget>(std::string("Canvas/") + p.path)->screen_rect(), p.min, p.max, p.path);
     }
 }
 
@@ -266,9 +274,11 @@ TEST_F(Ui_Test, ATapGoesToTheFrontMostUsableButtonOrToTheGame) {
         ASSERT_TRUE(te.load("ui_taps.xml"));
         te.step();
         tap(c.at);
-        const std::vector<std::string> expected = c.clicked[0] ? std::vector<std::string>{c.clicked} : std::vector<std::string>{};
+        const std::vector<std::string> expected =
+            c.clicked[0] ? std::vector<std::string>{c.clicked} : std::vector<std::string>{};
         EXPECT_EQ(te.take_journal(), expected);
-        EXPECT_EQ(te.find<Sound_Source>("Ui_Sound")->is_playing(), c.clicked[0] != '\0') << "the tap sound answers a click";
+        EXPECT_EQ(te.find<Sound_Source>("Ui_Sound")->is_playing(), c.clicked[0] != '\0')
+            << "the tap sound answers a click";
         EXPECT_EQ(probe().downs, c.game_sees_it ? 1 : 0);
         EXPECT_EQ(probe().ups, c.game_sees_it ? 1 : 0);
         EXPECT_EQ(probe().held_frames, c.game_sees_it ? 1 : 0);
@@ -407,7 +417,8 @@ std::vector<Ui_Quad> glyphs_only(const std::vector<Ui_Quad>& quads, const Image&
 
 bool inside(const std::vector<Ui_Quad>& quads, const Ui_Rect& r, float slack) {
     for (const Ui_Quad& q : quads)
-        if (q.min.x < r.min.x - slack || q.min.y < r.min.y - slack || q.max.x > r.max.x + slack || q.max.y > r.max.y + slack)
+        if (q.min.x < r.min.x - slack || q.min.y < r.min.y - slack || q.max.x > r.max.x + slack ||
+            q.max.y > r.max.y + slack)
             return false;
     return true;
 }

@@ -7,8 +7,8 @@
 
 #include "match/game_manager.h"
 #include "platform/camera.h"
-#include "platform/math.h"
 #include "platform/input.h"
+#include "platform/math.h"
 #include "platform/object.h"
 #include "rally/input_script.h"
 #include "support/match_fixture.h"

@@ -59,7 +59,8 @@ TEST(Sweep_Serve, AQuickSweepAtAnyMomentOfTheBounceServesInOrFaultsButNeverLoses
         int tries = 0;
         for (int i = 0; i < 10; ++i) {
             const double wait = 0.1 + 0.1 * i;
-            SCOPED_TRACE(testing::Message() << (second_point ? "left" : "right") << " side, sweep after " << wait << " s");
+            SCOPED_TRACE(testing::Message()
+                         << (second_point ? "left" : "right") << " side, sweep after " << wait << " s");
             Match_Fixture f;
             ASSERT_TRUE(f.load_with_server(Service_Player::Player));
             if (second_point) {
@@ -104,10 +105,10 @@ TEST(Serve_Into_Net, IsAFaultAndTheSecondADoubleFault) {
             f.run_for(1.0);
             EXPECT_TRUE(f.logged(c.fault_line));
             const bool double_fault = serve == 1;
-            EXPECT_EQ(f.gm().Score_Player, c.server == Service_Player::AI && double_fault ? Score_Value::Score_15
-                                                                                           : Score_Value::Score_0);
+            EXPECT_EQ(f.gm().Score_Player,
+                      c.server == Service_Player::AI && double_fault ? Score_Value::Score_15 : Score_Value::Score_0);
             EXPECT_EQ(f.gm().Score_AI, c.server == Service_Player::Player && double_fault ? Score_Value::Score_15
-                                                                                           : Score_Value::Score_0);
+                                                                                          : Score_Value::Score_0);
         }
     }
 }

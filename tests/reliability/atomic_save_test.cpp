@@ -10,8 +10,8 @@
 
 #include "frontend/store_script.h"
 #include "frontend/ui_manager.h"
+#include "game/main_camera.h"
 #include "match/game_manager.h"
-#include "match/main_camera.h"
 #include "platform/prefs.h"
 #include "services/video_ad_game.h"
 #include "support/frontend_fixture.h"
@@ -131,7 +131,8 @@ TEST_F(Atomic_Saves, ResultScreensCommitProgressAndCoinsInOneSave) {
 }
 
 TEST_F(Atomic_Saves, TheStoreResetIsOneSave) {
-    stored({{"Current_Money", 5000}, {"IsPurchase_Ball_3", 1}, {"IsPurchase_Country_12", 1}, {"IsPurchase_Weather_9", 1}});
+    stored(
+        {{"Current_Money", 5000}, {"IsPurchase_Ball_3", 1}, {"IsPurchase_Country_12", 1}, {"IsPurchase_Weather_9", 1}});
     ASSERT_TRUE(f.open(3));  // item 0 of each category is now owned and saved
     ASSERT_TRUE(f.load(3));
     Store_Script* store = main_camera_component<Store_Script>(f.scene());

@@ -1,6 +1,7 @@
 // Pictures that the fuzzer found breaking a decoder (a JPEG Huffman table of more than 256 codes
 // wrote past stb_image's tables, damaged scans read before and past them; a 93-byte PNG asked for
-// 2 GB) are refused with a reason, both by the size peek and by the decoder. The inputs are checked in beside this file.
+// 2 GB) are refused with a reason, both by the size peek and by the decoder. The inputs are checked in beside this
+// file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -129,7 +130,8 @@ TEST(Hostile_Pictures, AnEmptyFirstDataChunkStillDecodesOrFailsCleanly) {
 }
 
 TEST(Hostile_Pictures, TheGamesOwnPicturesStillDecode) {
-    const std::filesystem::path corpus = std::filesystem::path(DEUCE_TEST_DATA) / ".." / ".." / "fuzz" / "corpus" / "picture";
+    const std::filesystem::path corpus =
+        std::filesystem::path(DEUCE_TEST_DATA) / ".." / ".." / "fuzz" / "corpus" / "picture";
     int decoded = 0;
     for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(corpus)) {
         std::ifstream in(e.path(), std::ios::binary);

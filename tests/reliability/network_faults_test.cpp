@@ -183,9 +183,10 @@ TEST_F(Promo_Picture, EachFaultLeavesThePanelHiddenWithTheFramesRunning) {
         SCOPED_TRACE(f.name);
         const std::string picture = "/p" + std::to_string(i) + ".png";
         server_.route(picture, f.response);
-        const std::string address = std::string(f.name) == "refused connection"
-                                        ? "http://127.0.0.1:" + std::to_string(Http_Test_Server::closed_port()) + picture
-                                        : server_.url(picture);
+        const std::string address =
+            std::string(f.name) == "refused connection"
+                ? "http://127.0.0.1:" + std::to_string(Http_Test_Server::closed_port()) + picture
+                : server_.url(picture);
         std::string games;
         for (int n = 1; n <= 3; ++n)
             games += "<game id=\"" + std::to_string(n) + "\"><promoText>GAME</promoText><thumbURL>" + address +
@@ -198,9 +199,9 @@ TEST_F(Promo_Picture, EachFaultLeavesThePanelHiddenWithTheFramesRunning) {
         game_.engine().settings().set("promo.feed_web", server_.url(feed_path));
         game_.load("promo_panel.xml");
         int frames = 0;
-        while ((frames < 2 || game_.engine().downloads().active() > 0 ||
-                !game_.find<CrossPromo>("Promo_Panel")->idle()) &&
-               frames < 4000) {
+        while (
+            (frames < 2 || game_.engine().downloads().active() > 0 || !game_.find<CrossPromo>("Promo_Panel")->idle()) &&
+            frames < 4000) {
             game_.step();
             ++frames;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -2,11 +2,11 @@
 // random moments of purchases, match rewards and resets (a CI-sized count; `deuce_faults kill
 // --runs 200` is the full run), a data directory that fills up and one that cannot be written.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 namespace deuce {
 namespace {

@@ -93,8 +93,8 @@ TEST(Soak, ManyAutoplayMatchesInOneProcessFinishWithFlatMemory) {
     const long first = *std::max_element(samples.begin(), samples.begin() + static_cast<long>(quarter));
     const long last = *std::max_element(samples.end() - static_cast<long>(quarter), samples.end());
     // Flat: a tenth more than the first quarter at most, and 8 MB for the allocator's own slack.
-    EXPECT_LE(last, first + first / 10 + 8 * 1024) << "resident memory grew from " << first << " kB to " << last
-                                                   << " kB over " << matches << " matches";
+    EXPECT_LE(last, first + first / 10 + 8 * 1024)
+        << "resident memory grew from " << first << " kB to " << last << " kB over " << matches << " matches";
     RecordProperty("rss_first_quarter_kb", static_cast<int>(first));
     RecordProperty("rss_last_quarter_kb", static_cast<int>(last));
     std::printf("SOAK matches=%d rss_first_quarter_kb=%ld rss_last_quarter_kb=%ld samples=%zu\n", matches, first, last,

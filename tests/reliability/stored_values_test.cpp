@@ -10,9 +10,9 @@
 
 #include "frontend/store_script.h"
 #include "frontend/ui_manager.h"
+#include "game/main_camera.h"
 #include "match/countries_list.h"
 #include "match/game_manager.h"
-#include "match/main_camera.h"
 #include "platform/prefs.h"
 #include "support/frontend_fixture.h"
 #include "support/log_capture.h"
@@ -38,7 +38,10 @@ const std::vector<Hostile_Save>& saves() {
          "Country_AI_Tournament"},
         {"tournament rung 99", {{"Country_AI_Tournament", 99}, {"Match_Type", 1}}, "Country_AI_Tournament"},
         {"selections 99",
-         {{"Selected_Weather", 99}, {"Selected_Stadium", 99}, {"Selected_Racket", 99}, {"Selected_Ball", 99},
+         {{"Selected_Weather", 99},
+          {"Selected_Stadium", 99},
+          {"Selected_Racket", 99},
+          {"Selected_Ball", 99},
           {"Voice_Type", 99}},
          "Selected_Weather"},
         {"selections -1",

@@ -11,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/game_components.h"
 #include "platform/app.h"
 #include "platform/assets.h"
 #include "platform/http.h"
@@ -19,6 +18,7 @@
 #include "platform/random.h"
 #include "platform/settings.h"
 #include "platform/widgets.h"
+#include "services/components.h"
 #include "support/engine_fixture.h"
 #include "support/http_test_server.h"
 #include "support/log_capture.h"

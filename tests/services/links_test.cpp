@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "app/game_components.h"
 #include "platform/app.h"
 #include "platform/input.h"
 #include "platform/settings.h"
 #include "platform/widgets.h"
+#include "services/components.h"
 #include "services/on_youtube_click.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"

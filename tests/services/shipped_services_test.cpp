@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/app.h"
@@ -15,7 +13,6 @@
 #include "platform/object.h"
 #include "platform/settings.h"
 #include "platform/widgets.h"
-#include "services/cross_promo.h"
 #include "support/frontend_fixture.h"
 #include "support/temp_dir.h"
 
@@ -33,26 +30,6 @@ std::vector<std::string> lines_of(const std::filesystem::path& file) {
 }
 
 bool contains(const std::string& line, const std::string& part) { return line.find(part) != std::string::npos; }
-
-// Frames until the panel has faded in (its picture arrived), at most a few seconds of game time. The
-// feed and its pictures come off the main loop, so frames that pass while that work is on its way do not
-// count, and each gives the worker real time (up to 10 s in all on a loaded machine).
-bool promo_shown(Frontend_Fixture& f) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (int frame = 0; frame < 600;) {
-        if (f.get<Canvas_Group>(panel)->alpha == 1.0f) return true;
-        const CrossPromo* promo = f.get<CrossPromo>(panel);
-        const bool waiting = f.engine().downloads().active() > 0 || (promo && !promo->idle());
-        if (waiting && std::chrono::steady_clock::now() < give_up) {
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-            f.step();
-            continue;
-        }
-        f.step();
-        ++frame;
-    }
-    return false;
-}
 
 TEST(Shipped_Services, OneSessionRunsFromTheSplashThroughEverySceneAndEachSaysItWasSeen) {
     Temp_Dir dir;
@@ -92,7 +69,7 @@ TEST(Shipped_Services, TheMainMenuShowsAGameFromTheShippedFeedAndATapOpensIt) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Frontend_Fixture f(seed);
         ASSERT_TRUE(f.open(1));
-        ASSERT_TRUE(promo_shown(f)) << "no network is needed for the sample feed";
+        ASSERT_TRUE(f.promotion_shown()) << "no network is needed for the sample feed";
         const std::string text = f.get<Text>(panel + "/PromoText")->text;
         bool known = false;
         for (std::size_t k = 0; k < games.size(); ++k)
@@ -114,8 +91,8 @@ TEST(Shipped_Services, TheChannelLinkOpensTheConfiguredPageAndHidesWithoutOne) {
         const char* page;  // null: as shipped
         bool shown;
     };
-    for (const Channel_Case c : {Channel_Case{nullptr, true}, Channel_Case{"", false},
-                                 Channel_Case{"file:///etc/passwd", false}}) {
+    for (const Channel_Case c :
+         {Channel_Case{nullptr, true}, Channel_Case{"", false}, Channel_Case{"file:///etc/passwd", false}}) {
         SCOPED_TRACE(c.page ? c.page : "the shipped setting");
         Frontend_Fixture f;
         if (c.page) f.engine().settings().set("links.channel_page", c.page);

@@ -100,10 +100,12 @@ TEST(Extra_Time, AFinishedVideoRestartsA3GameMatchLost1To3AsA4GameMatchAt1To3) {
     EXPECT_FALSE(live(f, prompt));
     EXPECT_FALSE(live(f, confirmation));
     // And play goes on toward the next serve.
-    ASSERT_TRUE(f.run_until([&f] {
-        const Game_State s = f.gm().GameStatus;
-        return s == Game_State::Service_Player || s == Game_State::Service_AI;
-    }, 15.0));
+    ASSERT_TRUE(f.run_until(
+        [&f] {
+            const Game_State s = f.gm().GameStatus;
+            return s == Game_State::Service_Player || s == Game_State::Service_AI;
+        },
+        15.0));
     EXPECT_EQ(f.gm().Games_Player, 1);
     EXPECT_EQ(f.gm().Games_AI, 3);
 }

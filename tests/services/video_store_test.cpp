@@ -79,8 +79,8 @@ TEST_F(Store_Video, PollsAt2And3SecondsFindTheServiceNotReadyAndThePollAt4Enable
         bool usable;
     };
     const Check checks[] = {
-        {0.5, 0, 0, false}, {1.95, 0, 0, false}, {2.05, 1, 0, false}, {2.95, 1, 0, false},
-        {3.05, 2, 0, false}, {3.95, 2, 0, false}, {4.1, 2, 1, true},  {10.0, 2, 1, true},
+        {0.5, 0, 0, false},  {1.95, 0, 0, false}, {2.05, 1, 0, false}, {2.95, 1, 0, false},
+        {3.05, 2, 0, false}, {3.95, 2, 0, false}, {4.1, 2, 1, true},   {10.0, 2, 1, true},
     };
     for (const Check& c : checks) {
         run_to(c.at);

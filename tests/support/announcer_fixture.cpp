@@ -6,8 +6,8 @@
 
 #include "announcer/voice_system.h"
 #include "app/game_components.h"
+#include "game/main_camera.h"
 #include "match/game_manager.h"
-#include "match/main_camera.h"
 #include "platform/audio.h"
 #include "platform/object.h"
 #include "platform/prefs.h"

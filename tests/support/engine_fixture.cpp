@@ -8,9 +8,7 @@
 
 namespace deuce {
 
-std::filesystem::path test_data(std::string_view relative) {
-    return std::filesystem::path(DEUCE_TEST_DATA) / relative;
-}
+std::filesystem::path test_data(std::string_view relative) { return std::filesystem::path(DEUCE_TEST_DATA) / relative; }
 
 static Journal* find_journal(Scene& scene) {
     Object* o = scene.find("Journal");

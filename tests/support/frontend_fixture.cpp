@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "app/game_components.h"
+#include "platform/http.h"
 #include "platform/input.h"
 #include "platform/prefs.h"
 #include "platform/widgets.h"
+#include "services/cross_promo.h"
 #include "support/tap.h"
 
 namespace deuce {
@@ -66,6 +71,24 @@ bool Frontend_Fixture::run_until_scene(int index, double max_seconds) {
     const int frames = static_cast<int>(max_seconds / frame_time) + 1;
     for (int k = 0; k < frames && engine_.scene_index() != index; ++k) step();
     return engine_.scene_index() == index;
+}
+
+bool Frontend_Fixture::promotion_shown() {
+    const char* path = "Canvas_Menu/Panel_Main_Menu/Promo_Canvas/Promo_Panel";
+    const Canvas_Group* panel = get<Canvas_Group>(path);
+    const CrossPromo* promo = get<CrossPromo>(path);
+    if (!panel || !promo) return false;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int frame = 0; frame < 600;) {
+        if (panel->alpha == 1.0f) return true;
+        const bool waiting = engine_.downloads().active() > 0 || !promo->idle();
+        if (waiting && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        else
+            ++frame;
+        step();
+    }
+    return false;
 }
 
 double Frontend_Fixture::now() { return engine_.clock().time(); }

@@ -36,6 +36,10 @@ public:
     void run_for(double seconds);
     // Frames until the scene of this build index is loaded, at most max_seconds; true if it was.
     bool run_until_scene(int index, double max_seconds);
+    // Frames until the main menu's promotion panel has faded in, at most 600 of them. The feed and its
+    // pictures come off the main loop, so frames that pass while that work is on its way do not count,
+    // and each gives the worker real time (up to 10 s in all, for a loaded machine).
+    bool promotion_shown();
     double now();
 
     // The object at a path from the scene root (or, for a single name, anywhere), or null (and a

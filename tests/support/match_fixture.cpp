@@ -227,9 +227,7 @@ void Match_Fixture::return_serve() {
     step();
 }
 
-Last_Hit Match_Fixture::server() {
-    return gm().ServicePlayer == Service_Player::AI ? Last_Hit::AI : Last_Hit::Player;
-}
+Last_Hit Match_Fixture::server() { return gm().ServicePlayer == Service_Player::AI ? Last_Hit::AI : Last_Hit::Player; }
 
 void Match_Fixture::strike(Last_Hit who) {
     Game_Manager& g = gm();

@@ -128,7 +128,7 @@ public:
         double time;
         int value;
     };
-    std::vector<Change> replay_changes;  // replayStatus, as an integer
+    std::vector<Change> replay_changes;                         // replayStatus, as an integer
     std::vector<std::pair<double, std::string>> mount_changes;  // the main camera's parent
     // Time of the first observation of a replay status at or after `after`; -1 if never.
     double replay_time(Replay_Status status, double after = 0.0) const;

@@ -24,7 +24,8 @@ inline ::testing::AssertionResult near(const Vec3& expected, const Vec3& actual,
 inline ::testing::AssertionResult same_angles(const Vec3& expected, const Vec3& actual, float tolerance = 1e-3f) {
     for (int i = 0; i < 3; ++i) {
         if (!(actual[i] >= 0.0f && actual[i] < 360.0f))
-            return ::testing::AssertionFailure() << "angle " << i << " of " << to_text(actual) << " is outside [0, 360)";
+            return ::testing::AssertionFailure()
+                   << "angle " << i << " of " << to_text(actual) << " is outside [0, 360)";
         if (std::fabs(delta_angle(expected[i], actual[i])) > tolerance)
             return ::testing::AssertionFailure() << "expected " << to_text(expected) << ", got " << to_text(actual);
     }

@@ -458,8 +458,8 @@ TEST(Voice_Generator, FailsTheBuildOnAClipTooLongForItsWait) {
     const fs::path waits_file = fs::path(DEUCE_SOURCE_ASSETS) / "data" / "announcer_waits.tsv";
     const std::string command = "bash '" + script.string() + "' male en-us+m3 40 165 '" +
                                 (work / "countries.tsv").string() + "' '" + waits_file.string() + "' '" +
-                                work.string() + "' '" +
-                                (work / "part.tsv").string() + "' 2>'" + (work / "err.txt").string() + "'";
+                                work.string() + "' '" + (work / "part.tsv").string() + "' 2>'" +
+                                (work / "err.txt").string() + "'";
     const int status = std::system(command.c_str());
     std::ifstream err_file(work / "err.txt");
     const std::string err((std::istreambuf_iterator<char>(err_file)), std::istreambuf_iterator<char>());

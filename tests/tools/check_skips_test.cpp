@@ -52,9 +52,8 @@ TEST(Skip_Check, OnlyAnAllowedReasonLetsASkipPass) {
             << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuite name=\"(empty)\" tests=\"2\">\n"
             << c.cases << "</testsuite>\n";
         const fs::path out = dir.path() / "out.txt";
-        const std::string command = "bash '" + script.string() + "' '" + (dir.path() / "report.xml").string() +
-                                    "' '" + (dir.path() / "allowed.txt").string() + "' >'" + out.string() +
-                                    "' 2>&1";
+        const std::string command = "bash '" + script.string() + "' '" + (dir.path() / "report.xml").string() + "' '" +
+                                    (dir.path() / "allowed.txt").string() + "' >'" + out.string() + "' 2>&1";
         const int status = std::system(command.c_str());
         std::ifstream in(out);
         const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

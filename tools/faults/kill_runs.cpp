@@ -135,7 +135,8 @@ int run_fault_child(const fs::path& data_dir, std::uint64_t seed) {
         say("PROBLEM " + game.problem());
         return 3;
     }
-    if (!game.video_offer_present()) say("NOTE the store scene has no video offer; videos play in the offer's test scene");
+    if (!game.video_offer_present())
+        say("NOTE the store scene has no video offer; videos play in the offer's test scene");
     // Bounded, so a parent that never kills cannot leave it running.
     for (int op = 0; op < 20000; ++op) {
         game.random_operation(random);

@@ -29,8 +29,10 @@ bool number(const std::string& text, unsigned long long& out) {
 }
 
 int usage(const std::string& problem) {
-    std::fprintf(stderr, "deuce_faults: %s\nusage: deuce_faults kill|full-disk|read-only|child [--runs N] [--seed S] "
-                 "[--data-dir DIR]\n", problem.c_str());
+    std::fprintf(stderr,
+                 "deuce_faults: %s\nusage: deuce_faults kill|full-disk|read-only|child [--runs N] [--seed S] "
+                 "[--data-dir DIR]\n",
+                 problem.c_str());
     return 2;
 }
 

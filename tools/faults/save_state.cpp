@@ -43,7 +43,8 @@ Save_State read_state(const Prefs& prefs) {
 }
 
 std::string state_text(const Save_State& state) {
-    std::string text = "coins=" + std::to_string(state.coins) + " last_win=" + std::to_string(state.last_win) + " owned=";
+    std::string text =
+        "coins=" + std::to_string(state.coins) + " last_win=" + std::to_string(state.last_win) + " owned=";
     for (std::size_t i = 0; i < state.owned.size(); ++i) {
         if (i > 0) text += ',';
         text += state.owned[i];

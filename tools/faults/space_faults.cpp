@@ -137,8 +137,8 @@ int run_full_disk_test(std::uint64_t seed) {
     {
         Prefs prefs;
         prefs.open(data);
-        c.check(read_state(prefs) == held, "the file holds what the session held: " + state_text(read_state(prefs)) +
-                                               " vs " + state_text(held));
+        c.check(read_state(prefs) == held,
+                "the file holds what the session held: " + state_text(read_state(prefs)) + " vs " + state_text(held));
     }
     if (mounted) umount2(root.c_str(), MNT_DETACH);
     std::error_code ec;
@@ -180,8 +180,8 @@ int run_read_only_test(std::uint64_t seed) {
     {
         Game_Driver game(data, seed, &no_announce, nullptr);
         c.check(!game.engine().prefs().persistent(), "the store knows it cannot write");
-        c.check(game.state() == stored, "the stored values are shown: " + state_text(game.state()) + " vs " +
-                                            state_text(stored));
+        c.check(game.state() == stored,
+                "the stored values are shown: " + state_text(game.state()) + " vs " + state_text(stored));
         play_a_while(game, c, "read-only");
         play_a_while(game, c, "read-only, later");
         c.check(game.engine().scene_index() == 2, "the game went on to the match scene");
