@@ -27,15 +27,17 @@ void Check_Service_Fault::on_trigger_enter(Object& other) {
     if (!GM) GM = main_camera_component<Game_Manager>(scene());
     if (!GM) return;
 
-    const bool judges_ai = servicePlayer == Service_Player::AI;
-    const Service_Side server_side = judges_ai ? GM->serviceSide_AI : GM->serviceSide_Player;
-    if (serviceSide == server_side) {
+    if (right_box(*GM)) {
         Fault_Count = 0;
         if (CorrspondanceCollider) CorrspondanceCollider->Fault_Count = 0;
         if (Object* group = object().parent()) group->set_active(false);
         return;
     }
     judge_fault(other);
+}
+
+bool Check_Service_Fault::right_box(const Game_Manager& gm) const {
+    return serviceSide == (servicePlayer == Service_Player::AI ? gm.serviceSide_AI : gm.serviceSide_Player);
 }
 
 void Check_Service_Fault::judge_fault(Object& ball) {

@@ -23,6 +23,8 @@ public:
     Check_Service_Fault* CorrspondanceCollider = nullptr;   // the other volume of the group
 
     void on_trigger_enter(Object& other) override;
+    // Whether this volume is the right box for the serve now set up by its server.
+    bool right_box(const Game_Manager& gm) const;
     // Counts a fault of the serve in progress, as if the ball had landed in the wrong box.
     void judge_fault(Object& ball);
 

@@ -17,10 +17,7 @@ void Score_Collider::describe(Describer<Score_Collider>& d) {
 static Check_Service_Fault* wrong_box(Object& group, const Game_Manager& gm) {
     for (Object* child : group.children()) {
         Check_Service_Fault* judge = child->get<Check_Service_Fault>();
-        if (!judge) continue;
-        const Service_Side side =
-            judge->servicePlayer == Service_Player::AI ? gm.serviceSide_AI : gm.serviceSide_Player;
-        if (judge->serviceSide != side) return judge;
+        if (judge && !judge->right_box(gm)) return judge;
     }
     return nullptr;
 }
