@@ -88,13 +88,20 @@ async function match_fps(url) {
   return with_page(url + '?autoplay=1&seed=3&skill=1', async (page) => {
     await wait_for(page, async () => (await probe(page)).scene === 2, 60);
     await page.waitForTimeout(5000);  // the opening call and the first serve
-    // Frames drawn on the canvas (the built-in player's match may take several game steps a frame).
-    const drawn = () => page.evaluate(() => Module.deuceFramesDrawn || 0);
-    const a = await drawn();
-    const t0 = Date.now();
-    await page.waitForTimeout(10000);
-    const b = await drawn();
-    return (b - a) / ((Date.now() - t0) / 1000);
+    // Frames drawn on the canvas (the built-in player's match may take several game steps a frame),
+    // counted on the page's own clock, with the longest gap between two animation frames.
+    return page.evaluate((ms) => new Promise((done) => {
+      const a = Module.deuceFramesDrawn || 0;
+      const t0 = performance.now();
+      let last = t0, longest = 0;
+      const tick = (now) => {
+        longest = Math.max(longest, now - last);
+        last = now;
+        if (now - t0 < ms) return requestAnimationFrame(tick);
+        done({ fps: ((Module.deuceFramesDrawn || 0) - a) / ((now - t0) / 1000), longest_ms: longest });
+      };
+      requestAnimationFrame(tick);
+    }), 10000);
   });
 }
 
@@ -115,13 +122,13 @@ try {
   const d = download();
   const starts = [];
   for (let i = 0; i < runs; ++i) starts.push(await startup(url));
-  const fps = await match_fps(url);
+  const { fps, longest_ms } = await match_fps(url);
   const start_ms = median(starts);
   const version = execFileSync(find_chromium(), ['--version'], { encoding: 'utf8' }).trim();
   console.log(`WEB_DOWNLOAD total_bytes=${d.total} ` +
               Object.entries(d.files).map(([n, f]) => `${n}=${f.sent}/${f.raw}`).join(' '));
   console.log(`WEB_STARTUP first_menu_frame_ms=${start_ms.toFixed(0)} runs=${starts.map((s) => s.toFixed(0)).join(',')}`);
-  console.log(`WEB_MATCH fps=${fps.toFixed(1)} size=${size.width}x${size.height}`);
+  console.log(`WEB_MATCH fps=${fps.toFixed(1)} longest_frame_ms=${longest_ms.toFixed(1)} size=${size.width}x${size.height}`);
 
   if (write) {
     const doc_path = join(repo, 'docs', 'performance.md');
@@ -141,7 +148,7 @@ try {
       `| navigation to the first main-menu frame | under 3 s | ${(start_ms / 1000).toFixed(2)} s (median of ${runs}; ` +
         `from 127.0.0.1, so no network time) | ${desktop(doc, 'start-up to the first main-menu frame')} | ` +
         `${yes(start_ms < 3000)} |`,
-      `| match at 1280×720, built-in player | 60 fps | ${fps.toFixed(1)} fps (frames drawn over 10 s) | ` +
+      `| match at 1280×720, built-in player | 60 fps | ${fps.toFixed(1)} fps (frames drawn over 10 s; longest frame ${longest_ms.toFixed(0)} ms) | ` +
         `${desktop(doc, 'match scene off screen, 1280×720, llvmpipe')} | ${yes(fps >= 57)} |`,
       '<!-- web-bench:end -->',
     ].join('\n');

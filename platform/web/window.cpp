@@ -145,10 +145,13 @@ void one_frame(void* user) {
     if (loop.options.fixed_steps) {
         constexpr float step = 1.0f / 60.0f;
         constexpr int most_steps = 4;
+        // A frame a little short of a step still takes one (owing the rest to the next), so the
+        // browser's jitter around 60 Hz never leaves a frame undrawn.
+        constexpr float slack = step / 4.0f;
         loop.owed += dt;
-        const int steps = std::min(most_steps, static_cast<int>(loop.owed / step));
+        const int steps = std::min(most_steps, static_cast<int>((loop.owed + slack) / step));
         // Behind by more than a frame's steps: the game slows down rather than catching up later.
-        loop.owed = std::clamp(loop.owed - static_cast<float>(steps) * step, 0.0f, step);
+        loop.owed = std::clamp(loop.owed - static_cast<float>(steps) * step, -slack, step);
         if (steps == 0) return;
         // Only the last step is drawn; the others only move the game on.
         for (int i = 0; i < steps; ++i) {
