@@ -191,6 +191,16 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
     assert.equal(e.height, landscape.height * 2);
   });
 
+  await step('the full-screen control takes the page full screen', async () => {
+    const control = page.locator('#fullscreen');
+    assert.equal(await control.isVisible(), true, 'no full-screen control on the page');
+    await control.tap();
+    await until('full screen', () => page.evaluate(() => document.fullscreenElement === document.documentElement), 5);
+    await page.evaluate(() => document.exitFullscreen());
+    await until('the page back from full screen', () => page.evaluate(() => !document.fullscreenElement), 5);
+    await until('the canvas at its size again', async () => (await engine(page)).width === landscape.width * 2, 10);
+  });
+
   await step('downloads go through the browser with the desktop limits and refusals; the shipped feed reads offline', async () => {
     const errors_before = errors.length;
     const cases = [
