@@ -4,6 +4,7 @@
 #include "frontend/ball_selection.h"
 #include "frontend/country_selection_tournament.h"
 #include "frontend/first_match_hint.h"
+#include "frontend/fullscreen_switch.h"
 #include "frontend/loading_bar.h"
 #include "frontend/main_menu_ui.h"
 #include "frontend/racket_selection.h"
@@ -25,6 +26,7 @@ void register_frontend_components(Registry& registry) {
     registry.add<Racket_Selection>("Racket_Selection");
     registry.add<Ball_Selection>("Ball_Selection");
     registry.add<Audio_Manager>("Audio_Manager");
+    registry.add<Fullscreen_Switch>("Fullscreen_Switch");
     registry.add<Loading_Bar>("Loading_Bar");
     registry.add<UI_Manager>("UI_Manager");
     registry.add<First_Match_Hint>("First_Match_Hint");

@@ -1,5 +1,5 @@
 #pragma once
-// Application services: running platform, frame rate, screen sleep, quit, web links.
+// Application services: running platform, frame rate, screen sleep, full screen, quit, web links.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +32,23 @@ public:
     void note_focus_lost() { ++focus_losses_; }
     int focus_losses() const { return focus_losses_; }
 
+    // Full screen. The window loop reports whether the screen can be filled (a page may refuse it)
+    // and whether it is; a control asks for one state or the other, and the loop carries the request
+    // out before its next frame. Headless runs only keep the request.
+    void note_fullscreen(bool available, bool on) {
+        fullscreen_available_ = available;
+        fullscreen_ = on;
+    }
+    bool fullscreen_available() const { return fullscreen_available_; }
+    bool fullscreen() const { return fullscreen_; }
+    void request_fullscreen(bool on) { fullscreen_request_ = on ? 1 : 0; }
+    // 1 to fill the screen, 0 to leave it, -1 when nothing was asked since the last call.
+    int take_fullscreen_request() {
+        const int r = fullscreen_request_;
+        fullscreen_request_ = -1;
+        return r;
+    }
+
     // Opens an http or https address in the system browser, passed as one argument with no shell.
     // Anything else is refused and logged. Headless runs only record the address.
     bool open_url(std::string_view url);
@@ -45,6 +62,9 @@ private:
     int sleep_timeout_ = 0;
     bool quit_ = false;
     int focus_losses_ = 0;
+    bool fullscreen_available_ = true;
+    bool fullscreen_ = false;
+    int fullscreen_request_ = -1;
     std::vector<std::string> opened_;
     std::vector<int> children_;  // browsers started and not yet reaped
 };

@@ -149,6 +149,10 @@ int run_window(Engine& engine, const Window_Options& options) {
                 feed_sdl_event(engine.input(), scaled, drawable);
             }
             if (closing || engine.app().quit_requested()) break;
+            if (const int asked = engine.app().take_fullscreen_request(); asked >= 0)
+                SDL_SetWindowFullscreen(window, asked ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            engine.app().note_fullscreen(
+                true, (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0);
 
             const int wanted_saver = engine.app().sleep_timeout() < 0 ? 0 : 1;
             if (wanted_saver != screen_saver) {

@@ -36,7 +36,7 @@ endforeach()
 foreach(n RANGE 4)
   list(APPEND deuce_cosmetic_outputs ${DEUCE_GENERATED_ASSETS}/textures/ball_0${n}.png)
 endforeach()
-set(deuce_ui_pictures lock sound_on sound_off voice_male voice_female arrow_left arrow_right pause play home
+set(deuce_ui_pictures lock sound_on sound_off fullscreen_enter fullscreen_leave voice_male voice_female arrow_left arrow_right pause play home
     restart cart coin trophy round)
 set(deuce_ui_outputs)
 foreach(name ${deuce_ui_pictures})

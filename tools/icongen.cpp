@@ -317,6 +317,26 @@ std::vector<Layer> hand() {
 }
 
 // White shapes for buttons and panels, tinted by the scene.
+// Four corner brackets, pointing out to fill the screen or in to leave it.
+std::vector<Layer> fullscreen(bool enter) {
+    return {{[enter](P p) {
+                 double d = 1e9;
+                 for (const double cx : {0.0, 1.0})
+                     for (const double cy : {0.0, 1.0}) {
+                         // The corner's point: at the picture's corner to enter, near the middle to leave.
+                         const P corner{enter ? 0.2 + 0.6 * cx : 0.38 + 0.24 * cx,
+                                        enter ? 0.2 + 0.6 * cy : 0.38 + 0.24 * cy};
+                         const double out = enter ? 1.0 : -1.0;
+                         const double arm = enter ? 0.22 : 0.2;
+                         const double sx = (cx > 0.5 ? -arm : arm) * out, sy = (cy > 0.5 ? -arm : arm) * out;
+                         d = std::min({d, segment(p, corner, {corner.x + sx, corner.y}, 0.05),
+                                       segment(p, corner, {corner.x, corner.y + sy}, 0.05)});
+                     }
+                 return d;
+             },
+             kWhite}};
+}
+
 std::vector<Layer> round_button() {
     return {{[](P p) { return circle(p, {0.5, 0.5}, 0.48); }, kWhite}};
 }
@@ -332,6 +352,8 @@ int run(int argc, char** argv) {
         {"lock", lock()},
         {"sound_on", sound_on()},
         {"sound_off", sound_off()},
+        {"fullscreen_enter", fullscreen(true)},
+        {"fullscreen_leave", fullscreen(false)},
         {"voice_male", portrait(false)},
         {"voice_female", portrait(true)},
         {"arrow_left", arrow(false)},

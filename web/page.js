@@ -1,4 +1,4 @@
-// The page around the game: the loading bar, sound after the first gesture, full screen, and a clear
+// The page around the game: the loading bar, sound after the first gesture, and a clear
 // message when something stops the game. Loaded before deuce.js, which reads Module.
 var Module = (function () {
   'use strict';
@@ -8,7 +8,6 @@ var Module = (function () {
   var label = document.getElementById('loading-text');
   var problem = document.getElementById('problem');
   var problem_text = document.getElementById('problem-text');
-  var fullscreen = document.getElementById('fullscreen');
   var started = false;
 
   function show_problem(text) {
@@ -41,7 +40,6 @@ var Module = (function () {
       window.deuceFirstFrameAt = performance.now();
       started = true;
       loading.classList.add('done');
-      if (document.fullscreenEnabled || document.webkitFullscreenEnabled) fullscreen.hidden = false;
     },
     // Lines the game writes before its first frame are its reasons for not starting (a bad address
     // parameter, say).
@@ -67,19 +65,6 @@ var Module = (function () {
   }
   ['pointerup', 'touchend', 'mouseup', 'keydown'].forEach(function (kind) {
     window.addEventListener(kind, on_gesture, true);
-  });
-
-  fullscreen.addEventListener('click', function (event) {
-    event.stopPropagation();
-    var root = document.documentElement;
-    var request = root.requestFullscreen || root.webkitRequestFullscreen;
-    if (request) {
-      var asked = request.call(root, { navigationUI: 'hide' });
-      if (asked && asked.catch) asked.catch(function () {});
-    }
-  });
-  document.addEventListener('fullscreenchange', function () {
-    fullscreen.hidden = !!document.fullscreenElement || !started;
   });
 
   canvas.addEventListener('webglcontextlost', function (event) {

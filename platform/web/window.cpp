@@ -41,6 +41,27 @@ EM_JS(double, page_height, (), { return document.documentElement.clientHeight ||
 EM_JS(void, page_frame_drawn, (), {
     Module.deuceFramesDrawn = (Module.deuceFramesDrawn || 0) + 1;
 });
+// Full screen for the whole page (the canvas follows it). A request counts only soon after a
+// gesture; the control's tap is one, a frame earlier.
+EM_JS(int, page_fullscreen_enabled, (), {
+    return (document.fullscreenEnabled || document.webkitFullscreenEnabled) ? 1 : 0;
+});
+EM_JS(int, page_is_fullscreen, (), {
+    return (document.fullscreenElement || document.webkitFullscreenElement) ? 1 : 0;
+});
+EM_JS(void, page_set_fullscreen, (int on), {
+    var root = document.documentElement;
+    var asked = null;
+    if (on) {
+        var request = root.requestFullscreen || root.webkitRequestFullscreen;
+        if (request) asked = request.call(root, { navigationUI: 'hide' });
+    } else {
+        var leave = document.exitFullscreen || document.webkitExitFullscreen;
+        if (leave && (document.fullscreenElement || document.webkitFullscreenElement)) asked = leave.call(document);
+    }
+    // A refusal (no gesture, a browser setting) leaves the page as it is; the control shows the state.
+    if (asked && asked.catch) asked.catch(function () {});
+});
 // The game ended (its exit control, or a fault): the page says so and offers to start again.
 EM_JS(void, page_stopped, (int status), {
     if (Module.deuceStopped) Module.deuceStopped(status);
@@ -128,6 +149,9 @@ void one_frame(void* user) {
         stop(loop, 0);
         return;
     }
+
+    if (const int wanted = engine.app().take_fullscreen_request(); wanted >= 0) page_set_fullscreen(wanted);
+    engine.app().note_fullscreen(page_fullscreen_enabled() != 0, page_is_fullscreen() != 0);
 
     engine.set_screen_size(drawable);
     if (loop.samples > 0 && (loop.multisampled->width() != drawable_w || loop.multisampled->height() != drawable_h) &&

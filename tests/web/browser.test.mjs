@@ -191,13 +191,13 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
     assert.equal(e.height, landscape.height * 2);
   });
 
-  await step('the full-screen control takes the page full screen', async () => {
-    const control = page.locator('#fullscreen');
-    assert.equal(await control.isVisible(), true, 'no full-screen control on the page');
-    await control.tap();
-    await until('full screen', () => page.evaluate(() => document.fullscreenElement === document.documentElement), 5);
-    await page.evaluate(() => document.exitFullscreen());
-    await until('the page back from full screen', () => page.evaluate(() => !document.fullscreenElement), 5);
+  await step("the menu's full-screen control takes the page full screen and back", async () => {
+    const control = 'Canvas_Menu/Button_Fullscreen';
+    const fills = () => page.evaluate(() => document.fullscreenElement === document.documentElement);
+    await tap(page, control);
+    await until('full screen', fills, 5);
+    await tap(page, control);
+    await until('the page back from full screen', async () => !(await fills()), 5);
     await until('the canvas at its size again', async () => (await engine(page)).width === landscape.width * 2, 10);
   });
 
