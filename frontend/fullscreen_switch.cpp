@@ -9,12 +9,14 @@
 namespace deuce {
 
 void Fullscreen_Switch::describe(Describer<Fullscreen_Switch>& d) {
-    d.custom("Enter", "picture", [](Fullscreen_Switch& s, std::string_view text, Load_Context& ctx, std::string& error) {
-        return assign_texture(s.Enter, text, ctx, error);
-    });
-    d.custom("Leave", "picture", [](Fullscreen_Switch& s, std::string_view text, Load_Context& ctx, std::string& error) {
-        return assign_texture(s.Leave, text, ctx, error);
-    });
+    d.custom("Enter", "picture",
+             [](Fullscreen_Switch& s, std::string_view text, Load_Context& ctx, std::string& error) {
+                 return assign_texture(s.Enter, text, ctx, error);
+             });
+    d.custom("Leave", "picture",
+             [](Fullscreen_Switch& s, std::string_view text, Load_Context& ctx, std::string& error) {
+                 return assign_texture(s.Leave, text, ctx, error);
+             });
     d.op("OnFullscreen", &Fullscreen_Switch::OnFullscreen);
 }
 
