@@ -8,7 +8,8 @@
   // refused by the game's own parser, which names it.
   var flags = { autoplay: '--autoplay', stats: '--stats' };
   var values = { seed: '--seed', matches: '--matches', mode: '--mode', difficulty: '--difficulty',
-                 rung: '--rung', skill: '--skill', scene: '--scene', frames: '--frames' };
+                 rung: '--rung', skill: '--skill', scene: '--scene', frames: '--frames',
+                 player: '--player', 'reaction-ms': '--reaction-ms' };
   var args = ['--data-dir', saves + '/deuce'];
   var query = new URLSearchParams(window.location.search);
   query.forEach(function (value, key) {
