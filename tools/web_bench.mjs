@@ -6,7 +6,8 @@
 // Download: every file of build/web/ compressed as tools/web_serve.mjs sends it (gzip -9; PNGs as they
 // are). Start-up: from the navigation's start to the first frame of the main menu (?scene=1, as the
 // desktop's start-up figure starts at the menu), a fresh browser profile each run, the median counting.
-// Frame rate: frames the page drew over 10 s of a match played by the built-in player at 1280x720.
+// Frame rate: frames the page drew over 10 s of a match played by the built-in player at 1280x720,
+// counted on the page's own clock, and the longest gap between two of the browser's animation frames.
 import { createRequire } from 'node:module';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
