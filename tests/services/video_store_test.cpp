@@ -93,6 +93,22 @@ TEST_F(Store_Video, PollsAt2And3SecondsFindTheServiceNotReadyAndThePollAt4Enable
     EXPECT_EQ(lines("Obj : Video_Ads"), 1);
 }
 
+// In the shipped store the button takes no tap before the first poll has found a video: not when the
+// scene is built, nor in its first frame (a slow phone may take a tap in it).
+TEST_F(Store_Video, TheShippedStoresButtonIsOffFromItsFirstFrameUntilAPollFindsAVideo) {
+    ASSERT_TRUE(f.load(3));
+    Button* shipped = f.get<Button>("Canvas_Store/Tabs/Button_Video");
+    ASSERT_NE(shipped, nullptr);
+    EXPECT_FALSE(shipped->usable()) << "before the first frame";
+    while (!offer()->IsVideoReady && f.now() < 5.0) {
+        f.step();
+        ASSERT_FALSE(shipped->usable()) << "at " << f.now() << " s, before any poll found a video";
+    }
+    ASSERT_TRUE(offer()->IsVideoReady);
+    f.step();
+    EXPECT_TRUE(shipped->usable());
+}
+
 TEST_F(Store_Video, TwoFinishedVideosPay150EachFrom800To950To1100AndAreSaved) {
     ASSERT_TRUE(open());
     f.step();

@@ -140,7 +140,12 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
   let failed = false;
   const step = (name, body) => t.test(name, async (s) => {
     if (failed) return s.skip('an earlier step failed');
-    try { await body(s); } catch (error) { failed = true; throw error; }
+    try { await body(s); } catch (error) {
+      failed = true;
+      // What the game said last, to tell a lost tap from a screen that never came.
+      s.diagnostic(`the page's last lines: ${log.slice(-25).join(' | ')}`);
+      throw error;
+    }
   });
   t.after(async () => {
     await context.close();
