@@ -7,4 +7,4 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 "$here/tools/web_node_deps.sh"
 cd "$here/tests/web"
-node --test --test-reporter=spec browser.test.mjs
+node --test browser.test.mjs
