@@ -12,5 +12,5 @@ cd "$here"
 if [ ! -f "build/$preset/build.ninja" ]; then
   cmake --preset "$preset" >&2
 fi
-# Two cores on small machines; all of them otherwise.
-cmake --build --preset "$preset" -j "$(nproc)" ${target:+--target "$target"} >&2
+# Two cores on small machines; all of them otherwise (DEUCE_JOBS to share a machine).
+cmake --build --preset "$preset" -j "${DEUCE_JOBS:-$(nproc)}" ${target:+--target "$target"} >&2
