@@ -140,7 +140,7 @@ void Engine::frame(float real_dt) {
     clock_.begin_frame(real_dt);
     input_->begin_frame();
     downloads_->poll();
-    prefs_->retry_locked_save();
+    prefs_->poll();
     if (scene_) ui_->process_input(*scene_, *input_, screen_size_);
     rewarded_video_->update();
     physics_time_ += clock_.delta_time();

@@ -3,9 +3,25 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <system_error>
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define DEUCE_NO_THREADS 1
+#endif
+#include <condition_variable>
+#include <mutex>
+#ifndef DEUCE_NO_THREADS
+#include <thread>
+#endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/log.h"
 
@@ -16,17 +32,23 @@ const char* const k_tag = "prefs";
 const char* const k_file_name = "prefs.sqlite";
 const int k_kind_int = 0;
 const int k_kind_real = 1;
-// Opening (before the first frame) and the last save at exit wait this long for another process
-// holding the file, a second instance say.
+// Opening (before the first frame) and the last save at exit wait this long for another program
+// holding the file.
 const int k_busy_timeout_ms = 2000;
-// A save in a frame waits no longer than this; a store still locked then is saved in later frames.
-const int k_save_busy_timeout_ms = 2;
-// Frames between two tries of a save that found the store locked.
-const int k_retry_frames = 15;
+// The saver's own tries wait no longer, so that a new save or the close is not held up for long.
+const int k_saver_busy_timeout_ms = 250;
+// Between two tries of a save that failed, unless a new save comes first.
+const int k_retry_locked_ms = 250;
+const int k_retry_failed_ms = 1000;
+// The write-ahead log is emptied after every commit; should that not happen (a reader holds it), it
+// is cut back to this size at the next commit instead of growing on.
+const char* const k_journal_limit_sql = "PRAGMA journal_size_limit=65536";
 
 const char* const k_insert_sql = "INSERT OR REPLACE INTO prefs(key, kind, ival, rval) VALUES(?1, ?2, ?3, ?4)";
 const char* const k_create_sql =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER, ival INTEGER, rval REAL)";
+
+bool means_full(int code) { return (code & 0xff) == SQLITE_FULL; }
 
 bool means_locked(int code) {
     const int primary = code & 0xff;
@@ -79,23 +101,288 @@ std::filesystem::path with_suffix(const std::filesystem::path& file, const std::
     return result;
 }
 
+// The values of one key as handed to the saver.
+struct Queued {
+    std::string key;
+    bool is_real = false;
+    int i = 0;
+    float f = 0.0f;
+    bool queued = false;     // handed over and not yet on disk
+    std::uint64_t save = 0;  // the save that last handed it over
+};
+
+int insert_row(sqlite3_stmt* stmt, const std::string& key, bool is_real, int i, float f) {
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (is_real) {
+        sqlite3_bind_int(stmt, 2, k_kind_real);
+        sqlite3_bind_null(stmt, 3);
+        sqlite3_bind_double(stmt, 4, static_cast<double>(f));
+    } else {
+        sqlite3_bind_int(stmt, 2, k_kind_int);
+        sqlite3_bind_int64(stmt, 3, i);
+        sqlite3_bind_null(stmt, 4);
+    }
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Empties the write-ahead log into the file and cuts it to nothing. Another reader of the file
+// can keep it from finishing; the journal size limit then bounds the log instead.
+void checkpoint(sqlite3* db) { sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr); }
+
 }  // namespace
+
+// Commits what save() hands over, on a thread of its own, with the connection the store opened
+// (nothing else touches it once the saver has it). It never logs: the log belongs to the game's
+// thread, which hears of failures and recoveries through poll().
+struct Prefs::Saver {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    std::vector<Queued> batch;  // the saver's own copy of one try
+    std::size_t batch_size = 0;
+    bool threaded = false;
+#ifndef DEUCE_NO_THREADS
+    std::thread thread;
+#endif
+    std::mutex mutex;
+    std::condition_variable wake;     // a save, a hurry or the stop
+    std::condition_variable settled;  // a try finished
+    // Guarded by mutex from here on.
+    std::vector<Queued> queue;  // sorted by key: every key handed over since the store opened
+    std::vector<std::string> spare_keys;
+    std::uint64_t handed = 0;     // saves handed over
+    std::uint64_t committed = 0;  // every save up to this one is on disk
+    std::uint64_t tries = 0;      // tries finished
+    int last_code = SQLITE_OK;    // of the latest try
+    int news_code = SQLITE_OK;    // the first failure since poll() last looked
+    std::string news_detail;
+    bool hurry = false;  // someone waits: no pause before the next try
+    bool stop = false;
+    std::atomic<bool> news{false};
+    std::atomic<bool> failing{false};
+#ifdef __EMSCRIPTEN__
+    bool task_due = false;
+    bool orphaned = false;  // the store went while a task was due; the task deletes the saver
+#endif
+
+    // The queue's entry for key, made when new (from a spare key, so without allocating).
+    Queued& slot(const std::string& key) {
+        std::vector<Queued>::iterator it = std::lower_bound(
+            queue.begin(), queue.end(), key, [](const Queued& q, const std::string& k) { return q.key < k; });
+        if (it != queue.end() && it->key == key) return *it;
+        Queued q;
+        if (!spare_keys.empty() && key.size() <= spare_keys.back().capacity()) {
+            q.key.swap(spare_keys.back());
+            spare_keys.pop_back();
+        }
+        q.key.assign(key);
+        return *queue.insert(it, std::move(q));
+    }
+
+    int try_commit(std::string& detail) {
+        int rc = run(db, "BEGIN IMMEDIATE");
+        if (rc == SQLITE_OK && !insert) rc = sqlite3_prepare_v2(db, k_insert_sql, -1, &insert, nullptr);
+        for (std::size_t n = 0; rc == SQLITE_OK && n < batch_size; ++n) {
+            const Queued& q = batch[n];
+            rc = insert_row(insert, q.key, q.is_real, q.i, q.f);
+        }
+        if (rc == SQLITE_OK) rc = run(db, "COMMIT");
+        if (rc != SQLITE_OK) {
+            detail = sqlite3_errmsg(db);
+            if (!sqlite3_get_autocommit(db)) run(db, "ROLLBACK");
+        }
+        return rc;
+    }
+
+    // Commits everything handed over so far in one transaction. Called with the lock held; lets go
+    // of it while the disk works, so save() never waits for more than the copy.
+    void attempt(std::unique_lock<std::mutex>& lock) {
+        const std::uint64_t upto = handed;
+        batch_size = 0;
+        for (const Queued& q : queue) {
+            if (!q.queued) continue;
+            if (batch_size == batch.size()) batch.emplace_back();
+            Queued& b = batch[batch_size++];
+            b.key.assign(q.key);
+            b.is_real = q.is_real;
+            b.i = q.i;
+            b.f = q.f;
+        }
+        hurry = false;
+        lock.unlock();
+        std::string detail;
+        int rc = SQLITE_OK;
+        if (batch_size > 0) {
+            rc = try_commit(detail);
+            if (means_full(rc)) {
+                // The failed try may have grown the log: emptying it can give back the room it needs.
+                checkpoint(db);
+                detail.clear();
+                rc = try_commit(detail);
+            }
+            if (rc == SQLITE_OK) checkpoint(db);
+        }
+        lock.lock();
+        ++tries;
+        last_code = rc;
+        if (rc == SQLITE_OK) {
+            committed = std::max(committed, upto);
+            for (Queued& q : queue)
+                if (q.queued && q.save <= upto) q.queued = false;
+        } else if (news_code == SQLITE_OK) {
+            news_code = rc;
+            news_detail.swap(detail);
+        }
+        failing.store(rc != SQLITE_OK, std::memory_order_release);
+        news.store(true, std::memory_order_release);
+    }
+
+#ifndef DEUCE_NO_THREADS
+    void run_thread() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stop || handed > committed; });
+            if (stop) break;
+            attempt(lock);
+            settled.notify_all();
+            if (last_code != SQLITE_OK) {
+                // A little later, or at once for a new save or someone waiting.
+                const std::uint64_t seen = handed;
+                const int pause_ms = means_locked(last_code) ? k_retry_locked_ms : k_retry_failed_ms;
+                wake.wait_for(lock, std::chrono::milliseconds(pause_ms),
+                              [this, seen] { return stop || hurry || handed > seen; });
+                if (stop) break;
+            }
+        }
+        // Leaving is no frame: a save still waiting gets one last, longer chance.
+        if (handed > committed) {
+            sqlite3_busy_timeout(db, k_busy_timeout_ms);
+            attempt(lock);
+        }
+        settled.notify_all();
+    }
+#endif
+
+#ifdef __EMSCRIPTEN__
+    // The page has no threads: each try is a browser task of its own, just after the frame.
+    void schedule(int delay_ms) {
+        if (task_due) return;
+        task_due = true;
+        emscripten_async_call(&Saver::task, this, delay_ms);
+    }
+    static void task(void* arg) {
+        Saver* saver = static_cast<Saver*>(arg);
+        saver->task_due = false;
+        if (saver->orphaned) {
+            delete saver;
+            return;
+        }
+        std::unique_lock<std::mutex> lock(saver->mutex);
+        if (saver->handed > saver->committed) saver->attempt(lock);
+        if (saver->last_code != SQLITE_OK && saver->handed > saver->committed)
+            saver->schedule(means_locked(saver->last_code) ? k_retry_locked_ms : k_retry_failed_ms);
+    }
+#endif
+
+    bool start() {
+#ifndef DEUCE_NO_THREADS
+        try {
+            thread = std::thread([this] { run_thread(); });
+            threaded = true;
+        } catch (const std::system_error&) {
+            threaded = false;
+        }
+#endif
+        return threaded;
+    }
+
+    // After a save() handed something over.
+    void kick() {
+        if (threaded) {
+            wake.notify_one();
+            return;
+        }
+#ifdef __EMSCRIPTEN__
+        schedule(0);
+#else
+        std::unique_lock<std::mutex> lock(mutex);
+        attempt(lock);
+#endif
+    }
+
+    // Waits for what is handed over; see Prefs::wait_saved.
+    bool wait(int timeout_ms) {
+        std::unique_lock<std::mutex> lock(mutex);
+        const std::uint64_t target = handed;
+        if (committed >= target) return true;
+        if (!threaded) {
+            attempt(lock);
+            return committed >= target;
+        }
+        const std::uint64_t tries_before = tries;
+        hurry = true;
+        wake.notify_one();
+        settled.wait_for(lock, std::chrono::milliseconds(timeout_ms), [this, target, tries_before] {
+            return committed >= target || (tries > tries_before && last_code != SQLITE_OK);
+        });
+        return committed >= target;
+    }
+
+    // The last try, then the connection closes. True when the saver may be deleted now.
+    bool shut_down() {
+#ifndef DEUCE_NO_THREADS
+        if (threaded) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                stop = true;
+            }
+            wake.notify_one();
+            thread.join();
+        }
+#endif
+        if (!threaded) {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (handed > committed) {
+                sqlite3_busy_timeout(db, k_busy_timeout_ms);
+                attempt(lock);
+            }
+        }
+        sqlite3_finalize(insert);
+        insert = nullptr;
+        sqlite3_close_v2(db);
+        db = nullptr;
+#ifdef __EMSCRIPTEN__
+        if (task_due) {
+            orphaned = true;
+            return false;
+        }
+#endif
+        return true;
+    }
+
+    std::size_t unsaved() {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::size_t n = 0;
+        for (const Queued& q : queue) n += q.queued ? 1 : 0;
+        return n;
+    }
+};
 
 Prefs::Prefs() = default;
 
-Prefs::~Prefs() {
-    // A save that waited for a lock gets one last, longer chance: leaving is not a frame.
-    if (retry_pending_ && db_) {
-        sqlite3_busy_timeout(db_, k_busy_timeout_ms);
-        commit_held();
-    }
-    size_t unsaved = 0;
-    for (const Entry& entry : entries_) unsaved += entry.dirty || entry.held ? 1 : 0;
-    if (unsaved > 0 && mode_ == Mode::File) log_info(k_tag, "closing with %zu unsaved writes", unsaved);
-    close();
-}
+Prefs::~Prefs() { close(); }
 
 void Prefs::close() {
+    if (saver_) {
+        const bool deletable = saver_->shut_down();
+        poll();
+        size_t unsaved = saver_->unsaved();
+        for (const Entry& entry : entries_) unsaved += entry.dirty ? 1 : 0;
+        if (unsaved > 0) log_info(k_tag, "closing with %zu unsaved writes", unsaved);
+        if (!deletable) static_cast<void>(saver_.release());
+        saver_.reset();
+    }
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
 }
@@ -106,8 +393,7 @@ void Prefs::open_in_memory() {
     file_.clear();
     logged_count_ = 0;
     failed_since_success_ = false;
-    retry_pending_ = false;
-    retry_wait_ = 0;
+    save_count_ = 0;
     mode_ = Mode::Memory;
     make_room();
 }
@@ -126,7 +412,9 @@ void Prefs::open(const std::filesystem::path& dir) {
     }
 
     // SQLite takes an empty file for an empty store; the player should still hear that it was.
-    if (std::filesystem::is_regular_file(file_, ec) && std::filesystem::file_size(file_, ec) == 0 && !ec)
+    const bool is_file = std::filesystem::is_regular_file(file_, ec);
+    const std::uintmax_t bytes = is_file ? std::filesystem::file_size(file_, ec) : 0;
+    if (is_file && !ec && bytes == 0)
         log_warning(k_tag, "%s is empty (0 bytes); starting from defaults", file_.c_str());
 
     std::string reason;
@@ -139,6 +427,11 @@ void Prefs::open(const std::filesystem::path& dir) {
         }
     }
     if (result == Open_Result::Ok) {
+        saver_ = std::make_unique<Saver>();
+        saver_->db = db_;
+        db_ = nullptr;
+        if (!saver_->start())
+            log_warning(k_tag, "no thread for the saver; saves are committed in the frame that makes them");
         mode_ = Mode::File;
         make_room();
         log_info(k_tag, "opened %s (%zu keys)", file_.c_str(), entries_.size());
@@ -153,6 +446,22 @@ void Prefs::open(const std::filesystem::path& dir) {
 }
 
 Prefs::Open_Result Prefs::open_file(std::string& reason) {
+    // SQLite takes a file too short for its first page (a single byte, say) for an empty store and
+    // writes over it; it is as unreadable as any other file without a database header. A rollback
+    // journal beside it may still mend the header, so that case is left to SQLite.
+    std::error_code ec;
+    const std::uintmax_t bytes = std::filesystem::file_size(file_, ec);
+    if (!ec && bytes > 0 && bytes < 512 && !std::filesystem::exists(with_suffix(file_, "-journal"), ec)) {
+        static const char magic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+        char header[16] = {};
+        std::FILE* in = std::fopen(file_.c_str(), "rb");
+        const std::size_t got = in ? std::fread(header, 1, sizeof header, in) : 0;
+        if (in) std::fclose(in);
+        if (got < sizeof header || std::memcmp(header, magic, sizeof magic) != 0) {
+            reason = "a file of " + std::to_string(bytes) + " bytes without a database header";
+            return Open_Result::Unreadable;
+        }
+    }
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -183,6 +492,18 @@ Prefs::Open_Result Prefs::open_file(std::string& reason) {
         sqlite3_close_v2(db);
         return Open_Result::Unreadable;
     }
+    // A view or an index by the table's name cannot be saved into; it is not this game's store.
+    std::string not_table;
+    if (rc == SQLITE_OK)
+        rc = run(db,
+                 "SELECT type FROM sqlite_schema WHERE name = 'prefs' COLLATE NOCASE AND type IN ('view', 'index') "
+                 "LIMIT 1",
+                 &not_table);
+    if (rc == SQLITE_OK && !not_table.empty()) {
+        reason = "its prefs is " + std::string(not_table == "index" ? "an index" : "a view") + ", not a table";
+        sqlite3_close_v2(db);
+        return Open_Result::Unreadable;
+    }
     if (rc == SQLITE_OK) rc = run(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", &has_table);
     if (rc == SQLITE_OK && has_table != "0") rc = load_rows(db, loaded, duplicates);
     // A hand-edited table may have lost its primary key or hold keys as blobs: such a table holds a
@@ -191,6 +512,7 @@ Prefs::Open_Result Prefs::open_file(std::string& reason) {
     if (rc == SQLITE_OK && has_table != "0") rc = table_damage(db, duplicates, damage);
     if (rc == SQLITE_OK) rc = run(db, "PRAGMA journal_mode=WAL", &journal_mode);
     if (rc == SQLITE_OK) rc = run(db, "PRAGMA synchronous=FULL");
+    if (rc == SQLITE_OK) rc = run(db, k_journal_limit_sql);
     if (rc == SQLITE_OK && !damage.empty()) {
         rc = repair_table(db, loaded, damage, reason);
         if (rc != SQLITE_OK) {
@@ -206,8 +528,9 @@ Prefs::Open_Result Prefs::open_file(std::string& reason) {
     }
     // Without the write-ahead log a commit is still atomic, only slower; not worth refusing the file.
     if (journal_mode != "wal") log_warning(k_tag, "journal mode is %s, not wal", journal_mode.c_str());
-    // A save in a frame must not wait long for another process.
-    sqlite3_busy_timeout(db, k_save_busy_timeout_ms);
+    // A log left large by an earlier run (a full disk, an older version) goes before the first save.
+    checkpoint(db);
+    sqlite3_busy_timeout(db, k_saver_busy_timeout_ms);
 
     db_ = db;
     entries_.swap(loaded);
@@ -309,7 +632,7 @@ int Prefs::repair_table(sqlite3* db, const std::vector<Entry>& entries, const st
     if (rc == SQLITE_OK) rc = run(db, k_create_sql);
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, k_insert_sql, -1, &stmt, nullptr);
     for (std::size_t n = 0; rc == SQLITE_OK && n < entries.size(); ++n)
-        rc = insert_row(stmt, entries[n].key, entries[n]);
+        rc = insert_row(stmt, entries[n].key, entries[n].is_real, entries[n].i, entries[n].f);
     sqlite3_finalize(stmt);
     if (rc == SQLITE_OK) rc = run(db, "COMMIT");
     if (rc != SQLITE_OK) {
@@ -407,6 +730,11 @@ void Prefs::make_room() {
     entries_.reserve(entries_.size() + spare_keys);
     spare_keys_.resize(spare_keys);
     for (std::string& key : spare_keys_) key.reserve(key_length);
+    if (!saver_) return;
+    std::lock_guard<std::mutex> lock(saver_->mutex);
+    saver_->queue.reserve(saver_->queue.size() + spare_keys);
+    saver_->spare_keys.resize(spare_keys);
+    for (std::string& key : saver_->spare_keys) key.reserve(key_length);
 }
 
 int Prefs::read_int(std::string_view key, int fallback) const {
@@ -463,22 +791,6 @@ bool Prefs::first_failure_of_kind(int code) {
     return true;
 }
 
-int Prefs::insert_row(sqlite3_stmt* stmt, const std::string& key, const Entry& value) {
-    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (value.is_real) {
-        sqlite3_bind_int(stmt, 2, k_kind_real);
-        sqlite3_bind_null(stmt, 3);
-        sqlite3_bind_double(stmt, 4, static_cast<double>(value.f));
-    } else {
-        sqlite3_bind_int(stmt, 2, k_kind_int);
-        sqlite3_bind_int64(stmt, 3, value.i);
-        sqlite3_bind_null(stmt, 4);
-    }
-    const int rc = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
 bool Prefs::save() {
     switch (mode_) {
         case Mode::Unopened:
@@ -487,6 +799,7 @@ bool Prefs::save() {
             return false;
         case Mode::Memory:
             for (Entry& entry : entries_) entry.dirty = false;
+            ++save_count_;
             return true;
         case Mode::Fallback:
             // Reported when the store opened.
@@ -494,72 +807,74 @@ bool Prefs::save() {
         case Mode::File:
             break;
     }
-    // This save holds every write since the last one, over what a save still waiting held: the
-    // values as they are now, so writes made after this call wait for the next save.
-    for (Entry& entry : entries_) {
-        if (!entry.dirty) continue;
-        entry.dirty = false;
-        entry.held = true;
-        entry.held_is_real = entry.is_real;
-        entry.held_i = entry.i;
-        entry.held_f = entry.f;
-    }
-    return commit_held();
-}
-
-void Prefs::retry_locked_save() {
-    if (!retry_pending_ || ++retry_wait_ < k_retry_frames) return;
-    retry_wait_ = 0;
-    commit_held();
-}
-
-bool Prefs::commit_held() {
-    const bool any_held = std::any_of(entries_.begin(), entries_.end(), [](const Entry& entry) { return entry.held; });
-    if (!any_held) {
-        retry_pending_ = false;
-        return true;
-    }
-
-    sqlite3_stmt* stmt = nullptr;
-    int rc = run(db_, "BEGIN IMMEDIATE");
-    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, k_insert_sql, -1, &stmt, nullptr);
-    for (size_t n = 0; rc == SQLITE_OK && n < entries_.size(); ++n) {
-        const Entry& entry = entries_[n];
-        if (!entry.held) continue;
-        Entry value;
-        value.is_real = entry.held_is_real;
-        value.i = entry.held_i;
-        value.f = entry.held_f;
-        rc = insert_row(stmt, entry.key, value);
-    }
-    if (rc == SQLITE_OK) rc = run(db_, "COMMIT");
-    if (rc != SQLITE_OK) {
-        const std::string detail = sqlite3_errmsg(db_);
-        sqlite3_finalize(stmt);
-        if (!sqlite3_get_autocommit(db_)) run(db_, "ROLLBACK");
-        const bool locked = means_locked(rc);
-        if (locked && !retry_pending_) retry_wait_ = 0;
-        retry_pending_ = locked;
-        if (first_failure_of_kind(rc)) {
-            if (locked)
-                log_warning(k_tag,
-                            "%s is held by another program (%s); the values are kept in memory and saved as soon "
-                            "as it lets go",
-                            file_.c_str(), detail.c_str());
-            else
-                log_error(k_tag, "cannot save preferences to %s: %s; changes are kept in memory and saved again later",
-                          file_.c_str(), detail.c_str());
+    // The values as they are now; writes made after this call wait for the next save.
+    bool any = false;
+    {
+        std::lock_guard<std::mutex> lock(saver_->mutex);
+        for (Entry& entry : entries_) {
+            if (!entry.dirty) continue;
+            if (!any) ++saver_->handed;
+            any = true;
+            entry.dirty = false;
+            Queued& q = saver_->slot(entry.key);
+            q.is_real = entry.is_real;
+            q.i = entry.i;
+            q.f = entry.f;
+            q.queued = true;
+            q.save = saver_->handed;
         }
-        return false;
     }
-    sqlite3_finalize(stmt);
-    for (Entry& entry : entries_) entry.held = false;
-    if (failed_since_success_) log_info(k_tag, "saved %s again after an earlier failure", file_.c_str());
-    failed_since_success_ = false;
-    retry_pending_ = false;
-    // A later failure, even of a kind seen before, is news again.
-    logged_count_ = 0;
-    return true;
+    if (any) {
+        ++save_count_;
+        saver_->kick();
+    }
+    return !saver_->failing.load(std::memory_order_acquire);
+}
+
+bool Prefs::wait_saved(int timeout_ms) {
+    if (mode_ == Mode::Memory) return true;
+    if (mode_ != Mode::File || !saver_) return false;
+    const bool done = saver_->wait(timeout_ms);
+    poll();
+    return done;
+}
+
+bool Prefs::save_waiting() const { return saver_ && saver_->failing.load(std::memory_order_acquire); }
+
+void Prefs::poll() {
+    if (!saver_ || !saver_->news.load(std::memory_order_acquire)) return;
+    int failure = SQLITE_OK;
+    int latest = SQLITE_OK;
+    std::string detail;
+    {
+        std::lock_guard<std::mutex> lock(saver_->mutex);
+        saver_->news.store(false, std::memory_order_relaxed);
+        failure = saver_->news_code;
+        saver_->news_code = SQLITE_OK;
+        detail.swap(saver_->news_detail);
+        latest = saver_->last_code;
+    }
+    if (failure != SQLITE_OK) report(failure, detail);
+    if (latest == SQLITE_OK) report(SQLITE_OK, detail);
+}
+
+void Prefs::report(int code, const std::string& detail) {
+    if (code == SQLITE_OK) {
+        if (failed_since_success_) log_info(k_tag, "saved %s again after an earlier failure", file_.c_str());
+        failed_since_success_ = false;
+        // A later failure, even of a kind seen before, is news again.
+        logged_count_ = 0;
+        return;
+    }
+    if (!first_failure_of_kind(code)) return;
+    if (means_locked(code))
+        log_warning(k_tag,
+                    "%s is held by another program (%s); the values are kept in memory and saved as soon as it "
+                    "lets go",
+                    file_.c_str(), detail.c_str());
+    else
+        log_error(k_tag, "cannot save preferences to %s: %s; changes are kept in memory and saved again later",
+                  file_.c_str(), detail.c_str());
 }
 
 }  // namespace deuce

@@ -2,22 +2,29 @@
 // Persistent key-value preferences: 32-bit integers and reals by text key.
 //
 // Every key is loaded into memory when the store opens; reads never touch the disk. Writes change the
-// memory copy and are held until save(), which commits all of them in one transaction, so a crash at
-// any moment loses at most the writes not yet saved and never leaves a mix of two saves.
+// memory copy and are held until save(), which hands all of them to the store's saver: a thread of
+// its own with the file's connection (in the page, which has no threads, a browser task just after
+// the frame), so no frame waits for the disk. The saver commits each save whole in one transaction,
+// several waiting saves together in one, so a kill at any moment leaves the last committed save or a
+// later one, never half of one. wait_saved() tells when everything handed over is on disk.
 //
 // Keys are case-sensitive. A key holds one kind of value: read_int of a key stored as a real returns the
 // fallback, and read_float of a key stored as an integer returns the fallback, exactly as for an absent
 // key. Writing a key with the other kind replaces its value and its kind.
 //
-// The store never throws and never stops the game. A file that is not a readable database is moved
-// aside to "prefs.sqlite.corrupt-<unix time>" and the store starts empty; a table that holds a key
-// twice (no primary key, keys stored as blobs) is copied there and rebuilt with the newest row of each
-// key; a data directory that cannot be written leaves the store working in memory for the session
-// (persistent() is false). A store that another program holds locked is not waited for in a frame:
-// the save is tried again every few frames (retry_locked_save) with the values as they were at that
-// save, and at the latest when the store closes. All of it is logged under the tag "prefs", each
-// distinct failure once, and the recovery.
+// The store never throws and never stops the game. A file that is not a readable store (not a
+// database, a damaged one, a `prefs` that is no table) is moved aside to
+// "prefs.sqlite.corrupt-<unix time>" and the store starts empty; a table that holds a key twice (no
+// primary key, keys stored as blobs) is copied there and rebuilt with the newest row of each key; a
+// data directory that cannot be written leaves the store working in memory for the session
+// (persistent() is false). A save that fails (another program holds the file locked, the disk is
+// full) keeps its values; the saver tries again a little later and with every new save, and at the
+// latest when the store closes. The write-ahead log is emptied into the file after every commit and
+// kept under a size limit, so a nearly full disk is not filled by it. All of it is logged under the
+// tag "prefs" (from the game's own thread, in poll()), each distinct failure once, and the recovery.
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,15 +65,21 @@ public:
     void write_int(std::string_view key, int value);
     void write_float(std::string_view key, float value);
 
-    // Makes every held write durable at once. False when it cannot (memory-only, read-only, full disk
-    // or locked by another program); the writes then stay held, so a later save retries them. Each
-    // distinct failure is logged once until a save succeeds again.
+    // Hands every write since the last save to the saver, to be committed at once; returns without
+    // waiting for the disk. False when the writes cannot be kept for now (memory-only, read-only, or
+    // the saver's last try failed: full disk, locked by another program); they then stay handed over
+    // and go to disk with the next try that gets through. Allocates nothing once the keys are known.
     bool save();
-    // Called once a frame: a save that found the store locked is tried again every few frames.
-    // Cheap when nothing waits.
-    void retry_locked_save();
-    // A save found the store locked and has not got through yet.
-    bool save_waiting() const { return retry_pending_; }
+    // Waits until everything handed over is on disk (true), or until a try of the saver made after
+    // this call failed or timeout_ms passed (false). For leaving, tools and tests, never in a frame.
+    // True at once for a store in memory.
+    bool wait_saved(int timeout_ms = 10000);
+    // Called once a frame: logs what the saver met since the last call. Cheap when it met nothing new.
+    void poll();
+    // A save failed and waits to be tried again.
+    bool save_waiting() const;
+    // Calls of save() that handed writes over since the store opened.
+    long save_count() const { return save_count_; }
 
     bool has_key(std::string_view key) const;
     // Takes room for a few keys not yet held, so that their first writes in the frames that follow
@@ -84,12 +97,8 @@ private:
         int i = 0;
         float f = 0.0f;
         bool dirty = false;  // written since the last save() call
-        // The value as of a save() that has not committed yet (the store was locked or the disk full).
-        bool held = false;
-        bool held_is_real = false;
-        int held_i = 0;
-        float held_f = 0.0f;
     };
+    struct Saver;
     enum class Mode { Unopened, Memory, Fallback, File };
     enum class Open_Result { Ok, Unreadable, Unavailable };
 
@@ -103,25 +112,25 @@ private:
     // What is wrong with the table's keys, empty when nothing is.
     static int table_damage(sqlite3* db, int duplicates, std::string& damage);
     int repair_table(sqlite3* db, const std::vector<Entry>& entries, const std::string& damage, std::string& reason);
-    static int insert_row(sqlite3_stmt* stmt, const std::string& key, const Entry& value);
-    bool commit_held();
     void load_read_only();
     std::filesystem::path aside_name() const;
     bool set_aside(const std::string& reason);
+    // Logs a failure or a recovery the saver reported.
+    void report(int code, const std::string& detail);
     // True the first time a failure (an extended SQLite code) happens since the last good save.
     bool first_failure_of_kind(int code);
 
     std::vector<Entry> entries_;           // sorted by key
     std::vector<std::string> spare_keys_;  // reserved, taken by new keys
     Mode mode_ = Mode::Unopened;
-    sqlite3* db_ = nullptr;
+    sqlite3* db_ = nullptr;  // only until the saver takes it
+    std::unique_ptr<Saver> saver_;
     std::filesystem::path file_;
     static constexpr int k_logged_codes = 16;
     int logged_codes_[k_logged_codes] = {};
     int logged_count_ = 0;
     bool failed_since_success_ = false;
-    bool retry_pending_ = false;  // the last save found the store locked
-    int retry_wait_ = 0;          // frames since the last try
+    long save_count_ = 0;
 };
 
 }  // namespace deuce

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -62,29 +63,36 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-TEST(Prefs_Faults, ALockedStoreIsSavedInLaterFramesWithTheValuesOfThatSave) {
+TEST(Prefs_Faults, ALockedStoreIsSavedByTheSaverWithTheValuesOfThatSave) {
     Temp_Dir dir;
     Prefs prefs;
     prefs.open(dir.path());
     prefs.write_int("Current_Money", 100);
     ASSERT_TRUE(prefs.save());
+    ASSERT_TRUE(prefs.wait_saved());
 
     Other_Program other(prefs.file());
     Log_Capture log("prefs");
     ASSERT_TRUE(other.hold());
     prefs.write_int("Current_Money", 250);
     prefs.write_int("IsPurchase_Racket_2", 1);
-    EXPECT_FALSE(prefs.save());
+    prefs.save();
+    EXPECT_FALSE(prefs.wait_saved());
     EXPECT_TRUE(prefs.save_waiting());
+    EXPECT_FALSE(prefs.save()) << "the caller hears that its values are not on disk yet";
     // Written after the save: not part of it.
     prefs.write_int("Current_Money", 40);
-    for (int frame = 0; frame < 100; ++frame) prefs.retry_locked_save();
+    // The saver keeps trying while the frames go on.
+    for (int frame = 0; frame < 40; ++frame) {
+        prefs.poll();
+        usleep(20000);
+    }
     EXPECT_TRUE(prefs.save_waiting());
     EXPECT_EQ(prefs.read_int("Current_Money", 0), 40);
-    EXPECT_EQ(count_with(log, "held by another program"), 1) << "said once, however many frames try";
+    EXPECT_EQ(count_with(log, "held by another program"), 1) << "said once, however often it tries";
 
     other.let_go();
-    for (int frame = 0; frame < 30 && prefs.save_waiting(); ++frame) prefs.retry_locked_save();
+    EXPECT_TRUE(prefs.wait_saved());
     EXPECT_FALSE(prefs.save_waiting());
     EXPECT_EQ(count_with(log, "saved " + prefs.file().string() + " again"), 1);
     // The held save whole, and nothing written after it.
@@ -92,10 +100,11 @@ TEST(Prefs_Faults, ALockedStoreIsSavedInLaterFramesWithTheValuesOfThatSave) {
     EXPECT_EQ(other.stored("IsPurchase_Racket_2"), 1);
 
     ASSERT_TRUE(prefs.save());
+    ASSERT_TRUE(prefs.wait_saved());
     EXPECT_EQ(other.stored("Current_Money"), 40);
 }
 
-TEST(Prefs_Faults, TheEngineRetriesALockedSaveInItsFramesAndTheLastChanceIsAtClose) {
+TEST(Prefs_Faults, ALockedSaveGetsThroughWithoutTheFramesAndTheLastChanceIsAtClose) {
     Temp_Dir dir;
     Log_Capture log("prefs");
     const fs::path file = dir.path() / "prefs.sqlite";
@@ -107,17 +116,19 @@ TEST(Prefs_Faults, TheEngineRetriesALockedSaveInItsFramesAndTheLastChanceIsAtClo
         Other_Program other(file);
         ASSERT_TRUE(other.hold());
         prefs.write_int("Current_Money", 700);
-        EXPECT_FALSE(prefs.save());
+        prefs.save();
         for (int frame = 0; frame < 60; ++frame) engine.frame(1.0f / 60.0f);
         other.let_go();
-        for (int frame = 0; frame < 60; ++frame) engine.frame(1.0f / 60.0f);
-        EXPECT_FALSE(prefs.save_waiting());
+        // No frame runs: the saver tries again on its own.
+        for (int n = 0; n < 200 && other.stored("Current_Money") != 700; ++n) usleep(10000);
         EXPECT_EQ(other.stored("Current_Money"), 700);
+        EXPECT_TRUE(prefs.wait_saved());
 
-        // Still locked when the game closes: the store waits for it then, as leaving is no frame.
+        // Locked again when the game closes: the store waits for it then, as leaving is no frame.
         ASSERT_TRUE(other.hold());
         prefs.write_int("Current_Money", 900);
-        EXPECT_FALSE(prefs.save());
+        prefs.save();
+        EXPECT_FALSE(prefs.wait_saved());
         other.let_go();
     }
     Other_Program after(file);
@@ -218,8 +229,9 @@ TEST(Prefs_Faults, EachDistinctFailureIsLoggedOnceAndSoIsTheRecovery) {
 
     ASSERT_TRUE(other.hold());
     prefs.write_int("Current_Money", 1);
-    EXPECT_FALSE(prefs.save());
-    EXPECT_FALSE(prefs.save());
+    prefs.save();
+    EXPECT_FALSE(prefs.wait_saved());
+    EXPECT_FALSE(prefs.wait_saved());
     other.let_go();
 
     // A file size limit fails every write as a full disk does.
@@ -230,17 +242,19 @@ TEST(Prefs_Faults, EachDistinctFailureIsLoggedOnceAndSoIsTheRecovery) {
     tiny.rlim_cur = 1;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
     for (int n = 0; n < 200; ++n) prefs.write_int("Key_" + std::to_string(n), n);
-    EXPECT_FALSE(prefs.save());
-    EXPECT_FALSE(prefs.save());
+    prefs.save();
+    EXPECT_FALSE(prefs.wait_saved());
+    EXPECT_FALSE(prefs.wait_saved());
     setrlimit(RLIMIT_FSIZE, &unlimited);
-    EXPECT_TRUE(prefs.save());
+    EXPECT_TRUE(prefs.wait_saved());
 
     // The same failure after a recovery is news again.
     ASSERT_TRUE(other.hold());
     prefs.write_int("Current_Money", 2);
-    EXPECT_FALSE(prefs.save());
+    prefs.save();
+    EXPECT_FALSE(prefs.wait_saved());
     other.let_go();
-    EXPECT_TRUE(prefs.save());
+    EXPECT_TRUE(prefs.wait_saved());
     signal(SIGXFSZ, SIG_DFL);
 
     EXPECT_EQ(count_with(log, "held by another program"), 2);

@@ -225,7 +225,7 @@ TEST_F(Prefs_Test, ValuesSurviveARestartInThisProcessAndAnother) {
         check(problems, prefs.read_int("Current_Money", 800) == 950, "child reads the coins");
         check(problems, prefs.read_float("Volume", 1.0f) == 0.25f, "child reads the real");
         prefs.write_int("Current_Money", 1100);
-        check(problems, prefs.save(), "child saves");
+        check(problems, prefs.save() && prefs.wait_saved(), "child saves");
         send(out, problems);
         _exit(0);
     });
@@ -245,7 +245,7 @@ TEST_F(Prefs_Test, KillBeforeASaveLosesOnlyTheUnsavedWrites) {
         prefs.open(data);
         prefs.write_int("Current_Money", 900);
         prefs.write_int("Selected_Ball", 2);
-        if (!prefs.save()) _exit(3);
+        if (!prefs.save() || !prefs.wait_saved()) _exit(3);
         prefs.write_int("Current_Money", 50);
         prefs.write_int("IsPurchase_Ball_3", 1);
         send(out, "ready");
@@ -280,7 +280,8 @@ TEST_F(Prefs_Test, KillDuringSavesLeavesOneWholeSavedGeneration) {
             for (int generation = prefs.read_int("Generation", 0) + 1;; ++generation) {
                 for (int n = 0; n < key_count; ++n) prefs.write_int(numbered_key(n), generation);
                 prefs.write_int("Generation", generation);
-                if (!prefs.save()) _exit(3);
+                // Reported only once it is on disk: that is when the game may say it is saved.
+                if (!prefs.save() || !prefs.wait_saved()) _exit(3);
                 send(out, std::to_string(generation) + "\n");
             }
         });
@@ -459,7 +460,7 @@ TEST_F(Prefs_Test, FullDiskFailsTheSaveKeepsTheWritesAndALaterSaveRetries) {
         Prefs prefs;
         prefs.open(data);
         prefs.write_int("Current_Money", 900);
-        check(problems, prefs.save(), "first save");
+        check(problems, prefs.save() && prefs.wait_saved(), "first save");
 
         // A file size limit makes every write fail the way a full disk does.
         signal(SIGXFSZ, SIG_IGN);
@@ -470,13 +471,15 @@ TEST_F(Prefs_Test, FullDiskFailsTheSaveKeepsTheWritesAndALaterSaveRetries) {
         setrlimit(RLIMIT_FSIZE, &tiny);
         for (int n = 0; n < 200; ++n) prefs.write_int(numbered_key(n), n);
         prefs.write_int("Current_Money", 1500);
-        check(problems, !prefs.save(), "save on a full disk fails");
-        check(problems, !prefs.save(), "retry on a full disk fails");
+        prefs.save();
+        check(problems, !prefs.wait_saved(), "save on a full disk fails");
+        check(problems, !prefs.wait_saved(), "retry on a full disk fails");
+        check(problems, !prefs.save(), "save says its values wait");
         check(problems, prefs.read_int("Current_Money", 800) == 1500, "value kept in memory");
         check(problems, count_errors(lines_, "cannot save") == 1, "failure logged once");
 
         setrlimit(RLIMIT_FSIZE, &unlimited);
-        check(problems, prefs.save(), "save after space returns");
+        check(problems, prefs.wait_saved(), "save after space returns");
     });
     EXPECT_EQ(report, "");
 
