@@ -20,7 +20,6 @@
 #include "support/frontend_fixture.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
-#include "support/wal_commits.h"
 
 namespace deuce {
 namespace {
@@ -150,13 +149,13 @@ TEST_F(Store, BuyingWithTooFewCoinsMovesNothingAndSaysHowManyAreMissing) {
         ASSERT_TRUE(g.tap(root + "Tabs/" + c.tab));
         ASSERT_TRUE(g.tap(root + c.card + "/Arrow_Next"));
         EXPECT_FALSE(g.object(panel)->active());
-        const int commits = wal_commits(g.prefs().file());
+        const long saves = g.prefs().save_count();
         ASSERT_TRUE(g.tap(root + c.card + "/Button_Purchase"));
 
         EXPECT_EQ(s->Current_Money, price - 37);
         EXPECT_FALSE(g.prefs().has_key("Current_Money"));
         EXPECT_FALSE(g.prefs().has_key(std::string(c.owned_prefix) + "1"));
-        EXPECT_EQ(wal_commits(g.prefs().file()), commits) << "nothing saved";
+        EXPECT_EQ(g.prefs().save_count(), saves) << "nothing saved";
         ASSERT_TRUE(g.object(panel)->active());
         EXPECT_EQ(g.get<Text>(panel + "/Card/T_Message")->text,
                   "You need $37 more.\nWatch a short video for free coins.");

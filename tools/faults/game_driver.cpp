@@ -107,7 +107,8 @@ bool Game_Driver::expect(const Save_State& expected, const char* what) {
     const Save_State now = state();
     if (now == expected) {
         problem_.clear();
-        if (done_) done_();
+        // Said only once the save is on disk: a kill after it must find this state.
+        if (engine_.prefs().wait_saved() && done_) done_();
         return true;
     }
     problem_ = std::string(what) + ": expected " + state_text(expected) + ", the game holds " + state_text(now);
