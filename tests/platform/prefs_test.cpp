@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -341,11 +344,28 @@ void make_foreign_database(const fs::path& file) {
     sqlite3_close(db);
 }
 
+// SQLite took it for an empty store and wrote over it, without a word.
+void make_single_byte(const fs::path& file) { write_file(file, "x"); }
+
+// Every save failed on it, and every start set another copy aside.
+void make_view(const fs::path& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE t(key TEXT PRIMARY KEY, kind INTEGER, ival INTEGER, rval REAL);"
+                 "INSERT INTO t VALUES('Generation_Check_Key_Number_10', 0, 5, NULL);"
+                 "CREATE VIEW prefs AS SELECT * FROM t;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
 TEST_F(Prefs_Test, UnreadableFileIsSetAsideAndTheStoreStartsFromDefaults) {
     const Garbage_Case cases[] = {
         {"random bytes", &make_random_bytes},
         {"truncated store", &make_truncated_store},
         {"database of another layout", &make_foreign_database},
+        {"a single byte", &make_single_byte},
+        {"prefs is a view", &make_view},
     };
     for (const Garbage_Case& garbage : cases) {
         SCOPED_TRACE(garbage.name);
@@ -369,10 +389,13 @@ TEST_F(Prefs_Test, UnreadableFileIsSetAsideAndTheStoreStartsFromDefaults) {
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_TRUE(read_file(aside[0]) == original) << "the bad file is kept as it was";
 
+        lines_.clear();
         Prefs reopened;
         reopened.open(data);
+        EXPECT_TRUE(reopened.persistent());
         EXPECT_EQ(reopened.read_int("Current_Money", 800), 1000);
-        EXPECT_EQ(set_aside_files(data).size(), 1u);
+        EXPECT_EQ(set_aside_files(data).size(), 1u) << "set aside once";
+        EXPECT_EQ(count_errors(lines_, ""), 0);
     }
 }
 
@@ -487,6 +510,103 @@ TEST_F(Prefs_Test, FullDiskFailsTheSaveKeepsTheWritesAndALaterSaveRetries) {
     prefs.open(data);
     EXPECT_EQ(prefs.read_int("Current_Money", 800), 1500);
     EXPECT_EQ(prefs.read_int(numbered_key(199), -1), 199);
+}
+
+std::uintmax_t size_of(const fs::path& file) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    return ec ? 0 : size;
+}
+
+// A hundred matches' worth of saves on an ordinary disk: the log beside the store grew to megabytes.
+TEST_F(Prefs_Test, TheWriteAheadLogStaysSmallOverManySaves) {
+    Prefs prefs;
+    prefs.open(dir());
+    const fs::path wal = prefs.file().string() + "-wal";
+    std::uintmax_t largest = 0;
+    for (int save = 0; save < 300; ++save) {
+        for (int n = 0; n < 40; ++n) prefs.write_int(numbered_key(n), save + n);
+        prefs.write_int("Current_Money", 800 + save);
+        ASSERT_TRUE(prefs.save());
+        ASSERT_TRUE(prefs.wait_saved());
+        largest = std::max(largest, size_of(wal));
+    }
+    EXPECT_LE(largest, 65536u) << "beside a store of " << size_of(prefs.file()) << " bytes";
+}
+
+// A data directory on a filesystem of 200 KiB: saves go on while there is room; once another file
+// fills it they fail, say so once and keep every value; when room comes back the saver gets them
+// through by itself, and a store closed while the disk was full opens and saves in the next run.
+TEST_F(Prefs_Test, ANearlyFullDiskKeepsSavingAndRecoversWhenRoomReturns) {
+    const fs::path mount_point = temp_.path() / "small";
+    fs::create_directories(mount_point);
+    const std::string report = run_child_checks([&mount_point, this](std::string& problems) {
+        // A private mount table, so the small filesystem goes with this child.
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", mount_point.c_str(), "tmpfs", 0, "size=200k") != 0) {
+            problems = "NO_MOUNT";
+            return;
+        }
+        const fs::path data = mount_point / "deuce";
+        const fs::path filler = mount_point / "filler";
+        const auto fill = [&filler]() {
+            std::FILE* out = std::fopen(filler.c_str(), "wb");
+            const std::string block(4096, 'x');
+            while (out && std::fwrite(block.data(), 1, block.size(), out) == block.size() && std::fflush(out) == 0) {
+            }
+            if (out) std::fclose(out);
+        };
+        {
+            Prefs prefs;
+            prefs.open(data);
+            check(problems, prefs.persistent(), "opens on the small disk");
+            bool all_saved = true;
+            std::uintmax_t largest_wal = 0;
+            for (int match = 0; match < 100; ++match) {
+                for (int n = 0; n < 40; ++n) prefs.write_int(numbered_key(n), match);
+                prefs.write_int("Current_Money", 800 + match);
+                all_saved = prefs.save() && prefs.wait_saved() && all_saved;
+                largest_wal = std::max(largest_wal, size_of(prefs.file().string() + "-wal"));
+            }
+            check(problems, all_saved, "every save of 100 matches fits on 200 KiB");
+            check(problems, largest_wal <= 65536u, "the log stays small (" + std::to_string(largest_wal) + ")");
+
+            fill();
+            lines_.clear();
+            prefs.write_int("Current_Money", 5000);
+            for (int n = 0; n < 40; ++n) prefs.write_int(numbered_key(n), 1000 + n);
+            prefs.save();
+            check(problems, !prefs.wait_saved(), "a save on the full disk fails");
+            check(problems, !prefs.save(), "save says its values wait");
+            check(problems, prefs.read_int("Current_Money", 0) == 5000, "kept in memory");
+            check(problems, count_errors(lines_, "cannot save") == 1, "said once");
+
+            // Room comes back; no new save is made: the saver tries again by itself.
+            std::error_code ec;
+            fs::remove(filler, ec);
+            for (int n = 0; n < 300 && prefs.save_waiting(); ++n) usleep(10000);
+            check(problems, !prefs.save_waiting(), "saved once room returned");
+            prefs.poll();
+            check(problems, count_errors(lines_, "cannot save") == 1, "no more errors");
+
+            // Full again, and the game closes with the save still waiting.
+            fill();
+            prefs.write_int("Current_Money", 6000);
+            prefs.save();
+            check(problems, !prefs.wait_saved(), "full again");
+        }
+        std::error_code ec;
+        fs::remove(filler, ec);
+        Prefs next_run;
+        next_run.open(data);
+        check(problems, next_run.persistent(), "the next run opens for writing");
+        check(problems, next_run.read_int("Current_Money", 0) == 5000, "it holds the last save that got through");
+        check(problems, next_run.read_int(numbered_key(39), 0) == 1039, "whole");
+        next_run.write_int("Current_Money", 7000);
+        check(problems, next_run.save() && next_run.wait_saved(), "and saves");
+    });
+    if (report == "NO_MOUNT") GTEST_SKIP() << "SMALL_DISK skipped: no private mount can be made here";
+    EXPECT_EQ(report, "");
 }
 
 struct Read_Case {
