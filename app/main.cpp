@@ -13,6 +13,7 @@
 #include "app/run.h"
 #include "app/stats.h"
 #include "platform/data_dir.h"
+#include "platform/data_lock.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 
@@ -52,11 +53,18 @@ int main(int argc, char** argv) {
     std::filesystem::path data_dir = options.data_dir.empty() ? default_data_dir() : options.data_dir;
     if (own_store) data_dir.clear();
     std::error_code ec;
+    // Held until the game ends: a second game on the same folder would undo this one's saves.
+    Data_Lock lock;
     if (!own_store) {
         std::filesystem::create_directories(data_dir, ec);
         if (ec)
             std::fprintf(stderr, "deuce: cannot create the data directory %s: %s\n", data_dir.c_str(),
                          ec.message().c_str());
+        std::string holder;
+        if (lock.take(data_dir, holder) == Data_Lock::Result::Held) {
+            std::fprintf(stderr, "%s\n", Data_Lock::held_message(data_dir, holder).c_str());
+            return 2;
+        }
         log_open_file(data_dir / "deuce.log");
     }
 

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 extern char** environ;
 
@@ -32,9 +33,17 @@ Child_Result run_child(const std::filesystem::path& program, const std::vector<s
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
+    // A game started without --data-dir keeps its files under the scratch folder, never in the
+    // user's own, and two tests at once never share one (the second game would be refused).
+    std::string data_home = "XDG_DATA_HOME=" + (scratch / "data-home").string();
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).rfind("XDG_DATA_HOME=", 0) != 0) env.push_back(*e);
+    env.push_back(data_home.data());
+    env.push_back(nullptr);
     Child_Result r;
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return r;
     int status = 0;

@@ -13,7 +13,8 @@ struct Child_Result {
     std::string err;
 };
 
-// program is run as given (no search of PATH); scratch receives the two output files.
+// program is run as given (no search of PATH); scratch receives the two output files, and is the
+// child's XDG_DATA_HOME (its default data folder is scratch/data-home/deuce).
 Child_Result run_child(const std::filesystem::path& program, const std::vector<std::string>& args,
                        const std::filesystem::path& scratch);
 
