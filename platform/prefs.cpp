@@ -139,6 +139,9 @@ void checkpoint(sqlite3* db) { sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHE
 struct Prefs::Saver {
     sqlite3* db = nullptr;
     sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
     std::vector<Queued> batch;  // the saver's own copy of one try
     std::size_t batch_size = 0;
     bool threaded = false;
@@ -180,17 +183,28 @@ struct Prefs::Saver {
         return *queue.insert(it, std::move(q));
     }
 
+    // Runs one of the saver's statements, prepared once and kept.
+    int step(sqlite3_stmt*& stmt, const char* sql) {
+        if (!stmt) {
+            const int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+            if (rc != SQLITE_OK) return rc;
+        }
+        const int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+
     int try_commit(std::string& detail) {
-        int rc = run(db, "BEGIN IMMEDIATE");
+        int rc = step(begin, "BEGIN IMMEDIATE");
         if (rc == SQLITE_OK && !insert) rc = sqlite3_prepare_v2(db, k_insert_sql, -1, &insert, nullptr);
         for (std::size_t n = 0; rc == SQLITE_OK && n < batch_size; ++n) {
             const Queued& q = batch[n];
             rc = insert_row(insert, q.key, q.is_real, q.i, q.f);
         }
-        if (rc == SQLITE_OK) rc = run(db, "COMMIT");
+        if (rc == SQLITE_OK) rc = step(commit, "COMMIT");
         if (rc != SQLITE_OK) {
             detail = sqlite3_errmsg(db);
-            if (!sqlite3_get_autocommit(db)) run(db, "ROLLBACK");
+            if (!sqlite3_get_autocommit(db)) step(rollback, "ROLLBACK");
         }
         return rc;
     }
@@ -348,8 +362,9 @@ struct Prefs::Saver {
                 attempt(lock);
             }
         }
-        sqlite3_finalize(insert);
-        insert = nullptr;
+        sqlite3_stmt* const statements[] = {insert, begin, commit, rollback};
+        for (sqlite3_stmt* stmt : statements) sqlite3_finalize(stmt);
+        insert = begin = commit = rollback = nullptr;
         sqlite3_close_v2(db);
         db = nullptr;
 #ifdef __EMSCRIPTEN__

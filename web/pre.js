@@ -57,8 +57,33 @@
   // For the page and its tests: how many copies were made, and whether one is still on its way.
   Module['deuceSaves'] = function () { return { synced: syncs, pending: syncing || queued || again }; };
 
+  // One game per browser: another tab holds its own copy of the saves and would write it over this
+  // one's (a purchase here, a reward there, one of them undone). The lock goes with its tab. A
+  // reload may meet the old page's lock for a moment, so the message waits a second; once the other
+  // tab lets go, this page starts afresh from the saves it left.
+  function one_tab() {
+    if (!navigator.locks || !navigator.locks.request) return;
+    addRunDependency('deuce-one-tab');
+    var told = false;
+    var tell = setTimeout(function () {
+      told = true;
+      Module['printErr']('deuce: Deuce is already open in another tab or window of this browser. ' +
+                         'Close it there and this page starts by itself.');
+    }, 1000);
+    navigator.locks.request('deuce-saves', function () {
+      clearTimeout(tell);
+      if (told) {
+        window.location.reload();
+        return undefined;
+      }
+      removeRunDependency('deuce-one-tab');
+      return new Promise(function () {});  // held as long as the page lives
+    });
+  }
+
   Module['preRun'] = Module['preRun'] || [];
   Module['preRun'].push(function () {
+    one_tab();
     FS.mkdir(saves);
     FS.mount(IDBFS, {}, saves);
     var file_stream = MEMFS.ops_table.file.stream;

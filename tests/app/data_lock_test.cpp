@@ -46,9 +46,8 @@ TEST(Data_Lock, ASecondGameOnTheSameFolderIsRefusedUntilTheFirstIsGone) {
     for (int n = 0; n < 500 && read_file(data / "deuce.lock") != pid + "\n"; ++n) usleep(10000);
     ASSERT_EQ(read_file(data / "deuce.lock"), pid + "\n");
 
-    const Child_Result second =
-        run_child(DEUCE_BINARY, {"--headless", "--scene", "1", "--frames", "5", "--data-dir", data.string()},
-                  scratch.path());
+    const Child_Result second = run_child(
+        DEUCE_BINARY, {"--headless", "--scene", "1", "--frames", "5", "--data-dir", data.string()}, scratch.path());
     EXPECT_EQ(second.status, 2);
     EXPECT_EQ(count_lines(second.err), 1) << second.err;
     EXPECT_NE(second.err.find("another Deuce is already running on the data folder " + data.string() + " (process " +
@@ -61,9 +60,8 @@ TEST(Data_Lock, ASecondGameOnTheSameFolderIsRefusedUntilTheFirstIsGone) {
     kill(first, SIGKILL);
     int status = 0;
     waitpid(first, &status, 0);
-    const Child_Result third =
-        run_child(DEUCE_BINARY, {"--headless", "--scene", "1", "--frames", "5", "--data-dir", data.string()},
-                  scratch.path());
+    const Child_Result third = run_child(
+        DEUCE_BINARY, {"--headless", "--scene", "1", "--frames", "5", "--data-dir", data.string()}, scratch.path());
     EXPECT_EQ(third.status, 0) << third.err;
 }
 
