@@ -299,6 +299,7 @@ struct Prefs::Saver {
     }
 #endif
 
+    // False only where a thread was wanted and none could be had; the page's tasks stand in for one.
     bool start() {
 #ifndef DEUCE_NO_THREADS
         try {
@@ -307,8 +308,10 @@ struct Prefs::Saver {
         } catch (const std::system_error&) {
             threaded = false;
         }
-#endif
         return threaded;
+#else
+        return true;
+#endif
     }
 
     // After a save() handed something over.

@@ -415,4 +415,19 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
     await scene_is(page, menu, 60);
     assert.equal(await pref(page, 'Selected_Ball'), 1);
   });
+
+  await step('a second tab waits while the first plays, and starts with its saves once it closes', async () => {
+    const coins = await pref(page, 'Current_Money');
+    const second = await context.newPage();
+    await second.goto(url);
+    const problem = second.locator('#problem-text');
+    await problem.waitFor({ state: 'visible', timeout: 60000 });
+    assert.match(await problem.textContent(), /already open in another tab/);
+    assert.equal((await engine(second)).scene, -1, 'the second tab started a game');
+    await saved(page);
+    await page.close();
+    await scene_is(second, menu, 90);
+    assert.equal(await pref(second, 'Current_Money'), coins);
+    assert.equal(await pref(second, 'Selected_Ball'), 1);
+  });
 });
