@@ -126,7 +126,8 @@ TEST_F(Store_Video, TwoFinishedVideosPay150EachFrom800To950To1100AndAreSaved) {
     EXPECT_EQ(store()->Current_Money, 1100);
     EXPECT_EQ(f.prefs().read_int("Current_Money", -1), 1100);
 
-    // On disk, not only in memory.
+    // On disk, not only in memory, once the store says so.
+    ASSERT_TRUE(f.prefs().wait_saved());
     Frontend_Fixture reopened(1, dir.path());
     EXPECT_EQ(reopened.prefs().read_int("Current_Money", -1), 1100);
 }
