@@ -11,6 +11,7 @@
 #include "game/scenes.h"
 #include "game/stored_values.h"
 #include "match/game_manager.h"
+#include "match/match_partners.h"
 #include "platform/app.h"
 #include "platform/class_info.h"
 #include "platform/clock.h"
@@ -19,7 +20,6 @@
 #include "platform/object.h"
 #include "platform/prefs.h"
 #include "platform/widgets.h"
-#include "rally/input_script.h"
 
 namespace deuce {
 
@@ -172,7 +172,7 @@ void UI_Manager::pay_lose() {
 void UI_Manager::OnPause() {
     // A second pause would take the frozen scale for the one to restore.
     if (paused()) return;
-    if (Input_Script* input = main_camera_component<Input_Script>(scene())) input->set_enabled(false);
+    if (Match_Input* input = main_camera_component<Match_Input>(scene())) input->set_enabled(false);
     Default_Time_Scale = clock().time_scale();
     clock().set_time_scale(0.0f);
     set_active(Canvas_InGame, false);
@@ -188,7 +188,7 @@ void UI_Manager::OnResume() {
 }
 
 void UI_Manager::Enable_Input() {
-    if (Input_Script* input = main_camera_component<Input_Script>(scene())) input->set_enabled(true);
+    if (Match_Input* input = main_camera_component<Match_Input>(scene())) input->set_enabled(true);
 }
 
 void UI_Manager::leave(const char* step) {

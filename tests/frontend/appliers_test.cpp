@@ -8,6 +8,7 @@
 #include "frontend/ball_selection.h"
 #include "frontend/racket_selection.h"
 #include "frontend/stadium_selection.h"
+#include "frontend/video_ad_game.h"
 #include "frontend/weather_system.h"
 #include "game/main_camera.h"
 #include "match/countries_list.h"
@@ -18,7 +19,6 @@
 #include "platform/mesh_renderer.h"
 #include "platform/prefs.h"
 #include "platform/render_settings.h"
-#include "services/video_ad_game.h"
 #include "support/frontend_fixture.h"
 #include "support/log_capture.h"
 

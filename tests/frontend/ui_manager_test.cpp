@@ -7,13 +7,13 @@
 
 #include <string>
 
+#include "frontend/video_ad_game.h"
 #include "match/game_manager.h"
 #include "platform/app.h"
 #include "platform/clock.h"
 #include "platform/prefs.h"
 #include "platform/widgets.h"
 #include "rally/input_script.h"
-#include "services/video_ad_game.h"
 #include "support/frontend_fixture.h"
 #include "support/log_capture.h"
 #include "support/match_fixture.h"

@@ -7,6 +7,7 @@
 
 #include "announcer/voice_system.h"
 #include "frontend/ui_manager.h"
+#include "frontend/video_ad_game.h"
 #include "match/check_service_fault.h"
 #include "match/game_manager.h"
 #include "match/notification_manager.h"
@@ -16,7 +17,6 @@
 #include "platform/physics.h"
 #include "platform/prefs.h"
 #include "rally/input_script.h"
-#include "services/video_ad_game.h"
 #include "support/match_fixture.h"
 
 namespace deuce {

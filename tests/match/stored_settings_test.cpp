@@ -5,9 +5,9 @@
 #include <climits>
 #include <string>
 
+#include "frontend/video_ad_game.h"
 #include "match/game_manager.h"
 #include "platform/prefs.h"
-#include "services/video_ad_game.h"
 #include "support/match_fixture.h"
 
 namespace deuce {

@@ -10,10 +10,10 @@
 
 #include "frontend/store_script.h"
 #include "frontend/ui_manager.h"
+#include "frontend/video_ad_game.h"
 #include "game/main_camera.h"
 #include "match/game_manager.h"
 #include "platform/prefs.h"
-#include "services/video_ad_game.h"
 #include "support/frontend_fixture.h"
 #include "support/temp_dir.h"
 #include "support/wal_commits.h"

@@ -5,6 +5,7 @@
 #include "announcer/voice_system.h"
 #include "app/game_components.h"
 #include "frontend/ui_manager.h"
+#include "frontend/video_ad_game.h"
 #include "game/scenes.h"
 #include "match/countries_list.h"
 #include "match/game_manager.h"
@@ -20,7 +21,6 @@
 #include "platform/settings.h"
 #include "platform/widgets.h"
 #include "rally/input_script.h"
-#include "services/video_ad_game.h"
 #include "support/tap.h"
 
 namespace deuce {

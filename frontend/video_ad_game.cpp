@@ -1,4 +1,4 @@
-#include "services/video_ad_game.h"
+#include "frontend/video_ad_game.h"
 
 #include <string>
 
