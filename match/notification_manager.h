@@ -45,9 +45,6 @@ public:
     float Delay_DeActivate = 0.0f;
     Color C_Trans{1.0f, 1.0f, 1.0f, 0.0f};
     Color C_Opeq{1.0f, 1.0f, 1.0f, 1.0f};
-    // A developer's switch, off in the shipped scene: the space key then puts a test text in a
-    // banner in progress.
-    bool Debug_Test_Key = false;
 
     // Starts showing S; "FAULT" is the only instant one.
     void Show_Notification(std::string_view S, bool isInstant = false);
