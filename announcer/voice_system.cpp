@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "announcer/announcer_waits.h"
+#include "game/keys.h"
 #include "game/main_camera.h"
 #include "match/game_manager.h"
 #include "platform/audio.h"
@@ -43,7 +44,7 @@ void Voice_System::describe(Describer<Voice_System>& d) {
 Voice_System::Voice_System() = default;
 
 void Voice_System::awake() {
-    Voice_Type = engine().prefs().read_int("Voice_Type", 0);
+    Voice_Type = engine().prefs().read_int(keys::voice_type, 0);
     GM = main_camera_component<Game_Manager>(scene());
     Load_All_Voices();
 }
@@ -137,9 +138,9 @@ void Voice_System::Play_Game_Sound(int CCode) {
     invoke("Play_Game_Sound_Now", announcer_waits::game_lead);
 }
 
-void Voice_System::Play_Service_Sound(int Contry_Code) {
-    if (calls) calls->on_call({"Play_Service_Sound", clock().time(), {Contry_Code}, 1});
-    start_sequence(Play_Service(Contry_Code));
+void Voice_System::Play_Service_Sound(int country_code) {
+    if (calls) calls->on_call({"Play_Service_Sound", clock().time(), {country_code}, 1});
+    start_sequence(Play_Service(country_code));
 }
 
 void Voice_System::Play_Fault_Voice() {

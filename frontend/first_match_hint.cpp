@@ -6,6 +6,7 @@
 #include "platform/class_info.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
+#include "platform/math.h"
 #include "platform/object.h"
 #include "platform/prefs.h"
 #include "platform/widgets.h"
@@ -37,8 +38,7 @@ void First_Match_Hint::update() {
     if (!w || Hand_Period <= 0.0f) return;
     // Real time: the hint reads the same whatever the game's time scale.
     phase_ = std::fmod(phase_ + clock().unscaled_delta_time(), Hand_Period);
-    constexpr float two_pi = 6.2831853f;
-    w->anchored_position.x = hand_x_ + Hand_Travel * std::sin(two_pi * phase_ / Hand_Period);
+    w->anchored_position.x = hand_x_ + Hand_Travel * std::sin(2.0f * pi * phase_ / Hand_Period);
 }
 
 void First_Match_Hint::On_Dismiss() {

@@ -85,7 +85,7 @@ void UI_Manager::start() {
     // The ladder's last rung is 19, or 18 for a player whose own country is 19.
     const int last = stored_player_country(prefs, "frontend", logged_player) == top_rung ? top_rung - 1 : top_rung;
     const bool is_last = tournament && stored_ladder_rung(prefs, "frontend", logged_rung_) == last;
-    prefs.write_int("IsLastTournament", is_last ? 1 : 0);
+    prefs.write_int(keys::is_last_tournament, is_last ? 1 : 0);
     prefs.save();
     Default_Time_Scale = clock().time_scale();
     focus_losses_seen_ = engine().app().focus_losses();
@@ -142,7 +142,7 @@ void UI_Manager::pay_win() {
     const int position = stored_ladder_rung(prefs, "frontend", logged_rung_);
     // Past the top rung there is no next match: a win there finishes the ladder too (a player of
     // country 19 reaches rung 19 after the ladder's last rung, 18).
-    finished_ladder_ = prefs.read_int("IsLastTournament", 0) == 1 || (tournament && position >= top_rung);
+    finished_ladder_ = prefs.read_int(keys::is_last_tournament, 0) == 1 || (tournament && position >= top_rung);
     if (tournament && position > stored_last_win(prefs, "frontend", logged_last_win_)) {
         prefs.write_int(keys::country_tournament_last_win, position);
         log_info("frontend", "Saved : %d", position);

@@ -212,7 +212,7 @@ void Game_Manager::start() {
     GameStatus = Game_State::Intro;
     On_GameState_Change();
 
-    prefs.write_int("IsVideoAsked", 0);
+    prefs.write_int(keys::is_video_asked, 0);
     prefs.save();
 }
 

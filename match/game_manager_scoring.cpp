@@ -1,6 +1,7 @@
 // Tennis scoring, faults, service rotation and the end of the match.
 #include <string>
 
+#include "game/keys.h"
 #include "match/countries_list.h"
 #include "match/game_manager.h"
 #include "match/match_partners.h"
@@ -244,9 +245,9 @@ void Game_Manager::Set_Next_Service(bool fromReplay) {
         return;
     }
     Prefs& prefs = engine().prefs();
-    if (engine().rewarded_video().is_ready("rewardedVideo") && prefs.read_int("IsVideoAsked", 0) == 0) {
+    if (engine().rewarded_video().is_ready("rewardedVideo") && prefs.read_int(keys::is_video_asked, 0) == 0) {
         VAG->Show_Panel_Prompt();
-        prefs.write_int("IsVideoAsked", 1);
+        prefs.write_int(keys::is_video_asked, 1);
         prefs.save();
         return;
     }

@@ -15,7 +15,7 @@ public:
     // Deuce, whatever the index (the controller passes 4).
     virtual void Play_Voice_Score(int SIndex) = 0;
     virtual void Play_Game_Sound(int CCode) = 0;
-    virtual void Play_Service_Sound(int Contry_Code) = 0;
+    virtual void Play_Service_Sound(int country_code) = 0;
     virtual void Play_Fault_Voice() = 0;
     virtual void Play_Double_Fault_Voice() = 0;
     virtual void Play_Win_Voice(int C_Code) = 0;

@@ -29,7 +29,7 @@ void Notification_Manager::describe(Describer<Notification_Manager>& d) {
     d.field("Delay_Scale_Down", &Notification_Manager::Delay_Scale_Down);
     d.field("Delay_DeActivate", &Notification_Manager::Delay_DeActivate);
     d.field("C_Trans", &Notification_Manager::C_Trans);
-    d.field("C_Opeq", &Notification_Manager::C_Opeq);
+    d.field("C_Opeq", &Notification_Manager::C_Opaque);  // the scene files spell it so
     d.op("Set_Status_Scale_UP", &Notification_Manager::Set_Status_Scale_UP);
     d.op("Set_Status_Scale_Fade_In", &Notification_Manager::Set_Status_Scale_Fade_In);
     d.op("Set_Status_Fade_Out", &Notification_Manager::Set_Status_Fade_Out);
@@ -96,7 +96,7 @@ void Notification_Manager::update() {
             scale.y = step_toward(scale.y, 1.0f, Scale_Up_Speed * dt);
             break;
         case Notification_Status::FadingIn:
-            T->color = lerp_clamped(T->color, C_Opeq, Fade_In_Speed * dt);
+            T->color = lerp_clamped(T->color, C_Opaque, Fade_In_Speed * dt);
             break;
         case Notification_Status::FadingOut:
             T->color = lerp_clamped(T->color, C_Trans, Fade_Out_Speed * dt);
