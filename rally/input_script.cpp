@@ -79,6 +79,10 @@ void Input_Script::Start_Horizontal_Value() {
     IsHorizontal = true;
 }
 
+Vec2 Input_Script::finger_for(const Vec3& surface_point) const {
+    return Vec2(Cam->world_to_screen(surface_point, engine().screen_size()));
+}
+
 Vec3 Input_Script::pointer_on_ui_camera() const {
     return UI_Cam->screen_to_world(engine().input().pointer_position(), 0.0f, engine().screen_size());
 }

@@ -36,6 +36,10 @@ public:
     Object* Right_Angle_Light = nullptr;
     float Swipe_Intensity = 30.0f;  // follower lag to flick measure
 
+    // Where on screen (pixels, origin bottom-left) a finger puts the head over this point of the input
+    // surface: what a hand that teaches a gesture has to show.
+    Vec2 finger_for(const Vec3& surface_point) const;
+
     void Reset_Racket() override;
     void Check_Force_Direction();
     void Reset_Horizontal_Value();

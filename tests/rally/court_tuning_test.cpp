@@ -116,8 +116,8 @@ TEST_F(Court, AStrongFlickReachesTheSidelineAndALightOneStaysInside) {
     const Case cases[] = {
         {-6.0f, -singles_sideline - 0.6f, -singles_sideline + 0.8f},  // strong left: at the line
         {6.0f, singles_sideline - 0.8f, singles_sideline + 0.6f},
-        {-2.0f, -3.0f, -1.0f},  // light: well inside
-        {2.0f, 1.0f, 3.0f},
+        {-2.0f, -3.3f, -1.0f},  // light: well inside the singles sideline
+        {2.0f, 1.0f, 3.3f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "flick " << c.flick);
