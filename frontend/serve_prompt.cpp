@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "match/game_manager.h"
+#include "match/match_partners.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -12,7 +13,6 @@
 #include "platform/physics.h"
 #include "platform/prefs.h"
 #include "platform/widgets.h"
-#include "rally/input_script.h"
 
 namespace deuce {
 
@@ -34,7 +34,7 @@ void Serve_Prompt::describe(Describer<Serve_Prompt>& d) {
 
 void Serve_Prompt::start() {
     gm_ = main_camera_component<Game_Manager>(engine().scene());
-    input_ = main_camera_component<Input_Script>(engine().scene());
+    input_ = main_camera_component<Match_Input>(engine().scene());
     ball_body_ = Ball ? Ball->get<Rigid_Body>() : nullptr;
     for (const Object* o = Hand; o && !canvas_; o = o->parent()) canvas_ = o->get<Canvas>();
     if (!gm_ || !input_ || !ball_body_ || !Prompt || !Hand || !Racket_Head || !canvas_)

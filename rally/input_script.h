@@ -38,7 +38,7 @@ public:
 
     // Where on screen (pixels, origin bottom-left) a finger puts the head over this point of the input
     // surface: what a hand that teaches a gesture has to show.
-    Vec2 finger_for(const Vec3& surface_point) const;
+    Vec2 finger_for(const Vec3& surface_point) const override;
 
     void Reset_Racket() override;
     void Check_Force_Direction();
