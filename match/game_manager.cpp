@@ -46,6 +46,9 @@ void Game_Manager::describe(Describer<Game_Manager>& d) {
     d.field("Delay_Show_Replay", &Game_Manager::Delay_Show_Replay);
     d.field("Delay_WinLose_UI", &Game_Manager::Delay_WinLose_UI);
     d.field("Delay_Held_Service", &Game_Manager::Delay_Held_Service);
+    d.field("Delay_After_Point", &Game_Manager::Delay_After_Point);
+    d.field("Delay_After_Fault", &Game_Manager::Delay_After_Fault);
+    d.field("Delay_After_Double_Fault", &Game_Manager::Delay_After_Double_Fault);
     d.field("Total_Games", &Game_Manager::Total_Games);
     d.field("Games_Player", &Game_Manager::Games_Player);
     d.field("Games_AI", &Game_Manager::Games_AI);

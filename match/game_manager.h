@@ -26,6 +26,7 @@ class Object;
 class Rigid_Body;
 class Score_System;
 class Service_Manager;
+enum class Point_Call;
 
 // The opening server for a draw from [0, 3]: the player above 1.8 (40 % of matches), else the opponent.
 Service_Player opening_server(float draw);
@@ -58,7 +59,10 @@ public:
     float Delay_Show_Replay = 0.0f;
     float Delay_WinLose_UI = 0.0f;
     float Delay_Held_Service = 0.5f;
-    int Total_Games = 0;  // games a side must win
+    float Delay_After_Point = 3.0f;         // a point -> the check for the next serve
+    float Delay_After_Fault = 3.0f;         // a fault -> the same serve again
+    float Delay_After_Double_Fault = 3.5f;  // a double fault that leaves the game open -> the next serve
+    int Total_Games = 0;                    // games a side must win
     int Games_Player = 0;
     int Games_AI = 0;
     int Country_Player = 0;
@@ -132,6 +136,13 @@ private:
     bool find_partners();
     void mount_camera(Object* mount);
     void set_ball_drag(float drag);
+    // What the banner, the announcer and the scoreboard show of the score (game_manager_calls.cpp).
+    void show_point(bool player_won, Point_Call call);
+    void show_scoreboard();
+    void show_game(bool player_won);
+    void show_match(bool player_won);
+    void show_fault();
+    void show_double_fault();
     const char* country_name(int code) const;
     // The two parts joined in a buffer reserved at start, so no banner text allocates mid-match.
     std::string_view banner_text(std::string_view first, std::string_view second);

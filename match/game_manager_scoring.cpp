@@ -1,14 +1,13 @@
-// Tennis scoring, faults, service rotation and the end of the match.
+// Tennis scoring, faults, service rotation and the end of the match; what the banner, the announcer
+// and the scoreboard make of them is in game_manager_calls.cpp.
 #include <string>
 
 #include "game/keys.h"
-#include "match/countries_list.h"
 #include "match/game_manager.h"
 #include "match/match_partners.h"
-#include "match/notification_manager.h"
+#include "match/score_ladder.h"
 #include "match/score_system.h"
 #include "match/service_manager.h"
-#include "match/winning_celebration.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -18,41 +17,6 @@
 
 namespace deuce {
 
-namespace {
-
-const char* score_text(Score_Value v) {
-    switch (v) {
-        case Score_Value::Score_0:
-            return "0";
-        case Score_Value::Score_15:
-            return "15";
-        case Score_Value::Score_30:
-            return "30";
-        case Score_Value::Score_40:
-            return "40";
-        case Score_Value::Advance:
-            return "Advance";
-    }
-    return "";
-}
-
-}  // namespace
-
-const char* Game_Manager::country_name(int code) const {
-    const std::vector<std::string>& names = CL->Country_Names;
-    if (code < 0 || code >= static_cast<int>(names.size())) {
-        log_warning("match", "country code %d has no name in the country list", code);
-        return "";
-    }
-    return names[static_cast<std::size_t>(code)].c_str();
-}
-
-std::string_view Game_Manager::banner_text(std::string_view first, std::string_view second) {
-    banner_.assign(first);
-    banner_.append(second);
-    return banner_;
-}
-
 void Game_Manager::On_Scored(std::string_view Player_Type, bool isDoubleFault) {
     if (!ready_) return;
     set_ball_drag(0.5f);
@@ -60,44 +24,14 @@ void Game_Manager::On_Scored(std::string_view Player_Type, bool isDoubleFault) {
     const bool player_won = is_player_side(Player_Type);
     Score_Value& w = player_won ? Score_Player : Score_AI;
     Score_Value& o = player_won ? Score_AI : Score_Player;
-    std::string& w_text = player_won ? SS->Score_Player : SS->Score_AI;
-    std::string& o_text = player_won ? SS->Score_AI : SS->Score_Player;
-    const int w_code = player_won ? Country_Player : Country_AI;
-    const std::string_view name = country_name(w_code);
-
-    bool game_won = false;
-    if (w == Score_Value::Score_0) {
-        w = Score_Value::Score_15;
-        w_text = "15";
-        NM->Show_Notification(banner_text(name, " 15"));
-        VS->Play_Voice_Score(w_code, 0);
-    } else if (w == Score_Value::Score_15) {
-        w = Score_Value::Score_30;
-        w_text = "30";
-        NM->Show_Notification(banner_text(name, " 30"));
-        VS->Play_Voice_Score(w_code, 1);
-    } else if (w == Score_Value::Score_30 && o == Score_Value::Score_40) {
-        w = Score_Value::Score_40;
-        w_text = "40";
-        NM->Show_Notification(banner_text(name, " 40"));
-        VS->Play_Voice_Score(4);  // deuce
-    } else if (w == Score_Value::Score_30 && o < Score_Value::Score_40) {
-        w = Score_Value::Score_40;
-        w_text = "40";
-        NM->Show_Notification(banner_text(name, " 40"));
-        VS->Play_Voice_Score(w_code, 2);
-    } else if (w == Score_Value::Score_40 && (o == Score_Value::Score_40 || o == Score_Value::Advance)) {
-        // From advantage down the other side takes the advantage at once: no second deuce.
-        w = Score_Value::Advance;
-        o = Score_Value::Score_40;
-        o_text = "40";
-        w_text = "Advance";
-        NM->Show_Notification(banner_text(name, " ADVANCE"));
-        VS->Play_Voice_Score(w_code, 3);
-    } else if ((w == Score_Value::Score_40 && o < Score_Value::Score_40) || w == Score_Value::Advance) {
-        game_won = true;
+    const Point_Score after = score_point(w, o);
+    w = after.winner;
+    o = after.other;
+    const bool game_won = after.call == Point_Call::Game;
+    if (game_won)
         On_Game_Complete(player_won ? "Player" : "AI");
-    }
+    else if (after.call != Point_Call::None)
+        show_point(player_won, after.call);
 
     log_point(player_won, isDoubleFault, game_won);
 
@@ -112,9 +46,9 @@ void Game_Manager::On_Scored(std::string_view Player_Type, bool isDoubleFault) {
 
     // A double fault that ends a game goes on to the replay like any game-winning point.
     if (isDoubleFault && !game_won)
-        invoke("Set_Same_Service", 3.5f);
+        invoke("Set_Same_Service", Delay_After_Double_Fault);
     else
-        invoke("Check_For_Next_Service", 3.0f);
+        invoke("Check_For_Next_Service", Delay_After_Point);
 }
 
 void Game_Manager::log_point(bool player_won, bool double_fault, bool game_won) const {
@@ -134,8 +68,7 @@ void Game_Manager::On_Game_Complete(std::string_view Player) {
     On_GameState_Change();
     Score_Player = Score_Value::Score_0;
     Score_AI = Score_Value::Score_0;
-    SS->Score_Player = score_text(Score_Player);
-    SS->Score_AI = score_text(Score_AI);
+    show_scoreboard();
 
     const bool player_won = is_player_side(Player);
     int& games = player_won ? Games_Player : Games_AI;
@@ -143,9 +76,7 @@ void Game_Manager::On_Game_Complete(std::string_view Player) {
     if (games == Total_Games) {
         On_Match_Complete(Player);
     } else {
-        const int code = player_won ? Country_Player : Country_AI;
-        VS->Play_Game_Sound(code);
-        NM->Show_Notification(banner_text("GAME ", country_name(code)));
+        show_game(player_won);
         ServicePlayer = ServicePlayer == Service_Player::Player ? Service_Player::AI : Service_Player::Player;
     }
 
@@ -156,37 +87,27 @@ void Game_Manager::On_Game_Complete(std::string_view Player) {
 
 void Game_Manager::On_Match_Complete(std::string_view Player) {
     IsGameOver = true;
-    if (is_player_side(Player)) {
-        MatchResults = Match_Results::PlayerWin;
-        VS->Play_Win_Voice(Country_Player);
-        NM->Show_Notification(banner_text(country_name(Country_Player), " WON THE MATCH"));
-        if (Winning_Celebration* celebration = object().get<Winning_Celebration>()) celebration->Start_Celebration();
-        log_info("match", "Player won the match");
-    } else {
-        MatchResults = Match_Results::AIWin;
-        NM->Show_Notification(banner_text(country_name(Country_AI), " WON THE MATCH"));
-        VS->Play_Win_Voice(Country_AI);
-        log_info("match", "Computer won the match");
-    }
+    const bool player_won = is_player_side(Player);
+    MatchResults = player_won ? Match_Results::PlayerWin : Match_Results::AIWin;
+    show_match(player_won);
 }
 
 void Game_Manager::On_Fault() {
     if (!ready_) return;
     log_info("match", "fault on the %s's serve", ServicePlayer == Service_Player::Player ? "player" : "opponent");
-    NM->Show_Notification("FAULT", true);
-    VS->Play_Fault_Voice();
+    show_fault();
     BC_AI->set_enabled(false);
     BC_Player->set_enabled(false);
     Score_Triggers->set_active(false);
     // Stored without the entry step: the point is on hold until Set_Same_Service sets the serve up again.
     GameStatus = Game_State::Scored;
     lastHit = Last_Hit::None;
-    invoke("Set_Same_Service", 3.0f);
+    invoke("Set_Same_Service", Delay_After_Fault);
 }
 
 void Game_Manager::On_DoubleFault(std::string_view Player_Name) {
     if (!ready_) return;
-    VS->Play_Double_Fault_Voice();
+    show_double_fault();
     On_Scored(Player_Name, true);
 }
 
