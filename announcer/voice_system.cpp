@@ -111,9 +111,9 @@ void Voice_System::Stop_Voice_Welcome() {
     stop(Welcome_Tournament);
     stop(Welcome_Match);
     if (GM) {
-        stop(country(GM->Country_Player));
+        stop(country(GM->state().Country_Player));
         stop(Vs);
-        stop(country(GM->Country_AI));
+        stop(country(GM->state().Country_AI));
     } else {
         stop(Vs);
     }
@@ -172,7 +172,7 @@ Sequence Voice_System::Voice_Welcome() {
         log_warning("announcer", "no Game_Manager on the main camera; the welcome is skipped");
         co_return;
     }
-    if (GM->Match_Type == 0) {
+    if (GM->state().Match_Type == 0) {
         play(Welcome_Match, "welcome to the match");
         co_await wait(announcer_waits::welcome_match);
     } else {
@@ -180,11 +180,11 @@ Sequence Voice_System::Voice_Welcome() {
         co_await wait(announcer_waits::welcome_tournament);
     }
     // The codes are read at the step that says them.
-    play_country(GM->Country_Player);
+    play_country(GM->state().Country_Player);
     co_await wait(announcer_waits::country);
     play(Vs, "versus");
     co_await wait(announcer_waits::versus);
-    play_country(GM->Country_AI);
+    play_country(GM->state().Country_AI);
 }
 
 Sequence Voice_System::Voice_Score(int p1, int p2) {

@@ -95,7 +95,7 @@ void UI_Manager::start() {
 void UI_Manager::update() {
     // A win is the player's the moment the deciding point is scored: paid and saved now, so that
     // nothing before the result screen (a way out of the pause overlay, the game closed) loses it.
-    if (!paid_ && GM && GM->IsGameOver && GM->MatchResults == Match_Results::PlayerWin) pay_win();
+    if (!paid_ && GM && GM->state().IsGameOver && GM->state().MatchResults == Match_Results::PlayerWin) pay_win();
     const int losses = engine().app().focus_losses();
     if (losses == focus_losses_seen_) return;
     focus_losses_seen_ = losses;
@@ -138,7 +138,7 @@ void UI_Manager::pay_win() {
     if (paid_) return;
     paid_ = true;
     Prefs& prefs = engine().prefs();
-    const bool tournament = GM && GM->Match_Type == 1;
+    const bool tournament = GM && GM->state().Match_Type == 1;
     const int position = stored_ladder_rung(prefs, "frontend", logged_rung_);
     // Past the top rung there is no next match: a win there finishes the ladder too (a player of
     // country 19 reaches rung 19 after the ladder's last rung, 18).
@@ -194,8 +194,8 @@ void UI_Manager::Enable_Input() {
 void UI_Manager::leave(const char* step) {
     // Leaving a finished match before its result screen still settles it. A lost match is final
     // unless this reload is its extra time, whose keys the video offer has just written.
-    if (!paid_ && GM && GM->IsGameOver) {
-        if (GM->MatchResults == Match_Results::PlayerWin)
+    if (!paid_ && GM && GM->state().IsGameOver) {
+        if (GM->state().MatchResults == Match_Results::PlayerWin)
             pay_win();
         else if (engine().prefs().read_int(keys::is_extra_time, 0) != 1)
             pay_lose();

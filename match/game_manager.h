@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "game/main_camera.h"
+#include "match/match_state.h"
 #include "match/match_types.h"
 #include "platform/behaviour.h"
 
@@ -39,14 +40,9 @@ class Game_Manager : public Behaviour {
 public:
     static void describe(Describer<Game_Manager>& d);
 
-    Game_State GameStatus = Game_State::Intro;
-    Last_Hit lastHit = Last_Hit::None;
-    Score_Value Score_Player = Score_Value::Score_0;
-    Score_Value Score_AI = Score_Value::Score_0;
-    Service_Side serviceSide_Player = Service_Side::Left;   // side of the player's last serve
-    Service_Side serviceSide_AI = Service_Side::Left;       // side of the opponent's last serve
-    Service_Player ServicePlayer = Service_Player::Player;  // the scene value opens an extra time
-    Match_Results MatchResults = Match_Results::None;
+    // The match as it stands, for every behaviour to read; only the controller's operations change it.
+    const Match_State& state() const { return state_; }
+
     // Seconds of game time, all authored in the scene.
     float Delay_Voice = 0.0f;
     float Delay_Notification = 0.0f;
@@ -62,23 +58,15 @@ public:
     float Delay_After_Point = 3.0f;         // a point -> the check for the next serve
     float Delay_After_Fault = 3.0f;         // a fault -> the same serve again
     float Delay_After_Double_Fault = 3.5f;  // a double fault that leaves the game open -> the next serve
-    int Total_Games = 0;                    // games a side must win
-    int Games_Player = 0;
-    int Games_AI = 0;
-    int Country_Player = 0;
-    int Country_AI = 0;
-    int Match_Type = 0;                 // 0 single match, 1 tournament match
-    Match_Input* IS = nullptr;          // found on the main camera at start-up
-    Box_Collider* BC_Player = nullptr;  // the player's strike volume
-    Box_Collider* BC_AI = nullptr;      // the opponent's strike volume
-    Object* Score_Triggers = nullptr;   // the group of point volumes
+    Match_Input* IS = nullptr;              // found on the main camera at start-up
+    Box_Collider* BC_Player = nullptr;      // the player's strike volume
+    Box_Collider* BC_AI = nullptr;          // the opponent's strike volume
+    Object* Score_Triggers = nullptr;       // the group of point volumes
     Object* Ball = nullptr;
-    bool IsGameOver = false;
     Object* InGame_UI = nullptr;
     Object* Player_Side = nullptr;
     Object* CamParent_Start = nullptr;
     Object* CamParent_Game = nullptr;
-    bool isIntroFinished = false;
 
     // --- the state machine ---
     // Runs the entry actions of the state now in GameStatus.
@@ -102,6 +90,8 @@ public:
     bool service_held() const { return service_holds_ > 0; }
     // A strike volume's hit: `by` struck the ball last, and the rally is on.
     void ball_struck(Last_Hit by);
+    // The serve set-up's side for the server's next serve.
+    void served_from(Service_Player server, Service_Side side);
 
     // --- scoring ---
     // One point to the side named by Player_Type.
@@ -119,6 +109,8 @@ protected:
     void start() override;
 
 private:
+    friend struct Match_State_Rig;  // tests set a state through it (tests/support/match_state_rig.h)
+
     // Delayed calls.
     void Play_Welcome_Sound();
     void Enable_InGame_UI();
@@ -153,6 +145,7 @@ private:
     // followed from its log.
     void log_point(bool player_won, bool double_fault, bool game_won) const;
 
+    Match_State state_;
     Match_Announcer* VS = nullptr;
     Score_System* SS = nullptr;
     Service_Manager* SM = nullptr;

@@ -32,11 +32,11 @@ std::string_view Game_Manager::banner_text(std::string_view first, std::string_v
 
 void Game_Manager::show_point(bool player_won, Point_Call call) {
     std::string& winner_text = player_won ? SS->Score_Player : SS->Score_AI;
-    winner_text = score_text(player_won ? Score_Player : Score_AI);
+    winner_text = score_text(player_won ? state_.Score_Player : state_.Score_AI);
     if (call == Point_Call::Advantage)
         (player_won ? SS->Score_AI : SS->Score_Player) = score_text(Score_Value::Score_40);
 
-    const int code = player_won ? Country_Player : Country_AI;
+    const int code = player_won ? state_.Country_Player : state_.Country_AI;
     const std::string_view name = country_name(code);
     switch (call) {
         case Point_Call::Fifteen:
@@ -66,25 +66,25 @@ void Game_Manager::show_point(bool player_won, Point_Call call) {
 }
 
 void Game_Manager::show_scoreboard() {
-    SS->Score_Player = score_text(Score_Player);
-    SS->Score_AI = score_text(Score_AI);
+    SS->Score_Player = score_text(state_.Score_Player);
+    SS->Score_AI = score_text(state_.Score_AI);
 }
 
 void Game_Manager::show_game(bool player_won) {
-    const int code = player_won ? Country_Player : Country_AI;
+    const int code = player_won ? state_.Country_Player : state_.Country_AI;
     VS->Play_Game_Sound(code);
     NM->Show_Notification(banner_text("GAME ", country_name(code)));
 }
 
 void Game_Manager::show_match(bool player_won) {
     if (player_won) {
-        VS->Play_Win_Voice(Country_Player);
-        NM->Show_Notification(banner_text(country_name(Country_Player), " WON THE MATCH"));
+        VS->Play_Win_Voice(state_.Country_Player);
+        NM->Show_Notification(banner_text(country_name(state_.Country_Player), " WON THE MATCH"));
         if (Winning_Celebration* celebration = object().get<Winning_Celebration>()) celebration->Start_Celebration();
         log_info("match", "Player won the match");
     } else {
-        NM->Show_Notification(banner_text(country_name(Country_AI), " WON THE MATCH"));
-        VS->Play_Win_Voice(Country_AI);
+        NM->Show_Notification(banner_text(country_name(state_.Country_AI), " WON THE MATCH"));
+        VS->Play_Win_Voice(state_.Country_AI);
         log_info("match", "Computer won the match");
     }
 }

@@ -22,8 +22,8 @@ void Game_Manager::On_Scored(std::string_view Player_Type, bool isDoubleFault) {
     set_ball_drag(0.5f);
 
     const bool player_won = is_player_side(Player_Type);
-    Score_Value& w = player_won ? Score_Player : Score_AI;
-    Score_Value& o = player_won ? Score_AI : Score_Player;
+    Score_Value& w = player_won ? state_.Score_Player : state_.Score_AI;
+    Score_Value& o = player_won ? state_.Score_AI : state_.Score_Player;
     const Point_Score after = score_point(w, o);
     w = after.winner;
     o = after.other;
@@ -40,8 +40,8 @@ void Game_Manager::On_Scored(std::string_view Player_Type, bool isDoubleFault) {
     Score_Triggers->set_active(false);
     // No serve is in progress between points: a dead ball rolling into a box is no fault.
     SM->Stop_Judging();
-    GameStatus = Game_State::Scored;
-    lastHit = Last_Hit::None;
+    state_.GameStatus = Game_State::Scored;
+    state_.lastHit = Last_Hit::None;
     On_GameState_Change();
 
     // A double fault that ends a game goes on to the replay like any game-winning point.
@@ -55,29 +55,30 @@ void Game_Manager::log_point(bool player_won, bool double_fault, bool game_won) 
     const char* side = player_won ? "player" : "opponent";
     const char* how = double_fault ? " on a double fault" : "";
     if (!game_won) {
-        log_info("match", "point to the %s%s: %s-%s, games %d-%d", side, how, score_text(Score_Player),
-                 score_text(Score_AI), Games_Player, Games_AI);
+        log_info("match", "point to the %s%s: %s-%s, games %d-%d", side, how, score_text(state_.Score_Player),
+                 score_text(state_.Score_AI), state_.Games_Player, state_.Games_AI);
         return;
     }
-    log_info("match", "%s to the %s%s: games %d-%d", IsGameOver ? "game and match" : "game", side, how, Games_Player,
-             Games_AI);
+    log_info("match", "%s to the %s%s: games %d-%d", state_.IsGameOver ? "game and match" : "game", side, how,
+             state_.Games_Player, state_.Games_AI);
 }
 
 void Game_Manager::On_Game_Complete(std::string_view Player) {
-    GameStatus = Game_State::Game_Complete;
+    state_.GameStatus = Game_State::Game_Complete;
     On_GameState_Change();
-    Score_Player = Score_Value::Score_0;
-    Score_AI = Score_Value::Score_0;
+    state_.Score_Player = Score_Value::Score_0;
+    state_.Score_AI = Score_Value::Score_0;
     show_scoreboard();
 
     const bool player_won = is_player_side(Player);
-    int& games = player_won ? Games_Player : Games_AI;
+    int& games = player_won ? state_.Games_Player : state_.Games_AI;
     ++games;
-    if (games == Total_Games) {
+    if (games == state_.Total_Games) {
         On_Match_Complete(Player);
     } else {
         show_game(player_won);
-        ServicePlayer = ServicePlayer == Service_Player::Player ? Service_Player::AI : Service_Player::Player;
+        state_.ServicePlayer =
+            state_.ServicePlayer == Service_Player::Player ? Service_Player::AI : Service_Player::Player;
     }
 
     invoke("Stop_Recording_Replay_Data", Delay_Stop_Recording);
@@ -86,22 +87,23 @@ void Game_Manager::On_Game_Complete(std::string_view Player) {
 }
 
 void Game_Manager::On_Match_Complete(std::string_view Player) {
-    IsGameOver = true;
+    state_.IsGameOver = true;
     const bool player_won = is_player_side(Player);
-    MatchResults = player_won ? Match_Results::PlayerWin : Match_Results::AIWin;
+    state_.MatchResults = player_won ? Match_Results::PlayerWin : Match_Results::AIWin;
     show_match(player_won);
 }
 
 void Game_Manager::On_Fault() {
     if (!ready_) return;
-    log_info("match", "fault on the %s's serve", ServicePlayer == Service_Player::Player ? "player" : "opponent");
+    log_info("match", "fault on the %s's serve",
+             state_.ServicePlayer == Service_Player::Player ? "player" : "opponent");
     show_fault();
     BC_AI->set_enabled(false);
     BC_Player->set_enabled(false);
     Score_Triggers->set_active(false);
     // Stored without the entry step: the point is on hold until Set_Same_Service sets the serve up again.
-    GameStatus = Game_State::Scored;
-    lastHit = Last_Hit::None;
+    state_.GameStatus = Game_State::Scored;
+    state_.lastHit = Last_Hit::None;
     invoke("Set_Same_Service", Delay_After_Fault);
 }
 
@@ -112,7 +114,7 @@ void Game_Manager::On_DoubleFault(std::string_view Player_Name) {
 }
 
 void Game_Manager::Set_Same_Service() {
-    if (ServicePlayer == Service_Player::AI) {
+    if (state_.ServicePlayer == Service_Player::AI) {
         // The opponent's serve is repeated as its own: its side, its racket on 4 s in, its call. The
         // state says a serve is pending so that its racket stays at the serve spot.
         SM->Repeat_AI_Service();
@@ -120,12 +122,12 @@ void Game_Manager::Set_Same_Service() {
         IS->set_enabled(true);
         Score_Triggers->set_active(false);
         Ball->set_active(true);
-        GameStatus = Game_State::Service_AI;
-        VS->Play_Service_Sound(Country_AI);
+        state_.GameStatus = Game_State::Service_AI;
+        VS->Play_Service_Sound(state_.Country_AI);
         set_ball_drag(0.0f);
         return;
     }
-    if (serviceSide_Player == Service_Side::Right)
+    if (state_.serviceSide_Player == Service_Side::Right)
         SM->Set_Player_Service_Right();
     else
         SM->Set_Player_Service_Left();
@@ -136,8 +138,8 @@ void Game_Manager::Set_Same_Service() {
     Ball->set_active(true);
     // A serve is pending again, as at any serve: the prompt that teaches it and the opponent's
     // racket, which stands still for it, both go by the state.
-    GameStatus = Game_State::Service_Player;
-    VS->Play_Service_Sound(Country_Player);
+    state_.GameStatus = Game_State::Service_Player;
+    VS->Play_Service_Sound(state_.Country_Player);
     set_ball_drag(0.0f);
 }
 
@@ -148,7 +150,7 @@ void Game_Manager::Check_For_Next_Service() {
 
 void Game_Manager::Set_Next_Service(bool fromReplay) {
     if (!ready_) return;
-    if (!IsGameOver) {
+    if (!state_.IsGameOver) {
         schedule_service(fromReplay ? Delay_Resume_Game * 0.3f : Delay_Notification + Delay_Voice + Delay_Resume_Game);
         return;
     }
@@ -161,7 +163,7 @@ void Game_Manager::Set_Next_Service(bool fromReplay) {
     mount_camera(CamParent_Start);
     Player_Side->set_active(true);
 
-    if (MatchResults == Match_Results::PlayerWin) {
+    if (state_.MatchResults == Match_Results::PlayerWin) {
         invoke("Show_Win_UI", Delay_WinLose_UI);
         return;
     }

@@ -39,7 +39,7 @@ void AI_Trigger::start() {
 void AI_Trigger::aim(const Game_Manager& controller) {
     float a = Left_Target->euler().y;
     float b = Right_Target->euler().y;
-    if (controller.GameStatus != Game_State::Service_AI) {
+    if (controller.state().GameStatus != Game_State::Service_AI) {
         a += Shots_Easiness;
         b -= Shots_Easiness;
     }

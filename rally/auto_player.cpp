@@ -309,19 +309,19 @@ void Auto_Player::before_frame() {
     const float ready_z = std::clamp(view.home_z + 0.4f, view.near, view.far);
 
     // A new strike starts a new shot.
-    const int strikes = gm.lastHit == Last_Hit::None ? -1 : static_cast<int>(gm.lastHit);
+    const int strikes = gm.state().lastHit == Last_Hit::None ? -1 : static_cast<int>(gm.state().lastHit);
     if (strikes != shot_id_) {
         shot_id_ = strikes;
         since_strike_ = 0.0f;
-        if (gm.lastHit == Last_Hit::AI) {
+        if (gm.state().lastHit == Last_Hit::AI) {
             plan_ = Plan::Return;
             plan_shot(view, false);
-        } else if (gm.lastHit == Last_Hit::Player) {
+        } else if (gm.state().lastHit == Last_Hit::Player) {
             plan_ = Plan::Recover;
         }
     }
     since_strike_ += frame;
-    if (gm.lastHit == Last_Hit::None) {
+    if (gm.state().lastHit == Last_Hit::None) {
         if (ball.z < 0.0f && our_volume_on) {
             if (plan_ != Plan::Serve) {
                 plan_ = Plan::Serve;

@@ -43,7 +43,7 @@ void Strike_Volume::Throw_Now() {
 
 void Strike_Volume::Enable_Collider() {
     // After the point the controller arms the volume again at the next serve.
-    if (controller_->GameStatus == Game_State::Playing) collider_->set_enabled(true);
+    if (controller_->state().GameStatus == Game_State::Playing) collider_->set_enabled(true);
 }
 
 }  // namespace deuce
