@@ -130,8 +130,8 @@ public:
     bool bind() {
         Scene& scene = engine_.scene();
         gm_ = main_camera_component<Game_Manager>(scene);
-        if (!gm_ || !gm_->Ball) return false;
-        ball_ = gm_->Ball->get<Rigid_Body>();
+        if (!gm_ || !gm_->ball()) return false;
+        ball_ = gm_->ball()->get<Rigid_Body>();
         judges_.clear();
         if (const Service_Manager* sm = main_camera_component<Service_Manager>(scene))
             for (Object* group : {sm->Fault_Detector_Player, sm->Fault_Detector_AI})
@@ -207,13 +207,13 @@ private:
         if (gm_->state().IsGameOver) return false;
         const Game_State s = gm_->state().GameStatus;
         const bool live = s == Game_State::Playing || s == Game_State::Service_Player || s == Game_State::Service_AI ||
-                          (s == Game_State::Scored && gm_->BC_Player && gm_->BC_Player->enabled());
+                          (s == Game_State::Scored && gm_->player_volume() && gm_->player_volume()->enabled());
         return live && now - last_progress_ > stall_limit;
     }
 
     // Ends the point as a point volume would, for the side whose half the ball is not in.
     void end_stalled_point() {
-        const bool on_player_half = gm_->Ball->position().z < 0.0f;
+        const bool on_player_half = gm_->ball()->position().z < 0.0f;
         log_warning("autoplay", "a point made no progress for %.0f s; it goes to the %s", stall_limit,
                     on_player_half ? "opponent" : "player");
         ++tally_.safety_points;
@@ -322,7 +322,7 @@ bool play_match(Engine& engine, Built_In_Player& player, int number, Tally& out)
         const Game_Manager& gm = watch.gm();
         if (gm.state().IsGameOver && decided_at < 0.0) decided_at = now;
         // The match closes when its last replay ends: the ball is put away and the results follow.
-        if (decided_at >= 0.0 && closed_at < 0.0 && !gm.Ball->active_self()) closed_at = now;
+        if (decided_at >= 0.0 && closed_at < 0.0 && !gm.ball()->active_self()) closed_at = now;
         if (closed_at >= 0.0 && now - closed_at >= result_pause) break;
         if (decided_at >= 0.0 && closed_at < 0.0 && now - decided_at > longest_closing) {
             std::fprintf(stderr, "deuce: match %d was decided but never closed\n", number);

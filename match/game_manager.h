@@ -42,6 +42,9 @@ public:
 
     // The match as it stands, for every behaviour to read; only the controller's operations change it.
     const Match_State& state() const { return state_; }
+    // The scene's ball and the player's strike volume, for the built-in players.
+    Object* ball() const { return Ball; }
+    const Box_Collider* player_volume() const { return BC_Player; }
 
     // Seconds of game time, all authored in the scene.
     float Delay_Voice = 0.0f;
