@@ -264,7 +264,8 @@ void Auto_Player::plan_shot(const Scene_View& view, bool serve) {
 
 Vec2 Auto_Player::screen_point_for(const Scene_View& view, float x, float z) const {
     const Vec2 size = engine_->screen_size();
-    const Vec3 s = view.cam->world_to_screen(Vec3(x, view.input_height, z), size);
+    // Where the finger has to be, which is below the point when the lower screen is spread over the reach.
+    const Vec2 s = view.is->finger_for(Vec3(x, view.input_height, z));
     return Vec2(std::clamp(s.x, 1.0f, size.x - 1.0f), std::clamp(s.y, 1.0f, size.y - 1.0f));
 }
 
