@@ -23,7 +23,7 @@ constexpr const char* hand_path = "UI/InGame_UI/Serve_Help/Prompt/Hand";
 struct Copy_Outcome {
     bool struck = false;
     bool fault = false;
-    bool hand_over_ball = false;  // the resting hand's picture lay over the ball's image at some frame
+    bool hand_over_ball = false;  // the hand's picture lay over the ball's image at some frame
 };
 
 // The hand's fingertip on screen: its widget's pivot.
@@ -48,8 +48,7 @@ Copy_Outcome copy_the_hand(Match_Fixture& f, double lag) {
     for (int frame = 0; frame < 60 * 6 && !out.struck; ++frame) {
         EXPECT_TRUE(hand.active()) << "the hand went away under the finger";
         const Vec2 ball = Vec2(cam.world_to_screen(f.ball().position(), screen));
-        const bool resting = !seen.empty() && seen.back() == fingertip(w);
-        out.hand_over_ball = out.hand_over_ball || (resting && w.screen_rect().contains(ball));
+        out.hand_over_ball = out.hand_over_ball || w.screen_rect().contains(ball);
         seen.push_back(fingertip(w));
         if (seen.size() > behind) {
             const bool first = seen.size() == behind + 1;
@@ -86,7 +85,7 @@ TEST_P(Copying_The_Hand, ServesInAtLeastSevenOfTen) {
         f.run_for(late);
         const Copy_Outcome o = copy_the_hand(f, lag);
         EXPECT_TRUE(o.struck) << "the copied swipe missed the ball";
-        EXPECT_FALSE(o.hand_over_ball) << "the hand rested over the ball";
+        EXPECT_FALSE(o.hand_over_ball) << "the hand covered the ball";
         served_in += o.struck && !o.fault;
     }
     EXPECT_GE(served_in, 7) << served_in << " of 10 served in";

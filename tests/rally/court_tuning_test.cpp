@@ -38,6 +38,8 @@ protected:
         f.run_for(7.0);
         rig(f.gm()).IsGameOver = true;  // no serve set-up comes in between
         f.ball().set_active(true);
+        // The racket stays where each case puts it (the finger's control would take it home at once).
+        f.input().set_enabled(false);
     }
     Object& player_racket() { return f.object("Court/Rackets/Racket_Player"); }
     Object& ai_racket() { return f.object("Court/Rackets/Racket_AI"); }

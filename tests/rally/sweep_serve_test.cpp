@@ -22,14 +22,15 @@ struct Serve_Outcome {
     bool point_lost = false;
 };
 
-// Presses on the racket head, waits `wait` seconds of the bounce, then sweeps toward the ball and
-// past it at `speed` pixels a second, and watches the next four seconds.
+// Presses where the finger holds the racket as it rests (below its head, low on the screen), waits
+// `wait` seconds of the bounce, then sweeps sideways toward the ball and past it at `speed` pixels a
+// second, and watches the next four seconds.
 Serve_Outcome sweep_serve(Match_Fixture& f, double wait, float speed) {
     Serve_Outcome out;
     const Vec2 screen = f.engine().screen_size();
     const Camera& cam = *f.input().Cam;
     auto on_screen = [&](const Vec3& w) { return Vec2(cam.world_to_screen(w, screen)); };
-    Vec2 finger = on_screen(f.object(head_path).position());
+    Vec2 finger = f.input().finger_for(f.object(head_path).position());
     Input& input = f.engine().input();
     input.inject_pointer(Pointer_Event_Kind::Down, finger);
     f.step();
