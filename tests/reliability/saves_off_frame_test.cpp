@@ -14,6 +14,7 @@
 
 #include "platform/object.h"
 #include "platform/prefs.h"
+#include "platform/widgets.h"
 #include "rally/auto_player.h"
 #include "support/frontend_fixture.h"
 #include "support/temp_dir.h"
@@ -95,6 +96,12 @@ bool showing(Frontend_Fixture& f, std::string_view path) {
     return o && o->active();
 }
 
+bool usable(Frontend_Fixture& f, std::string_view path) {
+    const Object* o = f.scene().find_path(path);
+    const Button* b = o ? o->get<Button>() : nullptr;
+    return b && b->usable();
+}
+
 // Frames, and taps (which run frames), marked as such for the count.
 void frame(Frontend_Fixture& f) {
     counted.in_frame = true;
@@ -113,7 +120,7 @@ TEST(Saves_Off_Frame, AMatchAndAPurchaseMakeNoStoreWriteInsideAFrame) {
     Counting_Writes writes;
     ASSERT_GT(writes.hooked(), 0);
     {
-        Frontend_Fixture f(5, dir.path());
+        Frontend_Fixture f(11, dir.path());
         Prefs& prefs = f.prefs();
         prefs.write_int("Match_Type", 0);
         prefs.write_int("Reward_Win_Match", 300);
@@ -125,11 +132,11 @@ TEST(Saves_Off_Frame, AMatchAndAPurchaseMakeNoStoreWriteInsideAFrame) {
         const long before = prefs.save_count();
 
         ASSERT_TRUE(f.open(2));
-        Auto_Player player(f.engine(), Auto_Player_Settings{0.9f, 5});
+        Auto_Player player(f.engine(), Auto_Player_Settings{0.7f, 11});
         // A lost match offers extra time first; it is turned down.
         int frames = 0;
         for (; frames < 60 * 1500 && !showing(f, "Canvas_WinLose"); ++frames) {
-            if (showing(f, "UI/Panel_Prompt/Card/Button_Decline")) {
+            if (usable(f, "UI/Panel_Prompt/Card/Button_Decline")) {
                 player.release();
                 ASSERT_TRUE(tap(f, "UI/Panel_Prompt/Card/Button_Decline"));
                 continue;
@@ -138,6 +145,13 @@ TEST(Saves_Off_Frame, AMatchAndAPurchaseMakeNoStoreWriteInsideAFrame) {
             frame(f);
         }
         player.release();
+        if (!showing(f, "Canvas_WinLose")) {
+            std::string active;
+            for (const Object* root : f.scene().roots())
+                for (const Object* c : root->children())
+                    if (c->active()) active += std::string(c->name()) + " ";
+            ADD_FAILURE() << "scale " << f.engine().clock().time_scale() << " now " << f.now() << " active: " << active;
+        }
         ASSERT_TRUE(showing(f, "Canvas_WinLose"))
             << "the match did not end in " << frames << " frames, scene " << f.engine().scene_index();
         for (int n = 0; n < 10; ++n) frame(f);
