@@ -14,6 +14,7 @@
 
 #include "app/game_components.h"
 #include "app/hint_tap.h"
+#include "app/human_player.h"
 #include "game/keys.h"
 #include "game/scenes.h"
 #include "match/check_service_fault.h"
@@ -27,7 +28,6 @@
 #include "platform/prefs.h"
 #include "platform/widgets.h"
 #include "rally/auto_player.h"
-#include "rally/human_player.h"
 
 namespace deuce {
 
@@ -413,7 +413,8 @@ std::unique_ptr<Built_In_Player> make_built_in_player(Engine& engine, const Opti
     const std::uint64_t seed = engine.options().seed;
     if (options.player == "human")
         return std::make_unique<Human_Player>(
-            engine, Human_Player_Settings{options.skill, static_cast<float>(options.reaction_ms), seed});
+            engine, Human_Player_Settings{options.skill, static_cast<float>(options.reaction_ms),
+                                          static_cast<float>(options.input_delay_ms), seed});
     return std::make_unique<Auto_Player>(engine, Auto_Player_Settings{options.skill, seed});
 }
 

@@ -75,7 +75,7 @@ set(deuce_web_libs
 target_link_libraries(deuce_platform PUBLIC ${deuce_web_libs})
 
 file(GLOB DEUCE_GAME_SOURCES CONFIGURE_DEPENDS
-  game/*.cpp match/*.cpp rally/*.cpp frontend/*.cpp announcer/*.cpp services/*.cpp effects/*.cpp app/*.cpp)
+  person/*.cpp game/*.cpp match/*.cpp rally/*.cpp frontend/*.cpp announcer/*.cpp services/*.cpp effects/*.cpp app/*.cpp)
 list(REMOVE_ITEM DEUCE_GAME_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp ${CMAKE_SOURCE_DIR}/app/heap_hook.cpp)
 add_library(deuce_game STATIC ${DEUCE_GAME_SOURCES})
 target_compile_options(deuce_game PRIVATE ${DEUCE_WARNINGS})
