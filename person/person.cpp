@@ -49,6 +49,8 @@ Person::Person(const Person_Settings& settings) : settings_(settings), chance_(s
 }
 
 void Person::forget() {
+    court_since_ = now_;
+    racket_speed_ = 3.0f;
     count_ = 0;
     newest_ = -1;
     reach_known_ = false;
@@ -109,6 +111,8 @@ void Person::perceive(const Sighting& s) {
 void Person::learn_racket(const Sighting& s) {
     const Percept& now = percepts_[static_cast<std::size_t>(newest_)];
     if (!now.own || !s.own_head.seen) return;
+    // The first moments of a court are the scene settling, not the racket moving.
+    if (now.time - court_since_ < 1.0) return;
     if (!reach_known_) {
         reach_near_ = reach_far_ = now.own_at.y;
         reach_known_ = true;
@@ -123,8 +127,9 @@ void Person::learn_racket(const Sighting& s) {
     const Percept* before = seen_at(now.time - 0.1);
     if (before && before->own && now.time - before->time > 0.05) {
         const float v = glm::length(now.own_at - before->own_at) / static_cast<float>(now.time - before->time);
-        // The fastest it has been seen to go, forgotten slowly.
-        racket_speed_ = std::max(racket_speed_ * (1.0f - 0.02f * dt_), std::min(v, 30.0f));
+        // The fastest it has been seen to go, forgotten slowly; a jump (the racket put back home)
+        // is no hand's doing.
+        if (v < 12.0f) racket_speed_ = std::max(racket_speed_ * (1.0f - 0.02f * dt_), v);
     }
     // Finger and head both still for a while: the offset between them holds there.
     if (!down_) return;
@@ -301,6 +306,7 @@ void Person::new_shot() {
     flick_speed_ = gentle_ ? chance_.range(0.8f, 1.0f) : (1.4f + 0.8f * skill) * chance_.range(0.9f, 1.1f);
     flick_lead_ = 0.09f + (0.02f + 0.05f * (1.0f - skill)) * chance_.gauss();
     swiping_ = false;
+    pressure_ = -1.0f;
 }
 
 // A finger moves like a damped spring toward where it is sent, no faster than a hand, and never
@@ -395,8 +401,9 @@ Touch Person::step(const Sighting& s) {
             // In a hurry the hand lands less exactly.
             const float to_go = static_cast<float>(m.time - now_);
             const float travel = glm::length(glm::vec2(m.x, m.z) - sight->own_at) / std::max(racket_speed_, 0.5f);
-            const float pressure = std::clamp(1.0f - (to_go - travel) / 0.5f, 0.0f, 1.5f);
-            const float spread = 1.0f + 1.2f * pressure;
+            // How hurried the shot is shows once the hand knows where it has to go.
+            if (pressure_ < 0.0f) pressure_ = std::clamp(1.0f - (to_go - travel) / 0.5f, 0.0f, 1.5f);
+            const float spread = 1.0f + 1.2f * pressure_;
             const float x = std::clamp(m.x + aim_error_ * spread, -side_limit, side_limit);
             const float z = std::clamp(m.z + depth_error_ * spread, deepest, closest);
             target = finger_for(x, z);

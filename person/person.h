@@ -104,6 +104,7 @@ private:
     float racket_speed_ = 3.0f;                   // how fast the racket follows the finger, m/s
     float reach_near_ = 0.0f, reach_far_ = 0.0f;  // the depths the racket has been at
     bool reach_known_ = false;
+    double court_since_ = 0.0;
     // Where the finger goes for the head to show at a place on the screen: a coarse grid of
     // offsets, finger minus head, learnt while both stand still.
     static constexpr int grid = 4;
@@ -121,6 +122,7 @@ private:
     Plan plan_ = Plan::Ready;
     float aim_error_ = 0.0f;
     float depth_error_ = 0.0f;
+    float pressure_ = -1.0f;  // how hurried this shot is, 0 to 1.5; below 0 not known yet
     bool flick_ = false;
     bool gentle_ = false;       // a light flick meant
     float flick_speed_ = 1.0f;  // screen heights a second
