@@ -177,7 +177,7 @@ void Game_Manager::On_Fault() {
     BC_AI->set_enabled(false);
     BC_Player->set_enabled(false);
     Score_Triggers->set_active(false);
-    // Stored without the entry step: the state stays Scored until the repeat is struck.
+    // Stored without the entry step: the point is on hold until Set_Same_Service sets the serve up again.
     GameStatus = Game_State::Scored;
     lastHit = Last_Hit::None;
     invoke("Set_Same_Service", 3.0f);
@@ -212,6 +212,9 @@ void Game_Manager::Set_Same_Service() {
     IS->set_enabled(true);
     Score_Triggers->set_active(false);
     Ball->set_active(true);
+    // A serve is pending again, as at any serve: the prompt that teaches it and the opponent's
+    // racket, which stands still for it, both go by the state.
+    GameStatus = Game_State::Service_Player;
     VS->Play_Service_Sound(Country_Player);
     set_ball_drag(0.0f);
 }

@@ -252,7 +252,7 @@ TEST_F(Scoring, FirstFaultRepeatsTheSameServeAfterThreeSeconds) {
     ASSERT_TRUE(f.wait_for_serve());
     EXPECT_NEAR(f.voice_calls.last("Play_Service_Sound")->time, fault + 3.0, frame);
     EXPECT_EQ(f.gm().serviceSide_Player, Service_Side::Right);
-    EXPECT_EQ(f.gm().GameStatus, Game_State::Scored);  // until the repeat is struck
+    EXPECT_EQ(f.gm().GameStatus, Game_State::Service_Player);  // a serve pending, as at any serve
     EXPECT_TRUE(f.object("Fault_Detector_Player").active());
     EXPECT_FLOAT_EQ(f.ball_body().drag, 0.0f);
     EXPECT_TRUE(f.gm().BC_AI->enabled());
