@@ -237,6 +237,13 @@ private:
         const Vec3 at = gm_->Ball->position();
         if (free && was_free_ && last_vy_ < -0.5f && v.y > 0.0f && at.y < 0.3f)
             event("bounce x=%.2f z=%.2f after=%s", at.x, at.z, last_striker_);
+        // The ball going by the player's racket unstruck: where each was.
+        if (input_ && input_->Racket && free && gm_->GameStatus == Game_State::Playing) {
+            const Vec3 r = input_->Racket->position();
+            if (last_ball_z_ >= r.z && at.z < r.z && v.z < 0.0f)
+                event("pass x=%.2f y=%.2f racket_x=%.2f racket_z=%.2f", at.x, at.y, r.x, r.z);
+        }
+        last_ball_z_ = at.z;
         was_free_ = free;
         last_vy_ = v.y;
     }
@@ -284,6 +291,7 @@ private:
     const char* last_kind_ = "none";
     bool was_free_ = false;
     float last_vy_ = 0.0f;
+    float last_ball_z_ = 0.0f;
     Game_Manager* gm_ = nullptr;
     Rigid_Body* ball_ = nullptr;
     std::vector<Check_Service_Fault*> judges_;
