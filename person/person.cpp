@@ -297,7 +297,7 @@ void Person::new_shot() {
     const float skill = ability_;
     // Each shot it is a little off; now and then, for a new player, a lot.
     aim_error_ = (0.2f + 0.2f * (1.0f - skill)) * chance_.gauss();
-    if (chance_.uniform() < 0.03f + 0.08f * (1.0f - skill))
+    if (chance_.uniform() < 0.01f + 0.05f * (1.0f - skill))
         aim_error_ += (chance_.uniform() < 0.5f ? -1.0f : 1.0f) * 0.9f;
     depth_error_ = (0.1f + 0.3f * (1.0f - skill)) * chance_.gauss();
     flick_ = chance_.uniform() < 0.15f + 0.3f * skill;
@@ -306,6 +306,7 @@ void Person::new_shot() {
     flick_speed_ = gentle_ ? chance_.range(0.8f, 1.0f) : (1.4f + 0.8f * skill) * chance_.range(0.9f, 1.1f);
     flick_lead_ = 0.09f + (0.02f + 0.05f * (1.0f - skill)) * chance_.gauss();
     swiping_ = false;
+    side_chosen_ = false;
     pressure_ = -1.0f;
 }
 
@@ -403,17 +404,23 @@ Touch Person::step(const Sighting& s) {
             const float travel = glm::length(glm::vec2(m.x, m.z) - sight->own_at) / std::max(racket_speed_, 0.5f);
             // How hurried the shot is shows once the hand knows where it has to go.
             if (pressure_ < 0.0f) pressure_ = std::clamp(1.0f - (to_go - travel) / 0.5f, 0.0f, 1.5f);
-            const float spread = 1.0f + 1.2f * pressure_;
-            const float x = std::clamp(m.x + aim_error_ * spread, -side_limit, side_limit);
+            const float spread = 1.0f + 0.6f * pressure_;
+            if (flick_ && !side_chosen_) {
+                // Mostly away from where the opponent stands.
+                flick_side_ = sight->opponent.x > 0.0f ? -1.0f : 1.0f;
+                if (chance_.uniform() > 0.55f + 0.4f * skill) flick_side_ = -flick_side_;
+                side_chosen_ = true;
+            }
+            // Before a flick it waits a little to the other side, so that the stroke carries the
+            // racket onto the ball rather than past it.
+            const float wind_up = flick_ && !swiping_ ? -flick_side_ * (gentle_ ? 0.2f : 0.4f) : 0.0f;
+            const float x = std::clamp(m.x + aim_error_ * spread + wind_up, -side_limit, side_limit);
             const float z = std::clamp(m.z + depth_error_ * spread, deepest, closest);
             target = finger_for(x, z);
             speed = hurry;
             if (flick_ && !swiping_ && to_go < flick_lead_ && to_go > -0.05f) {
                 swiping_ = true;
                 swipe_left_ = 0.14f;
-                // Mostly away from where the opponent stands.
-                flick_side_ = sight->opponent.x > 0.0f ? -1.0f : 1.0f;
-                if (chance_.uniform() > 0.55f + 0.4f * skill) flick_side_ = -flick_side_;
             }
         } else {
             target = finger_for(std::clamp(flight.at.x, -side_limit, side_limit), home_z);

@@ -127,6 +127,7 @@ private:
     bool gentle_ = false;       // a light flick meant
     float flick_speed_ = 1.0f;  // screen heights a second
     float flick_side_ = 1.0f;
+    bool side_chosen_ = false;
     float flick_lead_ = 0.1f;
     bool swiping_ = false;
     float swipe_left_ = 0.0f;
