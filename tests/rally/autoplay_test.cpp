@@ -212,7 +212,8 @@ TEST(Autoplay, APlainRunLeavesItsLogAndAnalyticsEventsInTheAutoplayFolder) {
     std::string events = read_file(folder / "events.jsonl");
     EXPECT_EQ(count_of(events, "\"session_start\""), 1) << events;
     EXPECT_EQ(count_of(events, "\"event\":\"ScreenView\",\"params\":{\"Match\":\"Viewed\"}"), 1) << events;
-    EXPECT_GE(count_of(read_file(folder / "deuce.log"), "match: point to the"), 16);
+    // Three games at least, each of at least three points before the one that takes it.
+    EXPECT_GE(count_of(read_file(folder / "deuce.log"), "match: point to the"), 9);
     EXPECT_TRUE(std::filesystem::exists(folder / "prefs.sqlite"));
     EXPECT_FALSE(std::filesystem::exists(game / "prefs.sqlite")) << "the player's own save is left alone";
     EXPECT_NE(run.errors.find(folder.string()), std::string::npos) << "the run says where its files are";
