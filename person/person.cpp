@@ -44,7 +44,7 @@ glm::vec2 Person::Blur::seen(glm::vec2 at, float size, float dt, Chance& chance,
 Person::Person(const Person_Settings& settings) : settings_(settings), chance_(settings.seed ^ 0x4b1d5eedULL) {
     // Skill 0 is someone who has just picked the phone up, not someone who cannot play at all, and 1
     // a practised player, not a machine: every effect below is drawn from this narrower band.
-    ability_ = 0.25f + 0.6f * std::clamp(settings.skill, 0.0f, 1.0f);
+    ability_ = 0.4f + 0.4f * std::clamp(settings.skill, 0.0f, 1.0f);
     settings_.reaction_ms = std::max(settings_.reaction_ms, 0.0f);
 }
 
