@@ -8,6 +8,7 @@
 #include "frontend/loading_bar.h"
 #include "frontend/main_menu_ui.h"
 #include "frontend/racket_selection.h"
+#include "frontend/return_prompt.h"
 #include "frontend/serve_prompt.h"
 #include "frontend/stadium_selection.h"
 #include "frontend/store_script.h"
@@ -31,6 +32,7 @@ void register_frontend_components(Registry& registry) {
     registry.add<UI_Manager>("UI_Manager");
     registry.add<First_Match_Hint>("First_Match_Hint");
     registry.add<Serve_Prompt>("Serve_Prompt");
+    registry.add<Return_Prompt>("Return_Prompt");
 }
 
 }  // namespace deuce

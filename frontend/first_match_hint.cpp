@@ -17,6 +17,8 @@ void First_Match_Hint::describe(Describer<First_Match_Hint>& d) {
     d.field("Hand", &First_Match_Hint::Hand);
     d.field("Hand_Travel", &First_Match_Hint::Hand_Travel);
     d.field("Hand_Period", &First_Match_Hint::Hand_Period);
+    d.field("Row_Serve", &First_Match_Hint::Row_Serve);
+    d.field("Row_Return", &First_Match_Hint::Row_Return);
     d.op("On_Dismiss", &First_Match_Hint::On_Dismiss);
 }
 
@@ -29,6 +31,17 @@ void First_Match_Hint::awake() {
     if (Game_Manager* gm = main_camera_component<Game_Manager>(engine().scene())) {
         gm->Hold_Service();
         holding_ = true;
+    }
+}
+
+void First_Match_Hint::on_enable() {
+    // Each time the card comes up, before it is drawn: by then the controller has drawn the opening
+    // server (it starts first, and the card shows with the in-game interface after the intro).
+    const Game_Manager* gm = main_camera_component<Game_Manager>(engine().scene());
+    const bool returning = gm && gm->ServicePlayer == Service_Player::AI;
+    if (Row_Serve && Row_Return) {
+        Row_Serve->set_active(!returning);
+        Row_Return->set_active(returning);
     }
 }
 

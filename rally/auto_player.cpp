@@ -24,7 +24,11 @@ constexpr float step = Physics::fixed_step;
 constexpr float frame = 1.0f / 60.0f;
 // The flick follower keeps up with 15 units a second of the flick camera; these speeds are the finger's, in the same
 // units.
-constexpr float calm_speed = 14.0f;    // never leaves the follower behind
+constexpr float calm_speed = 14.0f;  // never leaves the follower behind
+// Shorter sides of the screen a second that the finger travels while no strike is near; the flick it
+// leaves behind dies away before the ball arrives.
+constexpr float travel_speed = 0.7f;
+constexpr float settle_time = 0.4f;    // seconds before a strike from which the finger moves calmly
 constexpr float light_speed = 16.5f;   // half a unit of flick a frame: light for about 8 frames
 constexpr float strong_speed = 30.0f;  // strong from the second frame on
 constexpr int light_lead_frames = 4;
@@ -250,7 +254,8 @@ void Auto_Player::plan_shot(const Scene_View& view, bool serve) {
 
 Vec2 Auto_Player::screen_point_for(const Scene_View& view, float x, float z) const {
     const Vec2 size = engine_->screen_size();
-    const Vec3 s = view.cam->world_to_screen(Vec3(x, view.input_height, z), size);
+    // Where the finger has to be, which is below the point when the lower screen is spread over the reach.
+    const Vec2 s = view.is->finger_for(Vec3(x, view.input_height, z));
     return Vec2(std::clamp(s.x, 1.0f, size.x - 1.0f), std::clamp(s.y, 1.0f, size.y - 1.0f));
 }
 
@@ -295,6 +300,8 @@ void Auto_Player::before_frame() {
     const Vec3 at = view.racket->position();
     const float ppu = ui_pixels_per_unit(view);
     const float calm = calm_speed * ppu * frame;
+    const Vec2 screen = engine_->screen_size();
+    const float travel = std::max(calm, travel_speed * std::min(screen.x, screen.y) * frame);
     const bool our_volume_on = view.volume->live();
     const float ready_z = std::clamp(view.home_z + 0.4f, view.near, view.far);
 
@@ -330,6 +337,7 @@ void Auto_Player::before_frame() {
         case Plan::Recover:
             tx = view.centre_x;
             tz = ready_z;
+            max_pixels = travel;
             break;
         case Plan::Serve: {
             const bool released = !view.body->kinematic;
@@ -360,6 +368,7 @@ void Auto_Player::before_frame() {
             }
             tx = std::clamp(meet.ball.x + aim_error_, view.left, view.right);
             tz = meet.racket_z;
+            if (meet.time > settle_time) max_pixels = travel;
             if (flick_ == Flick::None) break;
             const int lead = flick_ == Flick::Light ? light_lead_frames : strong_lead_frames;
             const float swipe_time = static_cast<float>(lead + 1) * frame;

@@ -355,10 +355,10 @@ TEST(MatchEnd, ResultScreenOrVideoOffer) {
         bool asked_already;
         bool offer;  // the extra-time prompt instead of a result screen
         const char* screen;
-        double delay;  // from the end of the replay to the screen
+        double delay;  // from the end of the replay to the screen; negative: the scene's Delay_WinLose_UI
     };
     const Case cases[] = {
-        {"won", true, true, false, false, "Show_Win", 2.0},
+        {"won", true, true, false, false, "Show_Win", -1.0},
         {"lost, no video", false, false, false, false, "Show_Lose", 1.0},
         {"lost, video ready", false, true, false, true, nullptr, 0.0},
         {"lost, offer already made", false, true, true, false, "Show_Lose", 1.0},
@@ -411,7 +411,8 @@ TEST(MatchEnd, ResultScreenOrVideoOffer) {
         }
         EXPECT_EQ(screens, 1);
         ASSERT_EQ(f.result_count(c.screen), 1);
-        EXPECT_NEAR(f.result_time(c.screen), replay_end + c.delay, frame);
+        const double delay = c.delay < 0.0 ? f.gm().Delay_WinLose_UI : c.delay;
+        EXPECT_NEAR(f.result_time(c.screen), replay_end + delay, frame);
     }
 }
 

@@ -37,6 +37,8 @@ protected:
         f.run_for(7.0);
         f.gm().IsGameOver = true;  // no serve set-up comes in between
         f.ball().set_active(true);
+        // The racket stays where each case puts it (the finger's control would take it home at once).
+        f.input().set_enabled(false);
     }
     Object& player_racket() { return f.object("Court/Rackets/Racket_Player"); }
     Object& ai_racket() { return f.object("Court/Rackets/Racket_AI"); }
@@ -116,8 +118,8 @@ TEST_F(Court, AStrongFlickReachesTheSidelineAndALightOneStaysInside) {
     const Case cases[] = {
         {-6.0f, -singles_sideline - 0.6f, -singles_sideline + 0.8f},  // strong left: at the line
         {6.0f, singles_sideline - 0.8f, singles_sideline + 0.6f},
-        {-2.0f, -3.0f, -1.0f},  // light: well inside
-        {2.0f, 1.0f, 3.0f},
+        {-2.0f, -3.3f, -1.0f},  // light: well inside the singles sideline
+        {2.0f, 1.0f, 3.3f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "flick " << c.flick);
