@@ -300,9 +300,9 @@ void Person::new_shot() {
     if (chance_.uniform() < 0.01f + 0.05f * (1.0f - skill))
         aim_error_ += (chance_.uniform() < 0.5f ? -1.0f : 1.0f) * 0.9f;
     depth_error_ = (0.1f + 0.3f * (1.0f - skill)) * chance_.gauss();
-    flick_ = chance_.uniform() < 0.15f + 0.3f * skill;
+    flick_ = chance_.uniform() < 0.35f + 0.45f * skill;
     // A gentle flick or a hard one; a gentle one is a little quicker than an easy drag.
-    gentle_ = chance_.uniform() < 0.4f;
+    gentle_ = chance_.uniform() < 0.5f;
     flick_speed_ = gentle_ ? chance_.range(0.8f, 1.0f) : (1.4f + 0.8f * skill) * chance_.range(0.9f, 1.1f);
     flick_lead_ = 0.09f + (0.02f + 0.05f * (1.0f - skill)) * chance_.gauss();
     swiping_ = false;
