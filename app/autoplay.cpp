@@ -132,8 +132,8 @@ public:
     bool bind() {
         Scene& scene = engine_.scene();
         gm_ = main_camera_component<Game_Manager>(scene);
-        if (!gm_ || !gm_->Ball) return false;
-        ball_ = gm_->Ball->get<Rigid_Body>();
+        if (!gm_ || !gm_->ball()) return false;
+        ball_ = gm_->ball()->get<Rigid_Body>();
         input_ = main_camera_component<Input_Script>(scene);
         judges_.clear();
         if (const Service_Manager* sm = main_camera_component<Service_Manager>(scene))
@@ -158,7 +158,7 @@ public:
             ++tally_.points;
             // The player's point raises its games or its score; at deuce the other side's advantage
             // falls back as the player's rises.
-            const bool mine = gm_->Games_Player > games_player_ || gm_->Score_Player > score_player_;
+            const bool mine = gm_->state().Games_Player > games_player_ || gm_->state().Score_Player > score_player_;
             if (mine) ++tally_.player_points;
             last_progress_ = now;
             event("point winner=%s shots=%d last=%s kind=%s", mine ? "player" : "ai", point_shots_, last_striker_,
@@ -178,27 +178,27 @@ public:
             fault_counts_[i] = count;
         }
         // A strike holds the ball still for 0.01 s: the one moment the ball is held in play.
-        const bool striking = ball_->kinematic && gm_->GameStatus == Game_State::Playing;
+        const bool striking = ball_->kinematic && gm_->state().GameStatus == Game_State::Playing;
         if (striking && !was_striking_) {
             ++tally_.shots;
             ++point_shots_;
-            const bool player = gm_->lastHit == Last_Hit::Player;
+            const bool player = gm_->state().lastHit == Last_Hit::Player;
             if (player) ++tally_.player_shots;
             last_progress_ = now;
             const bool serve = last_state_ == Game_State::Service_Player || last_state_ == Game_State::Service_AI;
             last_kind_ = serve ? "serve" : player ? player_shot_kind() : "aim";
             last_striker_ = player ? "player" : "ai";
-            const Vec3 at = gm_->Ball->position();
+            const Vec3 at = gm_->ball()->position();
             event("strike side=%s kind=%s x=%.2f y=%.2f z=%.2f", last_striker_, last_kind_, at.x, at.y, at.z);
         }
         was_striking_ = striking;
         watch_bounce();
-        if (gm_->GameStatus != last_state_) {
-            last_state_ = gm_->GameStatus;
+        if (gm_->state().GameStatus != last_state_) {
+            last_state_ = gm_->state().GameStatus;
             if (last_state_ == Game_State::Service_Player || last_state_ == Game_State::Service_AI)
                 last_progress_ = now;
         }
-        const bool game_ended = gm_->Games_Player != games_player_ || gm_->Games_AI != games_ai_;
+        const bool game_ended = gm_->state().Games_Player != games_player_ || gm_->state().Games_AI != games_ai_;
         remember_score();
         if (stalled(now)) end_stalled_point();
         return game_ended;
@@ -232,13 +232,13 @@ private:
 
     // A ball that was falling and now rises, low over the court, has bounced.
     void watch_bounce() {
-        const bool free = !ball_->kinematic && gm_->Ball->active();
+        const bool free = !ball_->kinematic && gm_->ball()->active();
         const Vec3 v = free ? ball_->velocity() : Vec3(0.0f);
-        const Vec3 at = gm_->Ball->position();
+        const Vec3 at = gm_->ball()->position();
         if (free && was_free_ && last_vy_ < -0.5f && v.y > 0.0f && at.y < 0.3f)
             event("bounce x=%.2f z=%.2f after=%s", at.x, at.z, last_striker_);
         // The ball going by the player's racket unstruck: where each was.
-        if (input_ && input_->Racket && free && gm_->GameStatus == Game_State::Playing) {
+        if (input_ && input_->Racket && free && gm_->state().GameStatus == Game_State::Playing) {
             const Vec3 r = input_->Racket->position();
             if (last_ball_z_ >= r.z && at.z < r.z && v.z < 0.0f)
                 event("pass x=%.2f y=%.2f racket_x=%.2f racket_z=%.2f", at.x, at.y, r.x, r.z);
@@ -249,31 +249,31 @@ private:
     }
 
     void remember_score() {
-        score_player_ = gm_->Score_Player;
-        score_ai_ = gm_->Score_AI;
-        games_player_ = gm_->Games_Player;
-        games_ai_ = gm_->Games_AI;
+        score_player_ = gm_->state().Score_Player;
+        score_ai_ = gm_->state().Score_AI;
+        games_player_ = gm_->state().Games_Player;
+        games_ai_ = gm_->state().Games_AI;
         tally_.games_player = games_player_;
         tally_.games_ai = games_ai_;
     }
 
     bool score_changed() const {
-        return gm_->Score_Player != score_player_ || gm_->Score_AI != score_ai_ || gm_->Games_Player != games_player_ ||
-               gm_->Games_AI != games_ai_;
+        return gm_->state().Score_Player != score_player_ || gm_->state().Score_AI != score_ai_ ||
+               gm_->state().Games_Player != games_player_ || gm_->state().Games_AI != games_ai_;
     }
 
     // A ball in play, or a serve waiting to be struck, with nothing happening.
     bool stalled(double now) const {
-        if (gm_->IsGameOver) return false;
-        const Game_State s = gm_->GameStatus;
+        if (gm_->state().IsGameOver) return false;
+        const Game_State s = gm_->state().GameStatus;
         const bool live = s == Game_State::Playing || s == Game_State::Service_Player || s == Game_State::Service_AI ||
-                          (s == Game_State::Scored && gm_->BC_Player && gm_->BC_Player->enabled());
+                          (s == Game_State::Scored && gm_->player_volume() && gm_->player_volume()->enabled());
         return live && now - last_progress_ > stall_limit;
     }
 
     // Ends the point as a point volume would, for the side whose half the ball is not in.
     void end_stalled_point() {
-        const bool on_player_half = gm_->Ball->position().z < 0.0f;
+        const bool on_player_half = gm_->ball()->position().z < 0.0f;
         log_warning("autoplay", "a point made no progress for %.0f s; it goes to the %s", stall_limit,
                     on_player_half ? "opponent" : "player");
         ++tally_.safety_points;
@@ -335,7 +335,7 @@ bool tap_through_results(Engine& engine) {
             for (int i = 0; i < 120; ++i) {
                 engine.frame(frame_time);
                 const Game_Manager* gm = main_camera_component<Game_Manager>(engine.scene());
-                if (engine.scene_index() == scenes::match && gm && !gm->IsGameOver) return true;
+                if (engine.scene_index() == scenes::match && gm && !gm->state().IsGameOver) return true;
             }
             return false;
         }
@@ -389,9 +389,9 @@ bool play_match(Engine& engine, Built_In_Player& player, int number, std::FILE* 
             points_before = t.points;
         }
         const Game_Manager& gm = watch.gm();
-        if (gm.IsGameOver && decided_at < 0.0) decided_at = now;
+        if (gm.state().IsGameOver && decided_at < 0.0) decided_at = now;
         // The match closes when its last replay ends: the ball is put away and the results follow.
-        if (decided_at >= 0.0 && closed_at < 0.0 && !gm.Ball->active_self()) closed_at = now;
+        if (decided_at >= 0.0 && closed_at < 0.0 && !gm.ball()->active_self()) closed_at = now;
         if (closed_at >= 0.0 && now - closed_at >= result_pause) break;
         if (decided_at >= 0.0 && closed_at < 0.0 && now - decided_at > longest_closing) {
             std::fprintf(stderr, "deuce: match %d was decided but never closed\n", number);
@@ -405,7 +405,7 @@ bool play_match(Engine& engine, Built_In_Player& player, int number, std::FILE* 
     }
     player.release();
     out = watch.tally();
-    out.player_won = watch.gm().MatchResults == Match_Results::PlayerWin;
+    out.player_won = watch.gm().state().MatchResults == Match_Results::PlayerWin;
     out.sim_seconds = engine.clock().time() - start;
     return true;
 }
