@@ -10,13 +10,14 @@
 #                    [--no-ladder] [--jobs N]
 #
 # PATH defaults to build/release/deuce (what ./play builds). Each cell is one process (--jobs at a
-# time, default 6); with the defaults (60 matches a cell, 85 cells) it takes about 4 minutes on 6
-# cores and 12 on 2 (docs/balance.md). Exits 1 when a match does not finish.
+# time, default 6); with five reaction times (85 cells of 40 matches) it took 9 minutes on 6 cores
+# of a shared machine, about three times that on 2 (docs/balance.md). Exits 1 when a match does not
+# finish.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 deuce="$here/build/release/deuce"
-matches=60
+matches=40
 seed=1
 player=human
 skills="0.2 0.5 0.8"
