@@ -46,6 +46,8 @@ public:
     void update(float dt);
     // The mixer is open and sounding (false in headless runs and after the device failed).
     bool mixing() const;
+    // Mixer channels sounding now (0 unless mixing).
+    int channels_sounding() const;
 
     struct Backend;
     Backend& backend() { return *backend_; }

@@ -11,6 +11,8 @@ get_filename_component(DEUCE_COUNTRIES ${CMAKE_CURRENT_LIST_DIR}/../assets/data/
 set(DEUCE_FLAG_WIDTH 96)
 set(DEUCE_FLAG_HEIGHT 64)
 set(DEUCE_ICON_SIZE 256)
+# The web page's home-screen icons (its app manifest); kept out of the game's data package.
+set(DEUCE_HOME_SCREEN_ICON_SIZES 192 512)
 # espeak-ng voice, pitch (0-99), speed (words a minute). Different variants, pitch and pace keep
 # the two announcers apart.
 set(DEUCE_VOICE_male en-us+m3 40 165)
@@ -72,6 +74,9 @@ else()
   set(deuce_flaggen_depends deuce_flaggen)
 endif()
 set(deuce_picture_outputs ${DEUCE_GENERATED_ASSETS}/icon.png ${deuce_parts}/pictures.tsv)
+foreach(size ${DEUCE_HOME_SCREEN_ICON_SIZES})
+  list(APPEND deuce_picture_outputs ${DEUCE_GENERATED_ASSETS}/web/icon_${size}.png)
+endforeach()
 foreach(code RANGE ${deuce_last_country})
   string(REGEX REPLACE "^([0-9])$" "0\\1" nn ${code})
   list(APPEND deuce_picture_outputs ${DEUCE_GENERATED_ASSETS}/flags/flag_${nn}.png)
@@ -80,7 +85,7 @@ add_custom_command(
   OUTPUT ${deuce_picture_outputs}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${deuce_parts}
   COMMAND ${deuce_flaggen_command} ${DEUCE_COUNTRIES} ${DEUCE_GENERATED_ASSETS} ${deuce_parts}/pictures.tsv
-          ${DEUCE_FLAG_WIDTH} ${DEUCE_FLAG_HEIGHT} ${DEUCE_ICON_SIZE}
+          ${DEUCE_FLAG_WIDTH} ${DEUCE_FLAG_HEIGHT} ${DEUCE_ICON_SIZE} ${DEUCE_HOME_SCREEN_ICON_SIZES}
   DEPENDS ${deuce_flaggen_depends} ${DEUCE_COUNTRIES}
   COMMENT "Drawing flags and icon"
   VERBATIM)

@@ -57,15 +57,17 @@ const char* finish(Answer& answer, const std::string& json) {
 
 extern "C" {
 
-// {"scene":1,"frames":123,"width":1280,"height":720,"persistent":true,"sounding":false}
+// {"scene":1,"frames":123,"width":1280,"height":720,"persistent":true,"sounding":false,"channels":0}
 EMSCRIPTEN_KEEPALIVE const char* deuce_probe_engine(deuce::Engine* engine, void* answer) {
     using namespace deuce;
     char line[256];
     std::snprintf(line, sizeof line,
-                  "{\"scene\":%d,\"frames\":%llu,\"width\":%.0f,\"height\":%.0f,\"persistent\":%s,\"sounding\":%s}",
+                  "{\"scene\":%d,\"frames\":%llu,\"width\":%.0f,\"height\":%.0f,\"persistent\":%s,\"sounding\":%s,"
+                  "\"channels\":%d}",
                   engine->scene_index(), static_cast<unsigned long long>(engine->frames()),
                   static_cast<double>(engine->screen_size().x), static_cast<double>(engine->screen_size().y),
-                  engine->prefs().persistent() ? "true" : "false", engine->audio().mixing() ? "true" : "false");
+                  engine->prefs().persistent() ? "true" : "false", engine->audio().mixing() ? "true" : "false",
+                  engine->audio().channels_sounding());
     return finish(*static_cast<Answer*>(answer), line);
 }
 

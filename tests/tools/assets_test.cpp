@@ -204,6 +204,8 @@ std::vector<std::string> expected_files() {
     std::vector<std::string> files;
     for (int code = 0; code < kCountries; ++code) files.push_back("flags/flag_" + two_digits(code) + ".png");
     files.push_back("icon.png");
+    files.push_back("web/icon_192.png");
+    files.push_back("web/icon_512.png");
     for (const char* voice : kVoices) {
         for (const Call& call : kFixedCallWaits) files.push_back(std::string("voices/") + voice + "/" + call.file);
         for (int code = 0; code < kCountries; ++code) {
