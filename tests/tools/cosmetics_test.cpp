@@ -117,7 +117,7 @@ TEST(Cosmetic_Textures, InterfacePicturesAreSquareAndSeeThroughRoundTheirGlyph) 
 // Runs the generator on a catalogue folder; the exit status and what it printed.
 int run_generator(const fs::path& data, const fs::path& out, std::string& printed) {
     const std::string command =
-        std::string(DEUCE_COSMETICGEN) + " '" + data.string() + "' '" + out.string() + "' 20 40 2>&1";
+        std::string(DEUCE_COSMETICGEN) + " '" + data.string() + "' '" + out.string() + "' 20 40 88 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return -1;
     char buffer[512];
