@@ -234,6 +234,7 @@ void one_frame(void* user) {
     engine.app().note_fullscreen(page_fullscreen_enabled() != 0, page_is_fullscreen() != 0);
 
     engine.set_screen_size(drawable);
+    engine.set_pixel_ratio(static_cast<float>(loop.ratio));
     if (loop.samples > 0 && (loop.multisampled->width() != drawable_w || loop.multisampled->height() != drawable_h) &&
         drawable_w > 0 && drawable_h > 0) {
         if (!loop.multisampled->create(drawable_w, drawable_h, loop.samples)) {

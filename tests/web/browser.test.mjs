@@ -98,6 +98,15 @@ async function screenshot(page, name) {
   return colours;
 }
 
+// The canvas is drawn for this page size: at the pixel ratio the page chose (the device's 2 at most,
+// lower while frames run long, never under 1), undistorted.
+async function drawn_for(page, size) {
+  const e = await engine(page);
+  const ratio = await page.evaluate(() => Module.deucePixelRatio || 0);
+  return ratio >= 1 && ratio <= 2 && e.width === Math.round(size.width * ratio) &&
+         e.height === Math.round(size.height * ratio);
+}
+
 async function saved(page) {
   await until('the save in the browser storage', () => page.evaluate(() => {
     const s = Module.deuceSaves();
@@ -193,9 +202,8 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
     await screenshot(page, 'menu_landscape');
     const e = await engine(page);
     assert.equal(e.persistent, true, 'the preference store is not kept in the browser storage');
-    // The canvas is drawn at the device's pixel ratio.
-    assert.equal(e.width, landscape.width * 2);
-    assert.equal(e.height, landscape.height * 2);
+    // The canvas is drawn at the device's pixel ratio, or lower while frames run long.
+    await until('the canvas drawn for the page', () => drawn_for(page, landscape), 10);
     // The built-in player played on a save of its own: none of its coins or hints are the visitor's.
     coins = await pref(page, 'Current_Money');
     assert.notEqual(coins, autoplay_coins, "the visitor's store shows the built-in player's coins");
@@ -219,7 +227,7 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
     await until('full screen', fills, 5);
     await tap(page, control);
     await until('the page back from full screen', async () => !(await fills()), 5);
-    await until('the canvas at its size again', async () => (await engine(page)).width === landscape.width * 2, 10);
+    await until('the canvas at its size again', () => drawn_for(page, landscape), 10);
   });
 
   await step('downloads go through the browser with the desktop limits and refusals; the shipped feed reads offline', async () => {
@@ -353,11 +361,11 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
 
   await step('the match in portrait: the canvas follows the turned screen', async () => {
     await page.setViewportSize(portrait);
-    await until('the canvas to turn', async () => (await engine(page)).height === portrait.height * 2, 10);
+    await until('the canvas to turn', () => drawn_for(page, portrait), 10);
     await page.waitForTimeout(1500);
     await screenshot(page, 'rally_portrait');
     await page.setViewportSize(landscape);
-    await until('the canvas to turn back', async () => (await engine(page)).width === landscape.width * 2, 10);
+    await until('the canvas to turn back', () => drawn_for(page, landscape), 10);
   });
 
   await step('the store: a rewarded video, a purchase cut short by a reload, a choice kept', async () => {
@@ -432,7 +440,7 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
 
   await step('portrait: the menu and the store fit the turned screen', async () => {
     await page.setViewportSize(portrait);
-    await until('the canvas to turn', async () => (await engine(page)).width === portrait.width * 2, 10);
+    await until('the canvas to turn', () => drawn_for(page, portrait), 10);
     await page.waitForTimeout(800);
     await screenshot(page, 'menu_portrait');
     await tap(page, 'Canvas_Menu/Panel_Main_Menu/Button_Store');
