@@ -109,13 +109,16 @@ struct Loop {
 };
 
 // Frames are judged in windows of this many: a window whose mean frame is longer than slow_ms
-// lowers the ratio a step; five in a row at the display's pace raise it a step again, but never
-// back to a ratio already found slow at this size.
+// lowers the ratio a step (at its floor, the 3D view's share of it); five in a row at the display's
+// pace raise the ratio a step again, but never back to a ratio already found slow at this size.
 constexpr int ratio_window = 30;
 constexpr double slow_ms = 22.0;
 constexpr double paced_ms = 18.0;
 constexpr int paced_windows_to_raise = 5;
 constexpr double ratio_step = 0.8;
+// The least share of the canvas the 3D view is drawn at once the ratio is at its floor (kept there
+// for the page's life: frames that needed it would need it again).
+constexpr float min_view_scale = 0.5f;
 
 void read_ratio_settings(Loop& loop) {
     const Settings& settings = loop.engine->settings();
@@ -145,7 +148,17 @@ bool follow_frame_rate(Loop& loop, double frame_ms) {
     const double floor = std::min(loop.min_ratio, emscripten_get_device_pixel_ratio());
     if (mean > slow_ms) {
         loop.paced_windows = 0;
-        if (loop.ratio <= floor) return false;
+        // At the floor the interface keeps its pixels and the 3D view alone is drawn smaller and
+        // scaled up (where the renderer does that: software rasterisers, whose cost is pixels).
+        if (loop.ratio <= floor) {
+            const float view = loop.renderer->software_scale();
+            if (view > min_view_scale + 0.01f) {
+                loop.renderer->set_software_scale(std::max(min_view_scale, view * static_cast<float>(ratio_step)));
+                log_info("window", "drawing the 3D view at %.2f of the canvas to keep frames short",
+                         static_cast<double>(loop.renderer->software_scale()));
+            }
+            return false;
+        }
         loop.slow_ratio = loop.slow_ratio > 0.0 ? std::min(loop.slow_ratio, loop.ratio) : loop.ratio;
         loop.ratio = std::max(floor, loop.ratio * ratio_step);
         return true;
