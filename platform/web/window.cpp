@@ -42,9 +42,20 @@ const char* const k_canvas = "#canvas";
 EM_JS(void, page_first_frame, (), {
     if (Module.deuceFirstFrame) Module.deuceFirstFrame();
 });
-// The page's layout viewport in CSS pixels: the canvas fills it (page.css).
-EM_JS(double, page_width, (), { return document.documentElement.clientWidth || window.innerWidth; });
-EM_JS(double, page_height, (), { return document.documentElement.clientHeight || window.innerHeight; });
+// The page's layout viewport in CSS pixels less the screen's safe-area insets: the canvas fills that
+// (page.css), clear of a notch.
+EM_JS(double, page_width, (), {
+    var inset = document.getElementById('safe-area');
+    var style = inset ? getComputedStyle(inset) : null;
+    var sides = style ? (parseFloat(style.paddingLeft) || 0) + (parseFloat(style.paddingRight) || 0) : 0;
+    return (document.documentElement.clientWidth || window.innerWidth) - sides;
+});
+EM_JS(double, page_height, (), {
+    var inset = document.getElementById('safe-area');
+    var style = inset ? getComputedStyle(inset) : null;
+    var sides = style ? (parseFloat(style.paddingTop) || 0) + (parseFloat(style.paddingBottom) || 0) : 0;
+    return (document.documentElement.clientHeight || window.innerHeight) - sides;
+});
 // Frames on the canvas, for the page's benchmark (the engine's own count has every fixed step).
 EM_JS(void, page_frame_drawn, (int steps, double ratio), {
     Module.deuceFramesDrawn = (Module.deuceFramesDrawn || 0) + 1;

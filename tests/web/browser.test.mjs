@@ -270,6 +270,15 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
     errors.push(...own);
   });
 
+  await step('a reload keeps the coins and the choices', async () => {
+    const money = await pref(page, 'Current_Money');
+    const difficulty = await pref(page, 'Match_Difficulty');
+    await page.goto(url);
+    await scene_is(page, menu, 60);
+    assert.equal(await pref(page, 'Current_Money'), money);
+    assert.equal(await pref(page, 'Match_Difficulty'), difficulty);
+  });
+
   let racket_x = 0;
   await step('taps through the menu to a single match and drags the racket', async () => {
     // The browser allows sound only after a gesture: silent until the first tap, sounding after it.
@@ -524,4 +533,40 @@ test('without browser storage the page says progress is not kept, once, and play
       }
     });
   }
+});
+
+// A phone with a notch and a home bar: the game draws inside the safe area, so no control sits under
+// either; the page's colour fills the insets.
+test('the canvas keeps to the safe area of a screen with a notch', { timeout: 3 * 60 * 1000 }, async (t) => {
+  const { server, url } = await start_server(web_dir, 0);
+  const profile = mkdtempSync(join(tmpdir(), 'deuce-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: find_chromium(), headless: true,
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run', '--disable-background-networking'],
+    viewport: portrait, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
+  });
+  t.after(async () => {
+    await context.close();
+    server.close();
+    rmSync(profile, { recursive: true, force: true });
+  });
+  const page = context.pages()[0] || await context.newPage();
+  const insets = { top: 47, bottom: 34, left: 0, right: 0 };
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+  await page.goto(url);
+  await scene_is(page, menu, 60);
+  const box = await page.locator('#canvas').boundingBox();
+  assert.deepEqual([box.x, box.y, box.width, box.height],
+                   [0, insets.top, portrait.width, portrait.height - insets.top - insets.bottom]);
+  await until('the canvas drawn for the safe area', () => drawn_for(page, { width: box.width, height: box.height }), 10);
+  // The corner controls are inside it, and a tap there reaches them.
+  for (const path of ['Canvas_Menu/Button_Fullscreen', 'Canvas_Menu/Panel_Main_Menu/Button_Play']) {
+    const o = await showing(page, path, 10);
+    const top_left = await to_page(page, o.rect[0], o.rect[3]);
+    const bottom_right = await to_page(page, o.rect[2], o.rect[1]);
+    assert.ok(top_left.y >= insets.top && bottom_right.y <= portrait.height - insets.bottom, `${path} is under an inset`);
+  }
+  await tap(page, 'Canvas_Menu/Panel_Main_Menu/Button_Play');
+  await showing(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Single', 10);
 });
