@@ -23,7 +23,16 @@ Ui_System::~Ui_System() = default;
 
 const Image& Ui_System::font_atlas() const { return state_->fonts.atlas().image(); }
 
-void Ui_System::process_input(Scene& scene, Input& input, const Vec2& screen_size) {
+std::vector<std::pair<const Button*, Ui_Rect>> Ui_System::controls() const {
+    std::vector<std::pair<const Button*, Ui_Rect>> out;
+    for (const Ui_Node& n : state_->tree.nodes())
+        if (n.is_target && n.hittable && n.button && n.button->usable() &&
+            (out.empty() || out.back().first != n.button))
+            out.emplace_back(n.button, n.screen);
+    return out;
+}
+
+void Ui_System::process_input(Scene& scene, Input& input, const Vec2& screen_size, float touch_reach) {
     State& s = *state_;
     s.tree.build(scene, screen_size);
     const Vec2 at = input.pointer_position();
@@ -42,7 +51,7 @@ void Ui_System::process_input(Scene& scene, Input& input, const Vec2& screen_siz
             held->set_over(false);
             held = nullptr;
         }
-        const Ui_Hit hit = hit_test(s.tree.nodes(), at);
+        const Ui_Hit hit = hit_test(s.tree.nodes(), at, touch_reach);
         if (hit.blocked) input.capture_for_interface();
         if (hit.button) {
             held = hit.button;
@@ -51,11 +60,11 @@ void Ui_System::process_input(Scene& scene, Input& input, const Vec2& screen_siz
             s.pressed = held->handle();
         }
     } else if (held && input.raw_held()) {
-        held->set_over(hit_test(s.tree.nodes(), at).button == held);
+        held->set_over(hit_test(s.tree.nodes(), at, touch_reach).button == held);
     }
 
     if (input.raw_came_up() && held) {
-        const bool click = hit_test(s.tree.nodes(), at).button == held && held->usable();
+        const bool click = hit_test(s.tree.nodes(), at, touch_reach).button == held && held->usable();
         held->set_held(false);
         held->set_over(false);
         s.pressed = Handle{};

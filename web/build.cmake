@@ -102,7 +102,7 @@ target_link_options(deuce PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sTOTAL_STACK=1048576
-  -sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_deuce_probe_engine,_deuce_probe_object,_deuce_probe_pref,_deuce_probe_answer,_deuce_probe_download,_deuce_probe_download_result]
+  -sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_deuce_probe_engine,_deuce_probe_object,_deuce_probe_pref,_deuce_probe_answer,_deuce_probe_download,_deuce_probe_download_result,_deuce_probe_controls]
   -sEXPORTED_RUNTIME_METHODS=[ccall,cwrap,UTF8ToString,allocateUTF8]
   # What SDL2's browser audio calls in the runtime (emscripten's own SDL2 port adds the same).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_funcs.json

@@ -39,6 +39,8 @@ public:
         d.op("Faded_Button", &Tap_Counter::Faded_Button);
         d.op("Low_Under", &Tap_Counter::Low_Under);
         d.op("High_Over", &Tap_Counter::High_Over);
+        d.op("Small", &Tap_Counter::Small);
+        d.op("Small_Behind", &Tap_Counter::Small_Behind);
     }
     void Back() { note(*this, "Back"); }
     void Front() { note(*this, "Front"); }
@@ -49,6 +51,8 @@ public:
     void Faded_Button() { note(*this, "Faded_Button"); }
     void Low_Under() { note(*this, "Low_Under"); }
     void High_Over() { note(*this, "High_Over"); }
+    void Small() { note(*this, "Small"); }
+    void Small_Behind() { note(*this, "Small_Behind"); }
 };
 
 // What the game's pointer queries report, counted over the frames.
@@ -268,6 +272,12 @@ TEST_F(Ui_Test, ATapGoesToTheFrontMostUsableButtonOrToTheGame) {
         {"a fully transparent group", {600, 450}, "", true},
         {"a higher canvas sort order is in front", {1000, 450}, "Main.High_Over", false},
         {"empty screen", {640, 650}, "", true},
+        // A 20-pixel button takes taps over a fingertip's 44 (ui.min_touch_size at a pixel ratio of 1).
+        {"a small button, on it", {410, 310}, "Main.Small", false},
+        {"a small button, a little above it", {410, 330}, "Main.Small", false},
+        {"a small button, past a fingertip from it", {410, 345}, "", true},
+        {"on a panel, beside a small button drawn behind it", {1149, 110}, "", false},
+        {"beside that small button, off the panel", {1185, 110}, "Main.Small_Behind", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -570,3 +570,61 @@ test('the canvas keeps to the safe area of a screen with a notch', { timeout: 3 
   await tap(page, 'Canvas_Menu/Panel_Main_Menu/Button_Play');
   await showing(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Single', 10);
 });
+
+// At 360x640, the smallest phone screen the game is laid out for, every control of every screen a
+// player reaches takes taps over at least a fingertip's 44 CSS pixels.
+test('every control of every screen at 360x640 takes taps over at least 44 CSS pixels', { timeout: 5 * 60 * 1000 }, async (t) => {
+  const { server, url } = await start_server(web_dir, 0);
+  const profile = mkdtempSync(join(tmpdir(), 'deuce-chromium-'));
+  const small = { width: 360, height: 640 };
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: find_chromium(), headless: true,
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run', '--disable-background-networking'],
+    viewport: small, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
+  });
+  t.after(async () => {
+    await context.close();
+    server.close();
+    rmSync(profile, { recursive: true, force: true });
+  });
+  const page = context.pages()[0] || await context.newPage();
+  const controls = async () => JSON.parse(await page.evaluate(() => Module.ccall('deuce_probe_controls', 'string',
+    ['number', 'number'], [Module.deuceEngine, Module.deuceAnswer || (Module.deuceAnswer = Module._deuce_probe_answer())])));
+  const seen = [];
+  const check = async (screen) => {
+    await page.waitForTimeout(600);  // panels in place
+    const c = await controls();
+    seen.push(`${screen}: ${c.controls} controls, drawn from ${c.smallest_drawn} px (${c.drawn_name})`);
+    assert.ok(c.controls > 0, `${screen}: no controls`);
+    assert.ok(c.smallest_touch >= 44 - 0.05, `${screen}: ${c.touch_name} takes taps over ${c.smallest_touch} CSS px`);
+  };
+  await page.goto(url);
+  await scene_is(page, menu, 60);
+  await showing(page, 'Canvas_Menu/Panel_Main_Menu/Button_Play', 10);
+  await check('main menu');
+  await tap(page, 'Canvas_Menu/Panel_Main_Menu/Button_Play');
+  await showing(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Single', 10);
+  await check('match kind');
+  await tap(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Single');
+  await showing(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Vs/Button_Rookie', 10);
+  await check('opponent');
+  await tap(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Vs/Button_Rookie');
+  await scene_is(page, match, 20);
+  await showing(page, 'UI/InGame_UI/First_Hint/Button_Hint_OK', 30);
+  await check('first match hint');
+  await tap(page, 'UI/InGame_UI/First_Hint/Button_Hint_OK');
+  await until('the hint to go', async () => !(await object(page, 'UI/InGame_UI/First_Hint')).active, 10);
+  await check('match');
+  await tap(page, 'UI/InGame_UI/Button_Pause');
+  await showing(page, 'Canvas_Pause/Card/Button_Resume', 10);
+  await check('pause');
+  await tap(page, 'Canvas_Pause/Card/Button_Menu');
+  await scene_is(page, menu, 30);
+  await tap(page, 'Canvas_Menu/Panel_Main_Menu/Button_Store');
+  await scene_is(page, store, 20);
+  for (const tab of ['Tab_Gear', 'Tab_Team', 'Tab_Court']) {
+    await tap(page, `Canvas_Store/Tabs/${tab}`);
+    await check(`store, ${tab}`);
+  }
+  t.diagnostic(seen.join('; '));
+});
