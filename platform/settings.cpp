@@ -57,6 +57,7 @@ const Known_Key k_known[] = {
     {"video.skip_after", Kind::Real, 0, 3600},                     // seconds
     {"render.software_scale", Kind::Real, 0.5, 1},                 // of the window's size, for the 3D view
     {"render.software_scale_threads", Kind::Integer, 1, 1024},     // drawing threads
+    {"ui.min_text_size", Kind::Real, 0, 100},                      // CSS pixels a text size, at least
     {"ui.min_touch_size", Kind::Real, 0, 200},                     // CSS pixels a side a button takes taps over
     {"render.web_max_pixel_ratio", Kind::Real, 0.5, 4},            // drawing-buffer pixels a CSS pixel
     {"render.web_min_pixel_ratio", Kind::Real, 0.5, 4},            // the least it comes down to

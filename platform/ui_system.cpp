@@ -3,6 +3,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/scene.h"
+#include "platform/settings.h"
 #include "platform/ui/draw.h"
 #include "platform/ui/font.h"
 #include "platform/ui/hit_test.h"
@@ -84,11 +85,14 @@ void Ui_System::build_draw_list(Scene& scene, const Vec2& screen_size, Ui_Draw_L
     const Font_Atlas& atlas = s.fonts.atlas();
     const std::uint32_t generation = atlas.generation();
     const int height = atlas.image().height;
-    emit_quads(s.tree.nodes(), s.fonts, scene.engine().assets(), out);
+    // No text under ui.min_text_size CSS pixels a size, however small the screen.
+    const float least =
+        static_cast<float>(scene.engine().settings().real("ui.min_text_size", 0.0)) * scene.engine().pixel_ratio();
+    emit_quads(s.tree.nodes(), s.fonts, scene.engine().assets(), out, least);
     // Quads made before the atlas grew or was emptied point at the wrong pixels: make them again.
     if (atlas.generation() != generation || atlas.image().height != height) {
         out.clear();
-        emit_quads(s.tree.nodes(), s.fonts, scene.engine().assets(), out);
+        emit_quads(s.tree.nodes(), s.fonts, scene.engine().assets(), out, least);
     }
 }
 
