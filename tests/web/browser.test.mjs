@@ -587,6 +587,7 @@ test('every control of every screen at 360x640 takes taps over at least 44 CSS p
     server.close();
     rmSync(profile, { recursive: true, force: true });
   });
+  mkdirSync(join(repo, 'build', 'web-test'), { recursive: true });
   const page = context.pages()[0] || await context.newPage();
   const controls = async () => JSON.parse(await page.evaluate(() => Module.ccall('deuce_probe_controls', 'string',
     ['number', 'number'], [Module.deuceEngine, Module.deuceAnswer || (Module.deuceAnswer = Module._deuce_probe_answer())])));
@@ -594,7 +595,8 @@ test('every control of every screen at 360x640 takes taps over at least 44 CSS p
   const check = async (screen) => {
     await page.waitForTimeout(600);  // panels in place
     const c = await controls();
-    await page.screenshot({ path: join(shots, `web_360x640_${screen.replace(/[^a-z_]+/gi, '_')}.png`) });
+    // For a look at each screen; not among the README's pictures.
+    await page.screenshot({ path: join(repo, 'build', 'web-test', `web_360x640_${screen.replace(/[^a-z_]+/gi, '_')}.png`) });
     seen.push(`${screen}: ${c.controls} controls, drawn from ${c.smallest_drawn} px (${c.drawn_name})`);
     assert.ok(c.controls > 0, `${screen}: no controls`);
     assert.ok(c.smallest_touch >= 44 - 0.05, `${screen}: ${c.touch_name} takes taps over ${c.smallest_touch} CSS px`);
