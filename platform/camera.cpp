@@ -18,6 +18,7 @@ void Camera::describe(Describer<Camera>& d) {
     d.field("tall_min_horizontal_fov", &Camera::tall_min_horizontal_fov);
     d.field("tall_aspect", &Camera::tall_aspect);
     d.field("orthographic_size", &Camera::orthographic_size);
+    d.field("size_on_shorter_side", &Camera::size_on_shorter_side);
     d.field("near_plane", &Camera::near_plane);
     d.field("far_plane", &Camera::far_plane);
     d.field("background", &Camera::background);
@@ -57,7 +58,7 @@ Mat4 Camera::view_matrix() const {
 Mat4 Camera::projection_matrix(const Vec2& screen_size) const {
     const float aspect = screen_size.y > 0.0f ? screen_size.x / screen_size.y : 1.0f;
     if (orthographic) {
-        const float h = orthographic_size;
+        const float h = size_on_shorter_side && aspect < 1.0f ? orthographic_size / aspect : orthographic_size;
         return glm::ortho(-h * aspect, h * aspect, -h, h, near_plane, far_plane);
     }
     return glm::perspective(glm::radians(vertical_fov(aspect)), aspect, near_plane, far_plane);

@@ -34,6 +34,9 @@ public:
     float tall_min_horizontal_fov = 0.0f;
     float tall_aspect = 0.46f;
     float orthographic_size = 5.0f;  // half the view height in world units (orthographic)
+    // Orthographic: orthographic_size is half the shorter side instead, so a screen turned upright
+    // keeps its units per pixel (the same gesture measures the same either way).
+    bool size_on_shorter_side = false;
     float near_plane = 0.1f;
     float far_plane = 500.0f;
     Color background{0.45f, 0.62f, 0.85f, 1.0f};
