@@ -6,6 +6,7 @@
 
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/image.h"
 #include "platform/light.h"
 #include "platform/log.h"
 #include "platform/material.h"
@@ -15,6 +16,7 @@
 #include "platform/physics.h"
 #include "platform/render/effects_pass.h"
 #include "platform/render/frame_buffer.h"
+#include "platform/render/frame_digest.h"
 #include "platform/render/mesh_cache.h"
 #include "platform/render/scaled_view.h"
 #include "platform/render/shader.h"
@@ -262,6 +264,8 @@ void Gl_Renderer::render(Scene& scene) {
     shadow_pass_done_ = false;
     draw_calls_ = 0;
     for (Object* root : scene.roots()) gather(*root, nullptr);
+    presented_ = false;
+    view_drawn_ = false;
     if (!drawing_) return;
     // Textures of pictures freed after upload last while the scene that drew them is shown.
     gl_->textures.set_scene(engine.scene_loads());
@@ -273,30 +277,138 @@ void Gl_Renderer::render(Scene& scene) {
     }
     choose_view_target();
 
-    // By depth, ties in scene order; an insertion sort, as std::stable_sort would allocate.
-    for (std::size_t i = 1; i < cameras_.size(); ++i)
-        for (std::size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j)
-            std::swap(cameras_[j], cameras_[j - 1]);
-    glBindFramebuffer(GL_FRAMEBUFFER, view_target_);
-    glViewport(0, 0, view_width_, view_height_);
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (cameras_.empty()) {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const Vec2 screen(static_cast<float>(width_), static_cast<float>(height_));
+    ui_list_.clear();
+    engine.ui().build_draw_list(scene, screen, ui_list_);
+
+    bool animating = false;
+    const std::uint64_t view = skip_unchanged_ ? view_digest(scene, animating) : 0;
+    const std::uint64_t ui = skip_unchanged_ ? ui_digest() : 0;
+    const bool view_same = skip_unchanged_ && !animating && view == last_view_;
+    if (view_same && last_valid_ && ui == last_ui_) return;  // the target already shows it
+    // The 3D view is kept in its own frame buffer when it is drawn smaller; it can go back under a
+    // changed interface as it is.
+    const bool view_kept = view_same && last_view_kept_ && view_target_ != target_;
+    presented_ = true;
+    view_drawn_ = !view_kept;
+    last_view_ = view;
+    last_ui_ = ui;
+    last_valid_ = skip_unchanged_ && !animating;
+    last_view_kept_ = last_valid_ && view_target_ != target_;
+
+    if (!view_kept) {
+        // By depth, ties in scene order; an insertion sort, as std::stable_sort would allocate.
+        for (std::size_t i = 1; i < cameras_.size(); ++i)
+            for (std::size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j)
+                std::swap(cameras_[j], cameras_[j - 1]);
+        glBindFramebuffer(GL_FRAMEBUFFER, view_target_);
+        glViewport(0, 0, view_width_, view_height_);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        if (cameras_.empty()) {
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        for (std::size_t i = 0; i < cameras_.size(); ++i) draw_camera(*cameras_[i], i == 0);
     }
-    for (std::size_t i = 0; i < cameras_.size(); ++i) draw_camera(*cameras_[i], i == 0);
     if (view_target_ != target_) {
         // Filtered up to the target; the interface then goes over it at full size, sharp.
         gl_->scaled_view.draw_to(target_, width_, height_);
     }
 
-    const Vec2 screen(static_cast<float>(width_), static_cast<float>(height_));
-    ui_list_.clear();
-    engine.ui().build_draw_list(scene, screen, ui_list_);
     gl_->ui.draw(ui_list_.quads(), screen, gl_->textures);
     if (overlay_) gl_->ui.draw(overlay_->quads(), screen, gl_->textures);
     gl_->textures.end_frame();
+}
+
+namespace {
+
+void add_material(Frame_Digest& d, const Material* m) {
+    d.add(m);
+    if (!m) return;
+    d.add(m->color);
+    d.add(m->texture);
+    if (m->texture) d.add(m->texture->version);
+    d.add(m->texture_scale);
+    d.add(m->texture_offset);
+    d.add(m->horizon_color);
+    d.add(m->ground_color);
+    const bool flags[] = {m->unlit, m->transparent, m->double_sided};
+    d.add(flags);
+}
+
+}  // namespace
+
+std::uint64_t Gl_Renderer::view_digest(const Scene& scene, bool& animating) const {
+    Frame_Digest d;
+    d.add(scene.engine().scene_loads());
+    d.add(view_target_);
+    d.add(view_width_);
+    d.add(view_height_);
+    d.add(width_);
+    d.add(height_);
+    for (const Draw_Item& item : items_) {
+        d.add(item.model);
+        d.add(item.mesh);
+        add_material(d, item.material);
+        const bool flags[] = {item.cast_shadows, item.receive_shadows};
+        d.add(flags);
+    }
+    const Vec2 screen(static_cast<float>(width_), static_cast<float>(height_));
+    for (const Camera* cam : cameras_) {
+        d.add(cam);
+        d.add(cam->depth);
+        d.add(cam->background);
+        d.add(cam->view_matrix());
+        d.add(cam->projection_matrix(screen));
+    }
+    if (light_) {
+        d.add(light_->direction());
+        d.add(light_->color);
+        d.add(light_->intensity);
+        d.add(light_->shadows);
+        d.add(light_->shadow_strength);
+        d.add(light_->shadow_distance);
+        d.add(light_->shadow_resolution);
+    }
+    if (settings_) {
+        add_material(d, settings_->sky);
+        d.add(settings_->ambient);
+        d.add(settings_->fog);
+        d.add(settings_->fog_color);
+        d.add(settings_->fog_start);
+        d.add(settings_->fog_end);
+    }
+    // Trails fade and particles fly on the clock alone: while any shows, every frame differs.
+    for (const Trail* t : trails_)
+        if (!t->points().empty() && now_ - t->points().back().time < static_cast<double>(t->time) + 0.1)
+            animating = true;
+    for (const Particle_System* ps : particles_)
+        if (ps->alive_count(now_) > 0) animating = true;
+    if (!gl_->effects.warmed() && !cameras_.empty()) animating = true;
+    return d.value();
+}
+
+std::uint64_t Gl_Renderer::ui_digest() const {
+    Frame_Digest d;
+    d.add(target_);
+    d.add(width_);
+    d.add(height_);
+    const auto add_quads = [&d](const std::vector<Ui_Quad>& quads) {
+        for (const Ui_Quad& q : quads) {
+            d.add(q.min);
+            d.add(q.max);
+            d.add(q.uv_min);
+            d.add(q.uv_max);
+            d.add(q.color);
+            d.add(q.image);
+            if (q.image) d.add(q.image->version);
+        }
+        d.add(quads.size());
+    };
+    add_quads(ui_list_.quads());
+    if (overlay_) add_quads(overlay_->quads());
+    return d.value();
 }
 
 void Gl_Renderer::draw_shadow_map(const Camera& camera) {

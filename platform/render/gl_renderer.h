@@ -6,6 +6,7 @@
 // context current whenever it is called. On software rasterisers the 3D view of a single-sampled
 // target may be drawn smaller and scaled up (the render.software_scale setting); the interface is
 // always drawn at the target's own size.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,17 @@ public:
     void set_software_scale(float scale);
     void set_drawing(bool on) { drawing_ = on; }
     void set_overlay(const Ui_Draw_List* overlay) { overlay_ = overlay; }
+    // With this on, a frame that would show exactly what the last drawn one showed draws nothing
+    // (presented() turns false, the target keeps its pixels), and a frame whose 3D view is unchanged
+    // while the interface changed only puts the kept view back under the interface, where the view
+    // has a frame buffer of its own. Off by default: measurements and screenshots draw every frame.
+    void set_skip_unchanged(bool on) { skip_unchanged_ = on; }
+    // Whether the last render() drew into the target (always, with skipping off).
+    bool presented() const { return presented_; }
+    // Whether the last render() drew the 3D view afresh.
+    bool view_drawn() const { return view_drawn_; }
+    // The target's pixels were lost (a window exposed or resized): the next frame draws whole.
+    void invalidate() { last_valid_ = false; }
 
     void render(Scene& scene) override;
 
@@ -78,6 +90,10 @@ private:
     Lit_Variant* use_variant(int variant);
     void draw_sky(const Mat4& view, const Mat4& projection);
     void choose_view_target();
+    // Digests of what the 3D view and the interface would show; animating is set while trails or
+    // particles move on their own.
+    std::uint64_t view_digest(const Scene& scene, bool& animating) const;
+    std::uint64_t ui_digest() const;
 
     struct Gl_State;
     std::unique_ptr<Gl_State> gl_;
@@ -101,6 +117,13 @@ private:
     int max_shadow_map_size_ = 0;
     const Ui_Draw_List* overlay_ = nullptr;
     int draw_calls_ = 0;
+    bool skip_unchanged_ = false;
+    bool presented_ = false;
+    bool view_drawn_ = false;
+    bool last_valid_ = false;      // the target holds the frame of last_view_ and last_ui_
+    bool last_view_kept_ = false;  // the view's own frame buffer holds last_view_
+    std::uint64_t last_view_ = 0;
+    std::uint64_t last_ui_ = 0;
 
     // This frame's gathering; reserved once, cleared every frame.
     double now_ = 0.0;
