@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,12 @@
 #include "platform/window.h"
 
 namespace deuce {
+
+static double process_cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 int run_headless(Engine& engine, const Options& options) {
     const float frame_time = 1.0f / 60.0f;
@@ -87,6 +94,7 @@ static int run_render_bench(Engine& engine, Offscreen_Target& target, const Opti
     ms.reserve(static_cast<std::size_t>(frames));
     using clock = std::chrono::steady_clock;
     const clock::time_point begin = clock::now();
+    const double cpu_begin = process_cpu_seconds();
     for (long frame = 0; frame < frames; ++frame) {
         const clock::time_point start = clock::now();
         engine.frame(frame_time);
@@ -99,13 +107,15 @@ static int run_render_bench(Engine& engine, Offscreen_Target& target, const Opti
         }
     }
     const double total = std::chrono::duration<double>(clock::now() - begin).count();
+    const double cpu_ms = (process_cpu_seconds() - cpu_begin) * 1000.0 / static_cast<double>(frames);
     double sum = 0.0;
     for (double m : ms) sum += m;
     std::sort(ms.begin(), ms.end());
     const std::size_t p99 =
         std::min(ms.size() - 1, static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(ms.size()))) - 1);
-    std::printf("RENDER frames=%ld fps=%.1f frame_ms_mean=%.3f frame_ms_p99=%.3f\n", frames,
-                static_cast<double>(frames) / total, sum / static_cast<double>(ms.size()), ms[p99]);
+    // CPU time of every thread (the software rasteriser's too) a frame: steadier than fps on a busy machine.
+    std::printf("RENDER frames=%ld fps=%.1f frame_ms_mean=%.3f frame_ms_p99=%.3f cpu_ms_per_frame=%.3f\n", frames,
+                static_cast<double>(frames) / total, sum / static_cast<double>(ms.size()), ms[p99], cpu_ms);
     return 0;
 }
 

@@ -129,7 +129,6 @@ bool Gl_Renderer::create(const Gl_Renderer_Options& options, std::string& error)
         return false;
     if (!g.ui.create(error)) return false;
     if (!g.effects.create(error)) return false;
-    if (!g.scaled_view.create(error)) return false;
     // The variant every plain surface uses is built now, so a broken driver fails here.
     Lit_Variant* plain = use_variant(variant_lit);
     if (!plain) {
@@ -549,6 +548,8 @@ void Gl_Renderer::draw_camera(const Camera& camera, bool first) {
     // Visible items: opaque ones by program and then near to far (the depth test then skips
     // hidden pixels before they are shaded), transparent ones far to near.
     const Frustum frustum(view_projection);
+    // Outside the shadow map nothing is shadowed: surfaces wholly outside it skip the lookup.
+    const Frustum shadow_frustum(shadows ? g.shadow_map.light_view_projection() : Mat4(1.0f));
     opaque_.clear();
     transparent_.clear();
     for (std::size_t i = 0; i < items_.size(); ++i) {
@@ -558,7 +559,8 @@ void Gl_Renderer::draw_camera(const Camera& camera, bool first) {
         int variant = m.texture ? variant_textured : 0;
         if (!m.unlit) {
             variant |= variant_lit;
-            if (shadows && item.receive_shadows) variant |= variant_shadowed;
+            if (shadows && item.receive_shadows && shadow_frustum.sees(item.centre, item.radius))
+                variant |= variant_shadowed;
         }
         if (pv.fogged) variant |= variant_fogged;
         item.variant = variant;
