@@ -1,4 +1,5 @@
 // deuce: the game in a window, or headless for tests, the built-in player and benchmarks.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -28,6 +29,10 @@ std::filesystem::path executable_dir() {
 
 int main(int argc, char** argv) {
     using namespace deuce;
+    // glibc gives each new thread that allocates an arena of its own, up to eight a core, and keeps
+    // what each has held: the software rasteriser's drawing threads then grow the resident set for
+    // minutes. Two arenas, set before any thread starts, bound that; the threads seldom allocate.
+    mallopt(M_ARENA_MAX, 2);
     const std::vector<std::string> args(argv + 1, argv + argc);
     Options options;
     std::string error;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/autoplay.h"
@@ -144,7 +145,11 @@ int run_game(const Engine_Options& engine_options, const Options& options) {
     // The built-in player's match starts as the main menu would have set it up.
     if (options.autoplay && options.scene == 2) store_match_settings(engine, options);
     std::string error;
-    if (!engine.load_scene_now(options.scene, error)) {
+    // In a window the first scene loads on a thread of its own while the window and its GL context
+    // come up (the scene touches neither); the first frame waits for it. The built-in player looks
+    // into the scene as it is made, so with it the scene loads first.
+    const bool load_while_opening = !offscreen && !options.headless && !options.autoplay;
+    if (!load_while_opening && !engine.load_scene_now(options.scene, error)) {
         std::fprintf(stderr, "deuce: %s\n", error.c_str());
         return 1;
     }
@@ -167,7 +172,21 @@ int run_game(const Engine_Options& engine_options, const Options& options) {
             if (!hint.before_frame(engine, *player)) player->before_frame();
         };
     }
-    return run_window(engine, window);
+    std::thread loader;
+    bool loaded = false;
+    if (load_while_opening) {
+        window.start_opening = [&] {
+            loader = std::thread([&] { loaded = engine.load_scene_now(options.scene, error); });
+        };
+        window.finish_opening = [&] {
+            if (loader.joinable()) loader.join();
+            if (!loaded) std::fprintf(stderr, "deuce: %s\n", error.c_str());
+            return loaded;
+        };
+    }
+    const int status = run_window(engine, window);
+    if (loader.joinable()) loader.join();
+    return status;
 }
 
 }  // namespace deuce

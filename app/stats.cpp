@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/heap_count.h"
 #include "platform/log.h"
+#include "platform/physics/bullet_pool.h"
 #include "platform/process_stats.h"
 
 namespace deuce {
@@ -31,14 +32,16 @@ void Run_Stats::frame_begun(Engine& engine) {
         scene_seconds_ = 0.0;
     }
     if (trap_ && scene_seconds_ >= warm_up_seconds) set_heap_trap(true);
-    start_allocations_ = heap_allocations();
+    start_allocations_ = heap_allocations() + static_cast<long>(physics::bullet_heap_allocations());
     start_ns_ = monotonic_ns();
 }
 
 void Run_Stats::frame_ended(Engine& engine) {
     const std::int64_t end_ns = monotonic_ns();
     if (trap_) set_heap_trap(false);
-    const long allocations = heap_allocations() - start_allocations_;
+    // The game's operator new on this thread and Bullet's own blocks (which it takes with malloc).
+    const long allocations =
+        heap_allocations() + static_cast<long>(physics::bullet_heap_allocations()) - start_allocations_;
     const double us = static_cast<double>(end_ns - start_ns_) / 1000.0;
     const double real_dt = engine.clock().unscaled_delta_time();
     ++frames_;

@@ -123,19 +123,32 @@ int fail(const char* what, SDL_Window* window, SDL_GLContext context) {
 }  // namespace
 
 int run_window(Engine& engine, const Window_Options& options) {
-    // OpenGL ES through EGL on every platform SDL supports, desktop X11 and Wayland included.
-    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot open a window", nullptr, nullptr);
-
+    // The store is read before the opening work starts: that work may use it too.
     Prefs& prefs = engine.prefs();
     const Window_Size remembered{prefs.read_int(k_width_key, 0), prefs.read_int(k_height_key, 0)};
     const Window_Size wanted = window_size_to_open(options.size_given, {options.width, options.height}, remembered,
                                                    {options.width, options.height});
+    if (options.start_opening) options.start_opening();
+    // Whatever happens next, the work started is finished before the window's end.
+    const auto finish = [&options] { return options.finish_opening ? options.finish_opening() : true; };
+
+    // OpenGL ES through EGL on every platform SDL supports, desktop X11 and Wayland included.
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        finish();
+        return fail("cannot open a window", nullptr, nullptr);
+    }
     SDL_Window* window = open_window(options, wanted);
-    if (!window) return fail("cannot open a window", nullptr, nullptr);
+    if (!window) {
+        finish();
+        return fail("cannot open a window", nullptr, nullptr);
+    }
     Window_Size normal_size = remembered;
     SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (!context) return fail("cannot create an OpenGL ES 3 context", window, nullptr);
+    if (!context) {
+        finish();
+        return fail("cannot create an OpenGL ES 3 context", window, nullptr);
+    }
     SDL_GL_MakeCurrent(window, context);
     // Adaptive vsync first (a late frame tears instead of halving the rate), then plain vsync.
     const bool vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
@@ -144,8 +157,10 @@ int run_window(Engine& engine, const Window_Options& options) {
     {
         Gl_Renderer renderer;
         std::string error;
-        if (!renderer.create(Gl_Renderer_Options{}, error)) {
-            log_error("window", "%s", error.c_str());
+        const bool created = renderer.create(Gl_Renderer_Options{}, error);
+        const bool loaded = finish();
+        if (!created || !loaded) {
+            if (!created) log_error("window", "%s", error.c_str());
             SDL_GL_DeleteContext(context);
             SDL_DestroyWindow(window);
             SDL_Quit();
