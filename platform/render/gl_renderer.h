@@ -94,6 +94,18 @@ private:
     // particles move on their own.
     std::uint64_t view_digest(const Scene& scene, bool& animating) const;
     std::uint64_t ui_digest() const;
+    // The part of the 3D view (in its pixels) that items changed since the last drawn view cover.
+    struct Damage {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool bounded = false;  // false: the whole view
+        float area_share(int width, int height) const;
+    };
+    // Whether any item moved (beyond far less than a pixel) or looks different since the last drawn
+    // view, and where on the view that is, its shadow included.
+    bool items_changed(Damage& damage) const;
+    void add_damage(Damage& damage, const Mat4& view_projection, const Vec3& centre, float radius, bool casts) const;
+    void note_presented_items();
+    static std::uint64_t item_look(const Draw_Item& item);
 
     struct Gl_State;
     std::unique_ptr<Gl_State> gl_;
@@ -124,6 +136,18 @@ private:
     bool last_view_kept_ = false;  // the view's own frame buffer holds last_view_
     std::uint64_t last_view_ = 0;
     std::uint64_t last_ui_ = 0;
+    struct Presented_Item {
+        Mat4 model;
+        std::uint64_t look;
+        Color color;
+        Vec2 texture_scale;
+        Vec2 texture_offset;
+        Vec3 centre;
+        float radius;
+        bool casts;
+    };
+    std::vector<Presented_Item> presented_items_;  // of the last drawn view, in gathering order
+    bool scissored_ = false;                       // this frame redraws part of the view
 
     // This frame's gathering; reserved once, cleared every frame.
     double now_ = 0.0;
