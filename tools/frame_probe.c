@@ -3,9 +3,11 @@
 // SDL_GL_SwapBuffers) and every call of glibc's allocators on every thread, and reads the process's
 // CPU time at the swaps. After FRAME_PROBE_WARM seconds from the first swap (default 10) it counts
 // for FRAME_PROBE_SECONDS (default 10), then writes one line to FRAME_PROBE_OUT (default stderr):
-//   PROBE frames=N seconds=S fps=F cpu_ms_per_frame=C cpu_pct=P allocs=A allocating_frames=K
+//   PROBE frames=N seconds=S fps=F cpu_ms_per_frame=C cpu_pct=P allocs=A allocating_frames=K driver_allocs=D
 // and carries on. With FRAME_PROBE_TRACE=FILE the first 200 allocations counted write their call
-// stacks to FILE. CPU per frame is the whole process's (all threads) over the frames presented.
+// stacks to FILE; with FRAME_PROBE_SPLIT=1, D of the A allocations had the GL driver or the window
+// system's libraries on their call stack (0 unless split; the split costs time, so CPU figures
+// come from runs without it). CPU per frame is the whole process's (all threads) over the frames presented.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -14,6 +16,7 @@
 #include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -30,16 +33,40 @@ static atomic_int traces_left = 200;
 static int trace_fd = -1;
 static __thread int in_trace;
 
+// With FRAME_PROBE_SPLIT=1 each allocation counted is put down to the GL driver and the window
+// system's libraries when one of them is on its call stack, else to the game.
+static atomic_int splitting;
+static atomic_ulong driver_allocations;
+
+static int in_driver(void* const* frames, int n) {
+    static const char* const driver[] = {"_dri.so", "libLLVM", "libgallium", "libEGL", "libGL", "libglapi",
+                                         "libX11", "libxcb", "libSDL2"};
+    for (int i = 2; i < n; ++i) {
+        Dl_info info;
+        if (!dladdr(frames[i], &info) || !info.dli_fname) continue;
+        for (size_t k = 0; k < sizeof driver / sizeof driver[0]; ++k)
+            if (strstr(info.dli_fname, driver[k])) return 1;
+    }
+    return 0;
+}
+
 static void count_allocation(void) {
     atomic_fetch_add_explicit(&allocations, 1, memory_order_relaxed);
-    if (atomic_load_explicit(&tracing, memory_order_relaxed) && !in_trace && atomic_fetch_sub(&traces_left, 1) > 0) {
-        in_trace = 1;
-        void* frames[24];
-        const int n = backtrace(frames, 24);
+    if (in_trace) return;
+    const int split = atomic_load_explicit(&splitting, memory_order_relaxed);
+    const int trace = atomic_load_explicit(&tracing, memory_order_relaxed);
+    if (!split && !trace) return;
+    in_trace = 1;
+    void* frames[32];
+    const int n = backtrace(frames, 32);
+    const int driver = split && in_driver(frames, n);
+    if (driver) atomic_fetch_add_explicit(&driver_allocations, 1, memory_order_relaxed);
+    // Split, only the game's allocations are traced.
+    if (trace && !driver && atomic_fetch_sub(&traces_left, 1) > 0) {
         backtrace_symbols_fd(frames, n, trace_fd);
         (void)!write(trace_fd, "--\n", 3);
-        in_trace = 0;
     }
+    in_trace = 0;
 }
 
 void* malloc(size_t n) {
@@ -98,6 +125,15 @@ static void frame_presented(void) {
         start_wall = now;
         start_cpu = seconds(CLOCK_PROCESS_CPUTIME_ID);
         frames = allocs = allocating = 0;
+        const char* split = getenv("FRAME_PROBE_SPLIT");
+        if (split && *split == '1') {
+            in_trace = 1;
+            void* warm_up[1];
+            backtrace(warm_up, 1);
+            in_trace = 0;
+            atomic_store(&driver_allocations, 0);
+            atomic_store(&splitting, 1);
+        }
         const char* trace = getenv("FRAME_PROBE_TRACE");
         if (trace && *trace) {
             in_trace = 1;
@@ -120,9 +156,11 @@ static void frame_presented(void) {
             if (out) {
                 fprintf(out,
                         "PROBE frames=%lu seconds=%.2f fps=%.1f cpu_ms_per_frame=%.2f cpu_pct=%.1f allocs=%lu "
-                        "allocating_frames=%lu\n",
+                        "allocating_frames=%lu driver_allocs=%lu\n",
                         frames, wall, (double)frames / wall, frames ? cpu * 1000.0 / (double)frames : 0.0,
-                        cpu * 100.0 / wall, allocs, allocating);
+                        cpu * 100.0 / wall, allocs, allocating,
+                        atomic_load(&splitting) ? atomic_load(&driver_allocations) : 0ul);
+            atomic_store(&splitting, 0);
                 if (out != stderr) fclose(out);
             }
             state = 3;
