@@ -1,5 +1,4 @@
 // deuce: the game in a window, or headless for tests, the built-in player and benchmarks.
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +16,10 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 std::filesystem::path executable_dir() {
@@ -32,7 +35,9 @@ int main(int argc, char** argv) {
     // glibc gives each new thread that allocates an arena of its own, up to eight a core, and keeps
     // what each has held: the software rasteriser's drawing threads then grow the resident set for
     // minutes. Two arenas, set before any thread starts, bound that; the threads seldom allocate.
+#if defined(__GLIBC__)
     mallopt(M_ARENA_MAX, 2);
+#endif
     const std::vector<std::string> args(argv + 1, argv + argc);
     Options options;
     std::string error;

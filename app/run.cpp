@@ -148,7 +148,12 @@ int run_game(const Engine_Options& engine_options, const Options& options) {
     // In a window the first scene loads on a thread of its own while the window and its GL context
     // come up (the scene touches neither); the first frame waits for it. The built-in player looks
     // into the scene as it is made, so with it the scene loads first.
+    // The page's driver (platform/web) owns its loop and has no threads: there the scene loads first.
+#ifdef __EMSCRIPTEN__
+    const bool load_while_opening = false;
+#else
     const bool load_while_opening = !offscreen && !options.headless && !options.autoplay;
+#endif
     if (!load_while_opening && !engine.load_scene_now(options.scene, error)) {
         std::fprintf(stderr, "deuce: %s\n", error.c_str());
         return 1;
