@@ -80,12 +80,13 @@ void note_normal_size(SDL_Window* window, Window_Size& size) {
     SDL_GetWindowSize(window, &size.width, &size.height);
 }
 
-// Keeps frames to the rate asked for (frames a second; 0: as fast as they come). A swap that waits
-// for the display paces a full-rate frame by itself; where it returns at once (a virtual display,
-// a driver that ignores the swap interval) the loop sleeps to each frame's due time, counted from
-// the last so the rate holds on average. An undrawn frame's wait ends early on input.
-void pace(int rate, bool swap_may_wait, std::chrono::steady_clock::time_point frame_start,
-          std::chrono::steady_clock::time_point& due, bool wake_on_input) {
+// Keeps frames to the rate asked for (frames a second; 0: as fast as they come) by each frame's due
+// time, counted from the last so the rate holds on average, whether or not the swap waits for the
+// display (a virtual display or a driver that ignores the swap interval returns at once; a slow
+// frame there is not a paced one). Where the swap does wait, it has already brought the frame to the
+// display's beat and the due time is then in the past or just ahead. An undrawn frame's wait ends
+// early on input.
+void pace(int rate, std::chrono::steady_clock::time_point& due, bool wake_on_input) {
     using Steady = std::chrono::steady_clock;
     const Steady::time_point after = Steady::now();
     if (rate <= 0) {
@@ -93,11 +94,6 @@ void pace(int rate, bool swap_may_wait, std::chrono::steady_clock::time_point fr
         return;
     }
     const auto period = std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(1.0 / rate));
-    // The swap waited for the display: it already paced this frame.
-    if (swap_may_wait && rate >= 55 && after - frame_start >= period * 3 / 4) {
-        due = after;
-        return;
-    }
     due += period;
     // Far behind (a stall, a slow frame): start counting again rather than rush to catch up.
     if (due + period < after) due = after;
@@ -151,7 +147,7 @@ int run_window(Engine& engine, const Window_Options& options) {
     }
     SDL_GL_MakeCurrent(window, context);
     // Adaptive vsync first (a late frame tears instead of halving the rate), then plain vsync.
-    const bool vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
 
     int exit_status = 0;
     {
@@ -246,7 +242,7 @@ int run_window(Engine& engine, const Window_Options& options) {
                 exit_status = 1;
                 break;
             }
-            pace(engine.app().frame_rate(), vsync && drew, now, due, !drew);
+            pace(engine.app().frame_rate(), due, !drew);
         }
         engine.set_renderer(nullptr);
         if (!engine.fatal_error().empty()) std::fprintf(stderr, "deuce: %s\n", engine.fatal_error().c_str());
