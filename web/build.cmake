@@ -62,6 +62,8 @@ target_include_directories(deuce_announcer PUBLIC ${DEUCE_GENERATED_HEADERS})
 target_include_directories(deuce_platform SYSTEM BEFORE PUBLIC
   ${DEUCE_WEB_DEPS}/include/SDL2 ${DEUCE_WEB_DEPS}/include ${DEUCE_WEB_DEPS}/include/bullet
   ${deuce_host_headers} /usr/include/stb)
+# The person-like player builds on no folder; glm is its one library.
+target_include_directories(deuce_person SYSTEM PUBLIC ${deuce_host_headers})
 # They share the desktop's headers, whose libcurl and EGL handles go unused here.
 set_source_files_properties(platform/web/http.cpp platform/web/egl_context.cpp
   PROPERTIES COMPILE_OPTIONS -Wno-unused-private-field)

@@ -9,7 +9,7 @@
   var flags = { autoplay: '--autoplay', stats: '--stats' };
   var values = { seed: '--seed', matches: '--matches', mode: '--mode', difficulty: '--difficulty',
                  rung: '--rung', skill: '--skill', scene: '--scene', frames: '--frames',
-                 player: '--player', 'reaction-ms': '--reaction-ms' };
+                 player: '--player', 'reaction-ms': '--reaction-ms', 'input-delay-ms': '--input-delay-ms' };
   var args = ['--data-dir', saves + '/deuce'];
   var query = new URLSearchParams(window.location.search);
   query.forEach(function (value, key) {
