@@ -6,11 +6,14 @@
 
 #include "frontend/coins.h"
 #include "frontend/loading_bar.h"
+#include "frontend/player_record.h"
 #include "game/keys.h"
 #include "game/main_camera.h"
+#include "game/player_settings.h"
 #include "game/scenes.h"
 #include "game/stored_values.h"
 #include "match/game_manager.h"
+#include "match/match_tally.h"
 #include "platform/app.h"
 #include "platform/class_info.h"
 #include "platform/clock.h"
@@ -60,6 +63,17 @@ void UI_Manager::describe(Describer<UI_Manager>& d) {
     d.op("Store_Now", &UI_Manager::Store_Now);
 }
 
+void UI_Manager::awake() {
+    // Before the controller and the scoreboard start: a fresh single match is as long as the
+    // player's setting; the tournament keeps the scene's length, extra time the one it carries.
+    Prefs& prefs = engine().prefs();
+    bool logged_type = false;
+    bool logged_games = false;
+    if (stored_match_type(prefs, "frontend", logged_type) != 0) return;
+    if (Game_Manager* gm = main_camera_component<Game_Manager>(scene()))
+        gm->Set_Match_Length(stored_setting(prefs, Setting::Match_Games, logged_games));
+}
+
 void UI_Manager::start() {
     Prefs& prefs = engine().prefs();
     // Start runs once, so each stored value is said at most once.
@@ -86,6 +100,8 @@ void UI_Manager::start() {
     const int last = stored_player_country(prefs, "frontend", logged_player) == top_rung ? top_rung - 1 : top_rung;
     const bool is_last = tournament && stored_ladder_rung(prefs, "frontend", logged_rung_) == last;
     prefs.write_int("IsLastTournament", is_last ? 1 : 0);
+    // The record's keys exist from now on, so adding the match at its end makes no new ones mid-match.
+    write_record(prefs, read_record(prefs));
     prefs.save();
     Default_Time_Scale = clock().time_scale();
     focus_losses_seen_ = engine().app().focus_losses();
@@ -149,7 +165,8 @@ void UI_Manager::pay_win() {
     }
     Current_Money = add_coins(read_coins(prefs, logged_coins_), Reward_Win);
     prefs.write_int(keys::current_money, Current_Money);
-    // Progress and coins in one commit: a crash keeps both or neither.
+    add_to_record(true);
+    // Progress, coins and the record in one commit: a crash keeps all or none.
     prefs.save();
 }
 
@@ -166,7 +183,19 @@ void UI_Manager::pay_lose() {
     Prefs& prefs = engine().prefs();
     Current_Money = add_coins(read_coins(prefs, logged_coins_), Reward_Lose);
     prefs.write_int(keys::current_money, Current_Money);
+    add_to_record(false);
     prefs.save();
+}
+
+void UI_Manager::add_to_record(bool won) {
+    Prefs& prefs = engine().prefs();
+    const bool tournament = GM ? GM->Match_Type == 1 : Match_Type == 1;
+    bool logged_level = false;
+    const int kind = tournament ? record_tournament : stored_difficulty(prefs, 0, "frontend", logged_level);
+    const int rung = tournament ? stored_ladder_rung(prefs, "frontend", logged_rung_) : -1;
+    Player_Record record = read_record(prefs);
+    add_match(record, kind, won, rung, GM ? GM->tally() : Match_Tally{});
+    write_record(prefs, record);
 }
 
 void UI_Manager::OnPause() {

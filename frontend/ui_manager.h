@@ -4,7 +4,8 @@
 // the app goes to the background; shows the result, pays the reward, records tournament progress
 // and leads to the next rung, a restart, the main menu or the store. A win is paid as soon as the
 // match is won, a loss on its result screen or when the player leaves without extra time: once a
-// match is over, no way out of it loses its result.
+// match is over, no way out of it loses its result. The same save adds the match to the player's
+// record. A single match is as long as the player's settings ask.
 #include "match/match_partners.h"
 #include "platform/behaviour.h"
 
@@ -49,6 +50,7 @@ public:
     bool paused() const;
 
 protected:
+    void awake() override;
     void start() override;
     void update() override;
 
@@ -62,6 +64,8 @@ private:
     // Pay the result once a match, and save it.
     void pay_win();
     void pay_lose();
+    // This match in the player's record, held for the save that pays its reward.
+    void add_to_record(bool won);
 
     int Match_Type = 0;
     float Default_Time_Scale = 1.0f;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "game/main_camera.h"
+#include "match/match_tally.h"
 #include "match/match_types.h"
 #include "platform/behaviour.h"
 
@@ -98,6 +99,11 @@ public:
     bool service_held() const { return service_holds_ > 0; }
     // A strike volume's hit: `by` struck the ball last, and the rally is on.
     void ball_struck(Last_Hit by);
+    // The games a side must win, for a fresh match; before the controller starts (a continued match
+    // keeps the length it carries).
+    void Set_Match_Length(int games);
+    // The player's figures of this match so far.
+    const Match_Tally& tally() const { return tally_; }
 
     // --- scoring ---
     // One point to the side named by Player_Type.
@@ -154,6 +160,7 @@ private:
     int service_holds_ = 0;
     bool service_waiting_ = false;  // a serve fell due while held
     std::string banner_;
+    Match_Tally tally_;
 };
 
 }  // namespace deuce

@@ -57,6 +57,7 @@ void Game_Manager::On_Scored(std::string_view Player_Type, bool isDoubleFault) {
     set_ball_drag(0.5f);
 
     const bool player_won = is_player_side(Player_Type);
+    tally_.note_point(player_won, ServicePlayer == Service_Player::Player, isDoubleFault);
     Score_Value& w = player_won ? Score_Player : Score_AI;
     Score_Value& o = player_won ? Score_AI : Score_Player;
     std::string& w_text = player_won ? SS->Score_Player : SS->Score_AI;
@@ -172,6 +173,7 @@ void Game_Manager::On_Match_Complete(std::string_view Player) {
 void Game_Manager::On_Fault() {
     if (!ready_) return;
     log_info("match", "fault on the %s's serve", ServicePlayer == Service_Player::Player ? "player" : "opponent");
+    tally_.note_fault();
     NM->Show_Notification("FAULT", true);
     VS->Play_Fault_Voice();
     BC_AI->set_enabled(false);

@@ -184,8 +184,11 @@ int run_window(Engine& engine, const Window_Options& options) {
                 exit_status = 1;
                 break;
             }
-            // Without vsync (or with a target below the display's rate) keep to the target frame rate.
-            const int target = engine.app().target_frame_rate();
+            // Without vsync (or with a target below the display's rate) keep to the target frame rate,
+            // or to the game's cap when that is lower.
+            int target = engine.app().target_frame_rate();
+            const int cap = engine.app().frame_rate_cap();
+            if (cap > 0 && (target <= 0 || cap < target)) target = cap;
             if (target > 0) {
                 const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
                 const double budget = 1.0 / static_cast<double>(target);

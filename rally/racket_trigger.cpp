@@ -1,8 +1,11 @@
 #include "rally/racket_trigger.h"
 
+#include "game/player_settings.h"
 #include "match/game_manager.h"
+#include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/class_info.h"
+#include "platform/engine.h"
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "rally/input_script.h"
@@ -21,6 +24,7 @@ void Racket_Trigger::describe(Describer<Racket_Trigger>& d) {
     d.field("Force", &Racket_Trigger::Force);
     d.field("Ball", &Racket_Trigger::Ball);
     d.field("IS", &Racket_Trigger::IS);
+    d.field("Vibrate_Ms", &Racket_Trigger::Vibrate_Ms);
     d.op("Enable_Horizontal", &Racket_Trigger::Enable_Horizontal);
     d.op("Throw_Now", &Racket_Trigger::Throw_Now);
     d.op("Enable_Collider", &Racket_Trigger::Enable_Collider);
@@ -39,6 +43,8 @@ void Racket_Trigger::on_trigger_enter(Object& other) {
     // The volume can be switched on with the ball inside before this behaviour's first start.
     if (!GM) find_partners();
     if (Sound_Source* hit = object().get<Sound_Source>()) hit->play();
+    if (Vibrate_Ms > 0 && setting_on(engine().prefs(), Setting::Vibration, logged_vibration_))
+        engine().app().vibrate(Vibrate_Ms);
     GM->ball_struck(Last_Hit::Player);
     RHA->set_enabled(true);
     IS->Check_Force_Direction();

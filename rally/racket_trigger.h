@@ -22,6 +22,7 @@ public:
     float Force = 0.0f;                 // launch impulse, newton seconds
     Rigid_Body* Ball = nullptr;
     Input_Script* IS = nullptr;
+    int Vibrate_Ms = 0;  // the device's buzz on each strike, when the player keeps vibration on
 
     void on_trigger_enter(Object& other) override;
     void Enable_Horizontal();
@@ -37,6 +38,7 @@ private:
     Box_Collider* BC = nullptr;
     Racket_Hit_Animation* RHA = nullptr;
     Game_Manager* GM = nullptr;
+    bool logged_vibration_ = false;
 };
 
 }  // namespace deuce

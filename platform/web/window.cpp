@@ -127,6 +127,12 @@ void one_frame(void* user) {
     Loop& loop = *static_cast<Loop*>(user);
     if (loop.stopped) return;
     Engine& engine = *loop.engine;
+    // Under the game's cap, a frame of the browser that comes too soon is left out, events and all
+    // (they wait in SDL's queue); a little early still counts, so a 60 Hz display draws every second
+    // frame for a cap of 30.
+    if (const int cap = engine.app().frame_rate_cap();
+        cap > 0 && emscripten_get_now() - loop.last_ms < 1000.0 / cap - 4.0)
+        return;
     follow_page_size(loop);
     int window_w = 0, window_h = 0, drawable_w = 0, drawable_h = 0;
     SDL_GetWindowSize(loop.window, &window_w, &window_h);

@@ -1,0 +1,79 @@
+#include "frontend/player_record.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "game/stored_values.h"
+#include "match/match_tally.h"
+#include "platform/prefs.h"
+
+namespace deuce {
+
+namespace {
+
+constexpr std::string_view played_keys[record_kinds] = {"Record_Played_0", "Record_Played_1", "Record_Played_2",
+                                                         "Record_Played_3"};
+constexpr std::string_view won_keys[record_kinds] = {"Record_Won_0", "Record_Won_1", "Record_Won_2", "Record_Won_3"};
+constexpr std::string_view best_rung_key = "Record_Best_Rung";
+constexpr std::string_view longest_rally_key = "Record_Longest_Rally";
+constexpr std::string_view aces_key = "Record_Aces";
+constexpr std::string_view double_faults_key = "Record_Double_Faults";
+constexpr std::string_view serve_points_key = "Record_Serve_Points";
+constexpr std::string_view serve_won_key = "Record_Serve_Won";
+constexpr std::string_view return_points_key = "Record_Return_Points";
+constexpr std::string_view return_won_key = "Record_Return_Won";
+
+int count(const Prefs& prefs, std::string_view key) { return std::max(0, prefs.read_int(key, 0)); }
+
+int plus(int a, int b) { return b > std::numeric_limits<int>::max() - a ? std::numeric_limits<int>::max() : a + b; }
+
+}  // namespace
+
+Player_Record read_record(const Prefs& prefs) {
+    Player_Record r;
+    for (int k = 0; k < record_kinds; ++k) {
+        r.played[k] = count(prefs, played_keys[k]);
+        r.won[k] = std::min(count(prefs, won_keys[k]), r.played[k]);
+    }
+    const int rung = prefs.read_int(best_rung_key, -1);
+    r.best_rung = rung >= 0 && rung <= top_rung ? rung : -1;
+    r.longest_rally = count(prefs, longest_rally_key);
+    r.aces = count(prefs, aces_key);
+    r.double_faults = count(prefs, double_faults_key);
+    r.serve_points = count(prefs, serve_points_key);
+    r.serve_won = std::min(count(prefs, serve_won_key), r.serve_points);
+    r.return_points = count(prefs, return_points_key);
+    r.return_won = std::min(count(prefs, return_won_key), r.return_points);
+    return r;
+}
+
+void write_record(Prefs& prefs, const Player_Record& r) {
+    for (int k = 0; k < record_kinds; ++k) {
+        prefs.write_int(played_keys[k], r.played[k]);
+        prefs.write_int(won_keys[k], r.won[k]);
+    }
+    prefs.write_int(best_rung_key, r.best_rung);
+    prefs.write_int(longest_rally_key, r.longest_rally);
+    prefs.write_int(aces_key, r.aces);
+    prefs.write_int(double_faults_key, r.double_faults);
+    prefs.write_int(serve_points_key, r.serve_points);
+    prefs.write_int(serve_won_key, r.serve_won);
+    prefs.write_int(return_points_key, r.return_points);
+    prefs.write_int(return_won_key, r.return_won);
+}
+
+void add_match(Player_Record& r, int kind, bool won, int rung, const Match_Tally& t) {
+    const int k = std::clamp(kind, 0, record_kinds - 1);
+    r.played[k] = plus(r.played[k], 1);
+    if (won) r.won[k] = plus(r.won[k], 1);
+    if (won && k == record_tournament && rung > r.best_rung && rung <= top_rung) r.best_rung = rung;
+    r.longest_rally = std::max(r.longest_rally, t.longest_rally);
+    r.aces = plus(r.aces, t.aces);
+    r.double_faults = plus(r.double_faults, t.double_faults);
+    r.serve_points = plus(r.serve_points, t.serve_points);
+    r.serve_won = plus(r.serve_won, t.serve_won);
+    r.return_points = plus(r.return_points, t.return_points);
+    r.return_won = plus(r.return_won, t.return_won);
+}
+
+}  // namespace deuce
