@@ -31,8 +31,8 @@ int Frame_Pacer::wanted_cap() const {
     const bool paused = Pause && Pause->active();
     if (!GM || paused) return Idle_Rate > 0 ? Idle_Rate : (saver ? Saver_Rate : 0);
     const Game_State s = GM->GameStatus;
-    const bool rally = !GM->IsGameOver &&
-                       (s == Game_State::Service_Player || s == Game_State::Service_AI || s == Game_State::Playing);
+    const bool rally =
+        !GM->IsGameOver && (s == Game_State::Service_Player || s == Game_State::Service_AI || s == Game_State::Playing);
     if (rally) return 0;
     return saver ? Saver_Rate : 0;
 }

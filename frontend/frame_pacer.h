@@ -16,8 +16,8 @@ class Frame_Pacer : public Behaviour {
 public:
     static void describe(Describer<Frame_Pacer>& d);
 
-    int Idle_Rate = 0;       // frames a second on this scene's still screen; 0: as any menu
-    int Saver_Rate = 30;     // with the battery saver, outside rallies
+    int Idle_Rate = 0;        // frames a second on this scene's still screen; 0: as any menu
+    int Saver_Rate = 30;      // with the battery saver, outside rallies
     Object* Pause = nullptr;  // the pause overlay of a match scene; a still screen while it shows
 
     // The cap this frame asks for (0 for none).

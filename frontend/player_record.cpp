@@ -12,7 +12,7 @@ namespace deuce {
 namespace {
 
 constexpr std::string_view played_keys[record_kinds] = {"Record_Played_0", "Record_Played_1", "Record_Played_2",
-                                                         "Record_Played_3"};
+                                                        "Record_Played_3"};
 constexpr std::string_view won_keys[record_kinds] = {"Record_Won_0", "Record_Won_1", "Record_Won_2", "Record_Won_3"};
 constexpr std::string_view best_rung_key = "Record_Best_Rung";
 constexpr std::string_view longest_rally_key = "Record_Longest_Rally";

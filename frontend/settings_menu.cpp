@@ -53,6 +53,8 @@ void Settings_Menu::describe(Describer<Settings_Menu>& d) {
     d.field("Text_On", &Settings_Menu::Text_On);
     d.field("Text_Off", &Settings_Menu::Text_Off);
     d.field("Text_No_Vibration", &Settings_Menu::Text_No_Vibration);
+    d.field("Color_On", &Settings_Menu::Color_On);
+    d.field("Color_Off", &Settings_Menu::Color_Off);
     d.field("T_Kind_Records", &Settings_Menu::T_Kind_Records);
     d.field("T_Best_Rung", &Settings_Menu::T_Best_Rung);
     d.field("T_Longest_Rally", &Settings_Menu::T_Longest_Rally);
@@ -114,15 +116,21 @@ void Settings_Menu::show_settings() {
     set_usable(Effects_Up, effects < volume.hi);
     set_usable(Games_Down, games > length.lo);
     set_usable(Games_Up, games < length.hi);
-    const auto on_off = [this](Setting s) { return value(s) != 0 ? Text_On : Text_Off; };
-    set_text(T_Replays, on_off(Setting::Replays));
-    set_text(T_Left_Handed, on_off(Setting::Left_Handed));
-    set_text(T_Reduced_Motion, on_off(Setting::Reduced_Motion));
-    set_text(T_Battery_Saver, on_off(Setting::Battery_Saver));
+    show_switch(T_Replays, value(Setting::Replays) != 0);
+    show_switch(T_Left_Handed, value(Setting::Left_Handed) != 0);
+    show_switch(T_Reduced_Motion, value(Setting::Reduced_Motion) != 0);
+    show_switch(T_Battery_Saver, value(Setting::Battery_Saver) != 0);
     // A device without a motor has nothing to switch: the control says so and takes no tap.
     const bool can_vibrate = engine().app().can_vibrate();
     set_usable(Button_Vibration, can_vibrate);
-    set_text(T_Vibration, can_vibrate ? on_off(Setting::Vibration) : Text_No_Vibration);
+    show_switch(T_Vibration, value(Setting::Vibration) != 0);
+    if (!can_vibrate) set_text(T_Vibration, Text_No_Vibration);
+}
+
+void Settings_Menu::show_switch(Text* value, bool on) {
+    set_text(value, on ? Text_On : Text_Off);
+    Object* button = value ? value->object().parent() : nullptr;
+    if (Image_Widget* image = button ? button->get<Image_Widget>() : nullptr) image->color = on ? Color_On : Color_Off;
 }
 
 void Settings_Menu::show_record() {

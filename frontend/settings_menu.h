@@ -9,6 +9,7 @@
 
 #include "game/player_settings.h"
 #include "platform/behaviour.h"
+#include "platform/math.h"
 
 namespace deuce {
 
@@ -45,6 +46,8 @@ public:
     std::string Text_On = "ON";
     std::string Text_Off = "OFF";
     std::string Text_No_Vibration = "NOT ON THIS DEVICE";
+    Color Color_On{0.16f, 0.55f, 0.3f, 1.0f};  // a switch's button while on
+    Color Color_Off{0.3f, 0.32f, 0.38f, 1.0f};
     // The record's figures.
     std::vector<Text*> T_Kind_Records;  // one a kind: ROOKIE, EXPERIENCED, PROFESSIONAL, TOURNAMENT
     Text* T_Best_Rung = nullptr;
@@ -85,6 +88,8 @@ private:
     void toggle(Setting setting) { change(setting, value(setting) != 0 ? 0 : 1); }
     void show_settings();
     void show_record();
+    // A switch's value, in its text and in its button's colour.
+    void show_switch(Text* value, bool on);
 
     bool logged_[setting_count] = {};
 };

@@ -7,14 +7,10 @@ namespace deuce {
 namespace {
 
 constexpr Setting_Info infos[setting_count] = {
-    {"Settings_Announcer_Volume", 0, 10, 10},
-    {"Settings_Effects_Volume", 0, 10, 10},
-    {"Settings_Match_Games", 1, 3, 3},
-    {"Settings_Replays", 0, 1, 1},
-    {"Settings_Left_Handed", 0, 1, 0},
-    {"Settings_Reduced_Motion", 0, 1, 0},
-    {"Settings_Battery_Saver", 0, 1, 0},
-    {"Settings_Vibration", 0, 1, 1},
+    {"Settings_Announcer_Volume", 0, 10, 10}, {"Settings_Effects_Volume", 0, 10, 10},
+    {"Settings_Match_Games", 1, 3, 3},        {"Settings_Replays", 0, 1, 1},
+    {"Settings_Left_Handed", 0, 1, 0},        {"Settings_Reduced_Motion", 0, 1, 0},
+    {"Settings_Battery_Saver", 0, 1, 0},      {"Settings_Vibration", 0, 1, 1},
 };
 
 }  // namespace
