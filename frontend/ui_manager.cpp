@@ -102,6 +102,8 @@ void UI_Manager::start() {
     prefs.write_int("IsLastTournament", is_last ? 1 : 0);
     // The record's keys exist from now on, so adding the match at its end makes no new ones mid-match.
     write_record(prefs, read_record(prefs));
+    // Those took the room kept for keys first written in play (the ladder's first win): take more.
+    prefs.make_room();
     prefs.save();
     Default_Time_Scale = clock().time_scale();
     focus_losses_seen_ = engine().app().focus_losses();

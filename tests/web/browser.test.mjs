@@ -348,7 +348,7 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
   await step('the store: a rewarded video, a purchase cut short by a reload, a choice kept', async () => {
     // Out of the match the way a player leaves it: the pause control, then the menu.
     await tap(page, 'UI/InGame_UI/Button_Pause');
-    await tap(page, 'Canvas_Pause/Card/Button_Menu');
+    await tap(page, 'Canvas_Pause/Card/Buttons/Button_Menu');
     await scene_is(page, menu, 30);
     await tap(page, 'Canvas_Menu/Panel_Main_Menu/Button_Store');
     await scene_is(page, store, 20);
