@@ -123,7 +123,7 @@ void Settings_Menu::show_settings() {
     // A device without a motor has nothing to switch: the control says so and takes no tap.
     const bool can_vibrate = engine().app().can_vibrate();
     set_usable(Button_Vibration, can_vibrate);
-    show_switch(T_Vibration, value(Setting::Vibration) != 0);
+    show_switch(T_Vibration, can_vibrate && value(Setting::Vibration) != 0);
     if (!can_vibrate) set_text(T_Vibration, Text_No_Vibration);
 }
 

@@ -68,10 +68,21 @@ void UI_Manager::awake() {
     // player's setting; the tournament keeps the scene's length, extra time the one it carries.
     Prefs& prefs = engine().prefs();
     bool logged_type = false;
-    bool logged_games = false;
-    if (stored_match_type(prefs, "frontend", logged_type) != 0) return;
-    if (Game_Manager* gm = main_camera_component<Game_Manager>(scene()))
-        gm->Set_Match_Length(stored_setting(prefs, Setting::Match_Games, logged_games));
+    follows_length_ =
+        stored_match_type(prefs, "frontend", logged_type) == 0 && prefs.read_int(keys::is_extra_time, 0) != 1;
+    if (!follows_length_) return;
+    length_seen_ = stored_setting(prefs, Setting::Match_Games, logged_games_);
+    if (Game_Manager* gm = main_camera_component<Game_Manager>(scene())) gm->Set_Match_Length(length_seen_);
+}
+
+void UI_Manager::follow_match_length() {
+    const int wanted = stored_setting(engine().prefs(), Setting::Match_Games, logged_games_);
+    if (wanted == length_seen_ || !GM || GM->IsGameOver) return;
+    length_seen_ = wanted;
+    // Changed in the middle of the match (from the pause overlay): it takes effect at once, but
+    // never ends the match on the spot; a side already at the new length plays for one game more.
+    const int leader = GM->Games_Player > GM->Games_AI ? GM->Games_Player : GM->Games_AI;
+    GM->Set_Match_Length(wanted > leader ? wanted : leader + 1);
 }
 
 void UI_Manager::start() {
@@ -114,6 +125,7 @@ void UI_Manager::update() {
     // A win is the player's the moment the deciding point is scored: paid and saved now, so that
     // nothing before the result screen (a way out of the pause overlay, the game closed) loses it.
     if (!paid_ && GM && GM->IsGameOver && GM->MatchResults == Match_Results::PlayerWin) pay_win();
+    if (follows_length_) follow_match_length();
     const int losses = engine().app().focus_losses();
     if (losses == focus_losses_seen_) return;
     focus_losses_seen_ = losses;

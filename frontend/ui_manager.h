@@ -5,7 +5,8 @@
 // and leads to the next rung, a restart, the main menu or the store. A win is paid as soon as the
 // match is won, a loss on its result screen or when the player leaves without extra time: once a
 // match is over, no way out of it loses its result. The same save adds the match to the player's
-// record. A single match is as long as the player's settings ask.
+// record. A fresh single match is as long as the player's settings ask, from its start and as the
+// setting changes.
 #include "match/match_partners.h"
 #include "platform/behaviour.h"
 
@@ -66,6 +67,8 @@ private:
     void pay_lose();
     // This match in the player's record, held for the save that pays its reward.
     void add_to_record(bool won);
+    // A fresh single match follows the player's match length, also when it changes mid-match.
+    void follow_match_length();
 
     int Match_Type = 0;
     float Default_Time_Scale = 1.0f;
@@ -75,6 +78,9 @@ private:
     bool paid_ = false;
     bool finished_ladder_ = false;  // the win just paid was the ladder's last
     bool logged_coins_ = false;
+    bool follows_length_ = false;  // a fresh single match (not the tournament, not extra time)
+    int length_seen_ = 0;
+    bool logged_games_ = false;
     bool logged_rung_ = false;      // "Country_AI_Tournament" out of range, said once
     bool logged_last_win_ = false;  // "Country_Tournament_Last_Win" out of range, said once
 };

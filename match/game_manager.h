@@ -99,8 +99,8 @@ public:
     bool service_held() const { return service_holds_ > 0; }
     // A strike volume's hit: `by` struck the ball last, and the rally is on.
     void ball_struck(Last_Hit by);
-    // The games a side must win, for a fresh match; before the controller starts (a continued match
-    // keeps the length it carries).
+    // The games a side must win (1..99): before the controller starts for a fresh match (a continued
+    // one takes the length it carries), or during one; the caller keeps it above the games won.
     void Set_Match_Length(int games);
     // The player's figures of this match so far.
     const Match_Tally& tally() const { return tally_; }

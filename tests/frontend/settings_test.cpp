@@ -94,10 +94,13 @@ const std::vector<Setting_Case>& cases() {
          [](Frontend_Fixture& f) {
              open_single_match(f);
              Replay_System* replay = f.get<Replay_System>("Main Camera");
+             f.run_for(8.0);
              replay->Prepare_Replay();
+             // Straight on: the replay panel never shows, the next serve follows at once.
+             EXPECT_FALSE(f.object("UI/Panel_Replay")->active_self());
+             EXPECT_TRUE(f.object("UI/InGame_UI")->active_self());
              replay->Play_Replay();
              f.step();
-             // Straight on: no replay panel, the recorder ready for the next game.
              EXPECT_FALSE(f.object("UI/Panel_Replay")->active_self());
              EXPECT_TRUE(replay->recording());
          }},
@@ -192,6 +195,28 @@ TEST(Settings_Screen, OpensFromThePauseOverlayAndClosesBackToIt) {
     EXPECT_TRUE(f.object("Canvas_Pause")->active());
     // Still paused: the pause overlay draws at the still-screen rate.
     EXPECT_EQ(f.engine().app().frame_rate_cap(), 30);
+}
+
+TEST(Settings_Screen, AMatchLengthChangedMidMatchTakesEffectButNeverEndsTheMatchOnTheSpot) {
+    Frontend_Fixture f;
+    open_single_match(f);
+    f.run_for(8.0);
+    Game_Manager* gm = f.get<Game_Manager>("Main Camera");
+    gm->Games_Player = 1;
+    ASSERT_TRUE(f.tap("UI/InGame_UI/Button_Pause"));
+    ASSERT_TRUE(f.tap("Canvas_Pause/Card/Buttons/Button_Settings"));
+    ASSERT_TRUE(f.tap(rows + "Row_Games/Button_Down"));  // first to 2
+    EXPECT_EQ(gm->Total_Games, 2);
+    ASSERT_TRUE(f.tap(rows + "Row_Games/Button_Down"));  // first to 1, but the player has a game already
+    EXPECT_EQ(gm->Total_Games, 2);
+    EXPECT_FALSE(gm->IsGameOver);
+    EXPECT_EQ(f.prefs().read_int("Settings_Match_Games", 0), 1);
+    // The tournament keeps its own length whatever the setting.
+    Frontend_Fixture t;
+    t.prefs().write_int("Settings_Match_Games", 1);
+    t.prefs().write_int("Match_Type", 1);
+    ASSERT_TRUE(t.open(scenes::match));
+    EXPECT_EQ(t.get<Game_Manager>("Main Camera")->Total_Games, 3);
 }
 
 TEST(Settings_Screen, VibrationBuzzesOnTheStrikeOnlyWhereTheDeviceCanAndWhileItIsOn) {
