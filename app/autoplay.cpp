@@ -120,6 +120,14 @@ struct Tally {
     int games_ai = 0;
     bool player_won = false;
     double sim_seconds = 0.0;
+    // The player's figures, as the record keeps them, seen from the stands.
+    int longest_rally = 0;
+    int aces = 0;
+    int double_faults = 0;
+    int serve_points = 0;
+    int serve_won = 0;
+    int return_points = 0;
+    int return_won = 0;
 };
 
 // Watches the match controller frame by frame, as a scorer in the stands would.
@@ -140,6 +148,7 @@ public:
                         if (Check_Service_Fault* judge = child->get<Check_Service_Fault>()) judges_.push_back(judge);
         fault_counts_.assign(judges_.size(), 0);
         remember_score();
+        server_ = gm_->ServicePlayer;
         last_progress_ = engine_.clock().time();
         return ball_ != nullptr;
     }
@@ -150,14 +159,31 @@ public:
     // After each frame. Returns true when a game ended in it.
     bool observe() {
         const double now = engine_.clock().time();
+        // First the frame's strike, which may be the last of a point that ends in the same frame.
+        // A strike holds the ball still for 0.01 s: the one moment the ball is held in play.
+        const bool striking = ball_->kinematic && gm_->GameStatus == Game_State::Playing;
+        // A serve struck the moment its hold ends is let go in the same frame: the racket that hit
+        // it last still shows who struck.
+        const bool new_hitter = gm_->lastHit != Last_Hit::None && gm_->lastHit != last_hitter_;
+        last_hitter_ = gm_->lastHit;
+        if ((striking && !was_striking_) || new_hitter) ++point_strikes_;
+        if (striking && !was_striking_) {
+            ++tally_.shots;
+            if (gm_->lastHit == Last_Hit::Player) ++tally_.player_shots;
+            last_progress_ = now;
+        }
+        was_striking_ = striking;
         const bool scored = score_changed();
+        bool player_point = false;
         if (scored) {
             ++tally_.points;
             // The player's point raises its games or its score; at deuce the other side's advantage
             // falls back as the player's rises.
-            if (gm_->Games_Player > games_player_ || gm_->Score_Player > score_player_) ++tally_.player_points;
+            player_point = gm_->Games_Player > games_player_ || gm_->Score_Player > score_player_;
+            if (player_point) ++tally_.player_points;
             last_progress_ = now;
         }
+        bool double_fault = false;
         for (std::size_t i = 0; i < judges_.size(); ++i) {
             const int count = judges_[i]->Fault_Count;
             // A first fault counts the volume up; a double fault clears it along with the point.
@@ -165,16 +191,11 @@ public:
                 ++tally_.faults;
                 last_progress_ = now;
             }
+            if (count > fault_counts_[i]) point_strikes_ = 0;  // the serve starts again
+            if (count < fault_counts_[i] && scored) double_fault = true;
             fault_counts_[i] = count;
         }
-        // A strike holds the ball still for 0.01 s: the one moment the ball is held in play.
-        const bool striking = ball_->kinematic && gm_->GameStatus == Game_State::Playing;
-        if (striking && !was_striking_) {
-            ++tally_.shots;
-            if (gm_->lastHit == Last_Hit::Player) ++tally_.player_shots;
-            last_progress_ = now;
-        }
-        was_striking_ = striking;
+        if (scored) note_point(player_point, double_fault);
         if (gm_->GameStatus != last_state_) {
             last_state_ = gm_->GameStatus;
             if (last_state_ == Game_State::Service_Player || last_state_ == Game_State::Service_AI)
@@ -182,11 +203,28 @@ public:
         }
         const bool game_ended = gm_->Games_Player != games_player_ || gm_->Games_AI != games_ai_;
         remember_score();
+        server_ = gm_->ServicePlayer;
         if (stalled(now)) end_stalled_point();
         return game_ended;
     }
 
 private:
+    // The server is the one of the frame before: a game's last point hands the serve over at once.
+    void note_point(bool player_won, bool double_fault) {
+        const bool player_served = server_ == Service_Player::Player;
+        if (point_strikes_ > tally_.longest_rally) tally_.longest_rally = point_strikes_;
+        if (player_served) {
+            ++tally_.serve_points;
+            if (player_won) ++tally_.serve_won;
+            if (double_fault) ++tally_.double_faults;
+            if (player_won && !double_fault && point_strikes_ == 1) ++tally_.aces;
+        } else {
+            ++tally_.return_points;
+            if (player_won) ++tally_.return_won;
+        }
+        point_strikes_ = 0;
+    }
+
     void remember_score() {
         score_player_ = gm_->Score_Player;
         score_ai_ = gm_->Score_AI;
@@ -231,6 +269,9 @@ private:
     int games_player_ = 0;
     int games_ai_ = 0;
     bool was_striking_ = false;
+    int point_strikes_ = 0;
+    Last_Hit last_hitter_ = Last_Hit::None;
+    Service_Player server_ = Service_Player::Player;
     Game_State last_state_ = Game_State::Intro;
     double last_progress_ = 0.0;
     Tally tally_;
@@ -465,6 +506,10 @@ int run_autoplay(const Engine_Options& engine_options, const Options& options) {
         std::printf("RESULT winner=%s games=%d-%d points=%d shots=%d faults=%d sim_seconds=%.1f\n",
                     t.player_won ? "player" : "ai", t.games_player, t.games_ai, t.points, t.shots, t.faults,
                     t.sim_seconds);
+        std::printf(
+            "RECORD match=%d longest_rally=%d aces=%d double_faults=%d serve_points=%d serve_won=%d return_points=%d "
+            "return_won=%d\n",
+            m, t.longest_rally, t.aces, t.double_faults, t.serve_points, t.serve_won, t.return_points, t.return_won);
         std::fflush(stdout);
     }
     if (taps > 0) log_info("autoplay", "%d matches were restarted from the result screen", taps);
