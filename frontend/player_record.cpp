@@ -1,6 +1,7 @@
 #include "frontend/player_record.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "game/stored_values.h"
@@ -22,6 +23,11 @@ constexpr std::string_view serve_points_key = "Record_Serve_Points";
 constexpr std::string_view serve_won_key = "Record_Serve_Won";
 constexpr std::string_view return_points_key = "Record_Return_Points";
 constexpr std::string_view return_won_key = "Record_Return_Won";
+
+constexpr std::string_view carried_keys[] = {"Record_Carry_Longest_Rally", "Record_Carry_Aces",
+                                             "Record_Carry_Double_Faults", "Record_Carry_Serve_Points",
+                                             "Record_Carry_Serve_Won",     "Record_Carry_Return_Points",
+                                             "Record_Carry_Return_Won"};
 
 int count(const Prefs& prefs, std::string_view key) { return std::max(0, prefs.read_int(key, 0)); }
 
@@ -74,6 +80,39 @@ void add_match(Player_Record& r, int kind, bool won, int rung, const Match_Tally
     r.serve_won = plus(r.serve_won, t.serve_won);
     r.return_points = plus(r.return_points, t.return_points);
     r.return_won = plus(r.return_won, t.return_won);
+}
+
+Match_Tally read_carried(const Prefs& prefs) {
+    Match_Tally t;
+    int* const fields[] = {&t.longest_rally, &t.aces,          &t.double_faults, &t.serve_points,
+                           &t.serve_won,     &t.return_points, &t.return_won};
+    for (std::size_t i = 0; i < std::size(carried_keys); ++i) *fields[i] = count(prefs, carried_keys[i]);
+    t.serve_won = std::min(t.serve_won, t.serve_points);
+    t.return_won = std::min(t.return_won, t.return_points);
+    return t;
+}
+
+void write_carried(Prefs& prefs, const Match_Tally& t) {
+    const int values[] = {t.longest_rally, t.aces,          t.double_faults, t.serve_points,
+                          t.serve_won,     t.return_points, t.return_won};
+    for (std::size_t i = 0; i < std::size(carried_keys); ++i) prefs.write_int(carried_keys[i], values[i]);
+}
+
+void clear_carried(Prefs& prefs) {
+    for (std::string_view key : carried_keys)
+        if (prefs.read_int(key, 0) != 0) prefs.write_int(key, 0);
+}
+
+Match_Tally joined(const Match_Tally& a, const Match_Tally& b) {
+    Match_Tally t;
+    t.longest_rally = std::max(a.longest_rally, b.longest_rally);
+    t.aces = plus(a.aces, b.aces);
+    t.double_faults = plus(a.double_faults, b.double_faults);
+    t.serve_points = plus(a.serve_points, b.serve_points);
+    t.serve_won = plus(a.serve_won, b.serve_won);
+    t.return_points = plus(a.return_points, b.return_points);
+    t.return_won = plus(a.return_won, b.return_won);
+    return t;
 }
 
 }  // namespace deuce

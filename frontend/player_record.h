@@ -35,4 +35,13 @@ void write_record(Prefs& prefs, const Player_Record& record);
 // One finished match of the given kind, with its figures; counts never wrap.
 void add_match(Player_Record& record, int kind, bool won, int rung, const Match_Tally& tally);
 
+// A lost match that goes on in extra time reloads its scene: the figures of the games before it are
+// carried in the store until the match is settled, and counted with it then.
+Match_Tally read_carried(const Prefs& prefs);
+// Held for the caller's save. Clearing writes nothing when nothing is carried.
+void write_carried(Prefs& prefs, const Match_Tally& tally);
+void clear_carried(Prefs& prefs);
+// Both parts of one match.
+Match_Tally joined(const Match_Tally& a, const Match_Tally& b);
+
 }  // namespace deuce

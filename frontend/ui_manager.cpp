@@ -68,6 +68,9 @@ void UI_Manager::awake() {
     // player's setting; the tournament keeps the scene's length, extra time the one it carries.
     Prefs& prefs = engine().prefs();
     bool logged_type = false;
+    // Extra time goes on with the figures of the games before it; any other match starts afresh.
+    continued_ = prefs.read_int(keys::is_extra_time, 0) == 1;
+    carried_ = continued_ ? read_carried(prefs) : Match_Tally{};
     follows_length_ =
         stored_match_type(prefs, "frontend", logged_type) == 0 && prefs.read_int(keys::is_extra_time, 0) != 1;
     if (!follows_length_) return;
@@ -113,6 +116,7 @@ void UI_Manager::start() {
     prefs.write_int("IsLastTournament", is_last ? 1 : 0);
     // The record's keys exist from now on, so adding the match at its end makes no new ones mid-match.
     write_record(prefs, read_record(prefs));
+    if (!continued_) clear_carried(prefs);
     // Those took the room kept for keys first written in play (the ladder's first win): take more.
     prefs.make_room();
     prefs.save();
@@ -208,8 +212,9 @@ void UI_Manager::add_to_record(bool won) {
     const int kind = tournament ? record_tournament : stored_difficulty(prefs, 0, "frontend", logged_level);
     const int rung = tournament ? stored_ladder_rung(prefs, "frontend", logged_rung_) : -1;
     Player_Record record = read_record(prefs);
-    add_match(record, kind, won, rung, GM ? GM->tally() : Match_Tally{});
+    add_match(record, kind, won, rung, joined(carried_, GM ? GM->tally() : Match_Tally{}));
     write_record(prefs, record);
+    clear_carried(prefs);
 }
 
 void UI_Manager::OnPause() {
@@ -238,10 +243,16 @@ void UI_Manager::leave(const char* step) {
     // Leaving a finished match before its result screen still settles it. A lost match is final
     // unless this reload is its extra time, whose keys the video offer has just written.
     if (!paid_ && GM && GM->IsGameOver) {
-        if (GM->MatchResults == Match_Results::PlayerWin)
+        if (GM->MatchResults == Match_Results::PlayerWin) {
             pay_win();
-        else if (engine().prefs().read_int(keys::is_extra_time, 0) != 1)
+        } else if (engine().prefs().read_int(keys::is_extra_time, 0) != 1) {
             pay_lose();
+        } else {
+            // Extra time: the match goes on in the reloaded scene, with the figures so far.
+            Prefs& prefs = engine().prefs();
+            write_carried(prefs, joined(carried_, GM->tally()));
+            prefs.save();
+        }
     }
     // From the pause overlay the clock is frozen: the delayed load needs it running.
     clock().set_time_scale(Default_Time_Scale);

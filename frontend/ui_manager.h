@@ -8,6 +8,7 @@
 // record. A fresh single match is as long as the player's settings ask, from its start and as the
 // setting changes.
 #include "match/match_partners.h"
+#include "match/match_tally.h"
 #include "platform/behaviour.h"
 
 namespace deuce {
@@ -78,6 +79,8 @@ private:
     bool paid_ = false;
     bool finished_ladder_ = false;  // the win just paid was the ladder's last
     bool logged_coins_ = false;
+    bool continued_ = false;       // this scene is a lost match's extra time
+    Match_Tally carried_;          // the record's figures of that match before its extra time
     bool follows_length_ = false;  // a fresh single match (not the tournament, not extra time)
     int length_seen_ = 0;
     bool logged_games_ = false;

@@ -72,7 +72,8 @@ TEST(Record_Check, TwentySeededAutoplayMatchesAreRecordedAsTheLogAndTheStandsSaw
     for (const Record_Case& c : cases) {
         SCOPED_TRACE(c.what);
         Temp_Dir dir;
-        std::vector<std::string> args = {"--headless", "--autoplay", "--matches", "20", "--data-dir", dir.path().string()};
+        std::vector<std::string> args = {"--headless", "--autoplay", "--matches",
+                                         "20",         "--data-dir", dir.path().string()};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const Child_Result r = run_child(DEUCE_BINARY, args, dir.path());
         ASSERT_EQ(r.status, 0) << r.err;

@@ -76,6 +76,40 @@ TEST(Player_Record, ATournamentLossCountsAsPlayedAndNeverRaisesTheBestRung) {
     EXPECT_EQ(r.best_rung, 6);
 }
 
+TEST(Player_Record, ExtraTimeCountsTheWholeMatchOnceWithThePointsBeforeIt) {
+    Frontend_Fixture f;
+    f.prefs().write_int("Match_Type", 0);
+    f.prefs().write_int("Match_Difficulty", 1);
+    f.prefs().save();
+    ASSERT_TRUE(f.open(scenes::match));
+    f.run_for(8.0);
+    Game_Manager* gm = f.get<Game_Manager>("Main Camera");
+    gm->ball_struck(Last_Hit::Player);
+    gm->On_Scored("Player");
+    // Lost, and continued with a video: the offer writes the extra-time keys, then restarts.
+    gm->IsGameOver = true;
+    gm->MatchResults = Match_Results::AIWin;
+    f.prefs().write_int("IsExtraTime", 1);
+    f.prefs().write_int("Total_Games", 4);
+    f.prefs().write_int("Game_AI", 3);
+    f.prefs().save();
+    f.get<UI_Manager>("Main Camera")->OnRestart();
+    f.run_for(0.5);
+    EXPECT_EQ(read_record(f.prefs()).played[1], 0) << "the match is not over yet";
+    f.run_for(8.0);
+    gm = f.get<Game_Manager>("Main Camera");
+    ASSERT_FALSE(gm->IsGameOver);
+    gm->ball_struck(Last_Hit::AI);
+    gm->ball_struck(Last_Hit::Player);
+    gm->On_Scored("AI");
+    f.get<UI_Manager>("Main Camera")->Show_Lose();
+    const Player_Record r = read_record(f.prefs());
+    EXPECT_EQ(r.played[1], 1);
+    EXPECT_EQ(r.serve_points + r.return_points, 2);
+    EXPECT_EQ(r.longest_rally, 2);
+    EXPECT_EQ(read_carried(f.prefs()).serve_points + read_carried(f.prefs()).return_points, 0);
+}
+
 TEST(Player_Record, HandEditedValuesAreReadSafely) {
     Frontend_Fixture f;
     f.prefs().write_int("Record_Played_1", -5);
