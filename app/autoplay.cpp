@@ -503,13 +503,13 @@ int run_autoplay(const Engine_Options& engine_options, const Options& options) {
         if (loaded_by_tap) ++taps;
         std::printf("SHOTS match=%d player_shots=%d ai_shots=%d safety_points=%d player_points=%d\n", m, t.player_shots,
                     t.shots - t.player_shots, t.safety_points, t.player_points);
-        std::printf("RESULT winner=%s games=%d-%d points=%d shots=%d faults=%d sim_seconds=%.1f\n",
-                    t.player_won ? "player" : "ai", t.games_player, t.games_ai, t.points, t.shots, t.faults,
-                    t.sim_seconds);
         std::printf(
             "RECORD match=%d longest_rally=%d aces=%d double_faults=%d serve_points=%d serve_won=%d return_points=%d "
             "return_won=%d\n",
             m, t.longest_rally, t.aces, t.double_faults, t.serve_points, t.serve_won, t.return_points, t.return_won);
+        std::printf("RESULT winner=%s games=%d-%d points=%d shots=%d faults=%d sim_seconds=%.1f\n",
+                    t.player_won ? "player" : "ai", t.games_player, t.games_ai, t.points, t.shots, t.faults,
+                    t.sim_seconds);
         std::fflush(stdout);
     }
     if (taps > 0) log_info("autoplay", "%d matches were restarted from the result screen", taps);

@@ -23,7 +23,9 @@ struct Seen_Match {
 };
 
 std::vector<Seen_Match> matches_seen(const std::string& out) {
+    // A match's RECORD line comes just before its RESULT line, the last of the match.
     std::vector<Seen_Match> seen;
+    Seen_Match next;
     std::istringstream lines(out);
     std::string line;
     while (std::getline(lines, line)) {
@@ -31,13 +33,14 @@ std::vector<Seen_Match> matches_seen(const std::string& out) {
         std::string head;
         words >> head;
         if (head == "RESULT") {
-            seen.emplace_back();
-            seen.back().player_won = line.find("winner=player") != std::string::npos;
-        } else if (head == "RECORD" && !seen.empty()) {
+            next.player_won = line.find("winner=player") != std::string::npos;
+            seen.push_back(next);
+            next = Seen_Match{};
+        } else if (head == "RECORD") {
             std::string word;
             while (words >> word) {
                 const std::size_t eq = word.find('=');
-                if (eq != std::string::npos) seen.back().figures[word.substr(0, eq)] = std::stoi(word.substr(eq + 1));
+                if (eq != std::string::npos) next.figures[word.substr(0, eq)] = std::stoi(word.substr(eq + 1));
             }
         }
     }

@@ -171,6 +171,7 @@ const std::vector<Screen>& screens() {
         {"record", 1, 0.0, {"Canvas_Menu/Panel_Main_Menu/Button_Record"}, {}, {}, {}, {}, full_record},
         {"settings from the pause overlay", 2, 6.0, {}, {"Canvas_Pause", "Canvas_Settings/Panel_Settings"}, {}, {}},
         {"menu, left-handed", 1, 0.0, {}, {}, {}, {}, {}, left_handed},
+        {"menu with the promotion panel, left-handed", 1, 0.0, {}, {}, {}, {}, {}, left_handed, promotion_shown},
         {"ladder, left-handed", 1, 0.0, {to_ladder[0], to_ladder[1]}, {}, {}, {}, {ladder_grid}, left_handed},
         {"store gear, left-handed", 3, 0.0, {"Canvas_Store/Tabs/Tab_Gear"}, {}, {}, {}, {}, left_handed},
         {"pause, left-handed", 2, 6.0, {}, {"Canvas_Pause"}, {}, {{pause_card, scoreboard}}, {}, left_handed},
