@@ -20,8 +20,6 @@ public:
     std::vector<Object*> Mirrored;  // placed on the other side
     std::vector<Object*> Flipped;   // drawn as in a mirror, where they stand
 
-    bool mirrored() const { return applied_; }
-
 protected:
     void awake() override;
     void update() override;
