@@ -3,9 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/player_settings.h"
 #include "platform/class_info.h"
-#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/particles.h"
@@ -45,8 +43,7 @@ void Firework_Show::on_enable() { until_next_ = 0.0f; }
 void Firework_Show::update() {
     until_next_ -= delta_time();
     if (until_next_ > 0.0f) return;
-    // Reduced motion: the show goes on unseen (its timing and draws stay the same), no burst is drawn.
-    if (!setting_on(engine().prefs(), Setting::Reduced_Motion, logged_motion_)) launch();
+    launch();
     until_next_ = random_.range(Min_Interval, Max_Interval);
 }
 

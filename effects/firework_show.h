@@ -1,8 +1,7 @@
 #pragma once
 // Fireworks: while its object is active, bursts of the Particle_System beside it go off at random
 // spots of a box over the court, each in one of the authored colours, at random intervals. It has
-// its own random generator, so switching the show on does not shift the game's draws. With reduced
-// motion on (the player's settings) no burst goes off.
+// its own random generator, so switching the show on does not shift the game's draws.
 #include <vector>
 
 #include "platform/behaviour.h"
@@ -38,7 +37,6 @@ private:
     Particle_System* particles_ = nullptr;
     Random random_;
     float until_next_ = 0.0f;  // seconds
-    bool logged_motion_ = false;
 };
 
 }  // namespace deuce

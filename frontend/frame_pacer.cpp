@@ -30,9 +30,9 @@ int Frame_Pacer::wanted_cap() const {
     const bool saver = setting_on(engine().prefs(), Setting::Battery_Saver, logged_);
     const bool paused = Pause && Pause->active();
     if (!GM || paused) return Idle_Rate > 0 ? Idle_Rate : (saver ? Saver_Rate : 0);
-    const Game_State s = GM->GameStatus;
-    const bool rally =
-        !GM->IsGameOver && (s == Game_State::Service_Player || s == Game_State::Service_AI || s == Game_State::Playing);
+    const Game_State s = GM->state().GameStatus;
+    const bool rally = !GM->state().IsGameOver &&
+                       (s == Game_State::Service_Player || s == Game_State::Service_AI || s == Game_State::Playing);
     if (rally) return 0;
     return saver ? Saver_Rate : 0;
 }

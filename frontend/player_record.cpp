@@ -4,6 +4,7 @@
 #include <iterator>
 #include <limits>
 
+#include "game/keys.h"
 #include "game/stored_values.h"
 #include "match/match_tally.h"
 #include "platform/prefs.h"
@@ -11,23 +12,6 @@
 namespace deuce {
 
 namespace {
-
-constexpr std::string_view played_keys[record_kinds] = {"Record_Played_0", "Record_Played_1", "Record_Played_2",
-                                                        "Record_Played_3"};
-constexpr std::string_view won_keys[record_kinds] = {"Record_Won_0", "Record_Won_1", "Record_Won_2", "Record_Won_3"};
-constexpr std::string_view best_rung_key = "Record_Best_Rung";
-constexpr std::string_view longest_rally_key = "Record_Longest_Rally";
-constexpr std::string_view aces_key = "Record_Aces";
-constexpr std::string_view double_faults_key = "Record_Double_Faults";
-constexpr std::string_view serve_points_key = "Record_Serve_Points";
-constexpr std::string_view serve_won_key = "Record_Serve_Won";
-constexpr std::string_view return_points_key = "Record_Return_Points";
-constexpr std::string_view return_won_key = "Record_Return_Won";
-
-constexpr std::string_view carried_keys[] = {"Record_Carry_Longest_Rally", "Record_Carry_Aces",
-                                             "Record_Carry_Double_Faults", "Record_Carry_Serve_Points",
-                                             "Record_Carry_Serve_Won",     "Record_Carry_Return_Points",
-                                             "Record_Carry_Return_Won"};
 
 int count(const Prefs& prefs, std::string_view key) { return std::max(0, prefs.read_int(key, 0)); }
 
@@ -38,34 +22,34 @@ int plus(int a, int b) { return b > std::numeric_limits<int>::max() - a ? std::n
 Player_Record read_record(const Prefs& prefs) {
     Player_Record r;
     for (int k = 0; k < record_kinds; ++k) {
-        r.played[k] = count(prefs, played_keys[k]);
-        r.won[k] = std::min(count(prefs, won_keys[k]), r.played[k]);
+        r.played[k] = count(prefs, keys::record_played[k]);
+        r.won[k] = std::min(count(prefs, keys::record_won[k]), r.played[k]);
     }
-    const int rung = prefs.read_int(best_rung_key, -1);
+    const int rung = prefs.read_int(keys::record_best_rung, -1);
     r.best_rung = rung >= 0 && rung <= top_rung ? rung : -1;
-    r.longest_rally = count(prefs, longest_rally_key);
-    r.aces = count(prefs, aces_key);
-    r.double_faults = count(prefs, double_faults_key);
-    r.serve_points = count(prefs, serve_points_key);
-    r.serve_won = std::min(count(prefs, serve_won_key), r.serve_points);
-    r.return_points = count(prefs, return_points_key);
-    r.return_won = std::min(count(prefs, return_won_key), r.return_points);
+    r.longest_rally = count(prefs, keys::record_longest_rally);
+    r.aces = count(prefs, keys::record_aces);
+    r.double_faults = count(prefs, keys::record_double_faults);
+    r.serve_points = count(prefs, keys::record_serve_points);
+    r.serve_won = std::min(count(prefs, keys::record_serve_won), r.serve_points);
+    r.return_points = count(prefs, keys::record_return_points);
+    r.return_won = std::min(count(prefs, keys::record_return_won), r.return_points);
     return r;
 }
 
 void write_record(Prefs& prefs, const Player_Record& r) {
     for (int k = 0; k < record_kinds; ++k) {
-        prefs.write_int(played_keys[k], r.played[k]);
-        prefs.write_int(won_keys[k], r.won[k]);
+        prefs.write_int(keys::record_played[k], r.played[k]);
+        prefs.write_int(keys::record_won[k], r.won[k]);
     }
-    prefs.write_int(best_rung_key, r.best_rung);
-    prefs.write_int(longest_rally_key, r.longest_rally);
-    prefs.write_int(aces_key, r.aces);
-    prefs.write_int(double_faults_key, r.double_faults);
-    prefs.write_int(serve_points_key, r.serve_points);
-    prefs.write_int(serve_won_key, r.serve_won);
-    prefs.write_int(return_points_key, r.return_points);
-    prefs.write_int(return_won_key, r.return_won);
+    prefs.write_int(keys::record_best_rung, r.best_rung);
+    prefs.write_int(keys::record_longest_rally, r.longest_rally);
+    prefs.write_int(keys::record_aces, r.aces);
+    prefs.write_int(keys::record_double_faults, r.double_faults);
+    prefs.write_int(keys::record_serve_points, r.serve_points);
+    prefs.write_int(keys::record_serve_won, r.serve_won);
+    prefs.write_int(keys::record_return_points, r.return_points);
+    prefs.write_int(keys::record_return_won, r.return_won);
 }
 
 void add_match(Player_Record& r, int kind, bool won, int rung, const Match_Tally& t) {
@@ -86,7 +70,8 @@ Match_Tally read_carried(const Prefs& prefs) {
     Match_Tally t;
     int* const fields[] = {&t.longest_rally, &t.aces,          &t.double_faults, &t.serve_points,
                            &t.serve_won,     &t.return_points, &t.return_won};
-    for (std::size_t i = 0; i < std::size(carried_keys); ++i) *fields[i] = count(prefs, carried_keys[i]);
+    for (std::size_t i = 0; i < std::size(keys::record_carried); ++i)
+        *fields[i] = count(prefs, keys::record_carried[i]);
     t.serve_won = std::min(t.serve_won, t.serve_points);
     t.return_won = std::min(t.return_won, t.return_points);
     return t;
@@ -95,11 +80,12 @@ Match_Tally read_carried(const Prefs& prefs) {
 void write_carried(Prefs& prefs, const Match_Tally& t) {
     const int values[] = {t.longest_rally, t.aces,          t.double_faults, t.serve_points,
                           t.serve_won,     t.return_points, t.return_won};
-    for (std::size_t i = 0; i < std::size(carried_keys); ++i) prefs.write_int(carried_keys[i], values[i]);
+    for (std::size_t i = 0; i < std::size(keys::record_carried); ++i)
+        prefs.write_int(keys::record_carried[i], values[i]);
 }
 
 void clear_carried(Prefs& prefs) {
-    for (std::string_view key : carried_keys)
+    for (std::string_view key : keys::record_carried)
         if (prefs.read_int(key, 0) != 0) prefs.write_int(key, 0);
 }
 

@@ -1,5 +1,6 @@
 #include "game/player_settings.h"
 
+#include "game/keys.h"
 #include "platform/prefs.h"
 
 namespace deuce {
@@ -7,10 +8,10 @@ namespace deuce {
 namespace {
 
 constexpr Setting_Info infos[setting_count] = {
-    {"Settings_Announcer_Volume", 0, 10, 10}, {"Settings_Effects_Volume", 0, 10, 10},
-    {"Settings_Match_Games", 1, 3, 3},        {"Settings_Replays", 0, 1, 1},
-    {"Settings_Left_Handed", 0, 1, 0},        {"Settings_Reduced_Motion", 0, 1, 0},
-    {"Settings_Battery_Saver", 0, 1, 0},      {"Settings_Vibration", 0, 1, 1},
+    {keys::settings_announcer_volume, 0, 10, 10}, {keys::settings_effects_volume, 0, 10, 10},
+    {keys::settings_match_games, 1, 3, 3},        {keys::settings_replays, 0, 1, 1},
+    {keys::settings_left_handed, 0, 1, 0},        {keys::settings_reduced_motion, 0, 1, 0},
+    {keys::settings_battery_saver, 0, 1, 0},      {keys::settings_vibration, 0, 1, 1},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/prefs.h"
 #include "platform/widgets.h"
 #include "support/frontend_fixture.h"
+#include "support/match_state_rig.h"
 #include "support/temp_dir.h"
 
 namespace deuce {
@@ -87,8 +88,8 @@ TEST(Player_Record, ExtraTimeCountsTheWholeMatchOnceWithThePointsBeforeIt) {
     gm->ball_struck(Last_Hit::Player);
     gm->On_Scored("Player");
     // Lost, and continued with a video: the offer writes the extra-time keys, then restarts.
-    gm->IsGameOver = true;
-    gm->MatchResults = Match_Results::AIWin;
+    rig(*gm).IsGameOver = true;
+    rig(*gm).MatchResults = Match_Results::AIWin;
     f.prefs().write_int("IsExtraTime", 1);
     f.prefs().write_int("Total_Games", 4);
     f.prefs().write_int("Game_AI", 3);
@@ -98,7 +99,7 @@ TEST(Player_Record, ExtraTimeCountsTheWholeMatchOnceWithThePointsBeforeIt) {
     EXPECT_EQ(read_record(f.prefs()).played[1], 0) << "the match is not over yet";
     f.run_for(8.0);
     gm = f.get<Game_Manager>("Main Camera");
-    ASSERT_FALSE(gm->IsGameOver);
+    ASSERT_FALSE(gm->state().IsGameOver);
     gm->ball_struck(Last_Hit::AI);
     gm->ball_struck(Last_Hit::Player);
     gm->On_Scored("AI");

@@ -11,6 +11,7 @@
 #include "frontend/settings_menu.h"
 #include "game/scenes.h"
 #include "match/game_manager.h"
+#include "match/winning_celebration.h"
 #include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/object.h"
@@ -19,6 +20,7 @@
 #include "rally/racket_trigger.h"
 #include "rally/replay_system.h"
 #include "support/frontend_fixture.h"
+#include "support/match_state_rig.h"
 #include "support/temp_dir.h"
 
 namespace deuce {
@@ -84,7 +86,7 @@ const std::vector<Setting_Case>& cases() {
          },
          [](Frontend_Fixture& f) {
              open_single_match(f);
-             EXPECT_EQ(f.get<Game_Manager>("Main Camera")->Total_Games, 1);
+             EXPECT_EQ(f.get<Game_Manager>("Main Camera")->state().Total_Games, 1);
          }},
         {"replays off",
          {rows + "Row_Replays/Button_Toggle"},
@@ -136,6 +138,12 @@ const std::vector<Setting_Case>& cases() {
              f.run_for(1.0);
              const float yaw = f.object("Cameras/CamRig_Game")->euler().y;
              EXPECT_NEAR(std::fmod(yaw + 180.0f, 360.0f) - 180.0f, 0.0f, 0.01f);
+             // A won match's celebration: the firecrackers sound, no burst is shown.
+             Winning_Celebration* party = f.get<Winning_Celebration>("Main Camera");
+             party->Start_Celebration();
+             f.step();
+             ASSERT_TRUE(party->Firecrackers);
+             EXPECT_FALSE(party->Firecrackers->active_self());
          }},
         {"battery saver",
          {rows + "Row_Battery_Saver/Button_Toggle"},
@@ -202,21 +210,21 @@ TEST(Settings_Screen, AMatchLengthChangedMidMatchTakesEffectButNeverEndsTheMatch
     open_single_match(f);
     f.run_for(8.0);
     Game_Manager* gm = f.get<Game_Manager>("Main Camera");
-    gm->Games_Player = 1;
+    rig(*gm).Games_Player = 1;
     ASSERT_TRUE(f.tap("UI/InGame_UI/Button_Pause"));
     ASSERT_TRUE(f.tap("Canvas_Pause/Card/Buttons/Button_Settings"));
     ASSERT_TRUE(f.tap(rows + "Row_Games/Button_Down"));  // first to 2
-    EXPECT_EQ(gm->Total_Games, 2);
+    EXPECT_EQ(gm->state().Total_Games, 2);
     ASSERT_TRUE(f.tap(rows + "Row_Games/Button_Down"));  // first to 1, but the player has a game already
-    EXPECT_EQ(gm->Total_Games, 2);
-    EXPECT_FALSE(gm->IsGameOver);
+    EXPECT_EQ(gm->state().Total_Games, 2);
+    EXPECT_FALSE(gm->state().IsGameOver);
     EXPECT_EQ(f.prefs().read_int("Settings_Match_Games", 0), 1);
     // The tournament keeps its own length whatever the setting.
     Frontend_Fixture t;
     t.prefs().write_int("Settings_Match_Games", 1);
     t.prefs().write_int("Match_Type", 1);
     ASSERT_TRUE(t.open(scenes::match));
-    EXPECT_EQ(t.get<Game_Manager>("Main Camera")->Total_Games, 3);
+    EXPECT_EQ(t.get<Game_Manager>("Main Camera")->state().Total_Games, 3);
 }
 
 TEST(Settings_Screen, VibrationBuzzesOnTheStrikeOnlyWhereTheDeviceCanAndWhileItIsOn) {
@@ -242,7 +250,7 @@ TEST(Settings_Screen, AStoredValueOutOfRangeIsReadAsTheDefault) {
     f.prefs().write_int("Settings_Match_Games", 9);
     f.prefs().write_int("Settings_Announcer_Volume", -4);
     open_single_match(f);
-    EXPECT_EQ(f.get<Game_Manager>("Main Camera")->Total_Games, 3);
+    EXPECT_EQ(f.get<Game_Manager>("Main Camera")->state().Total_Games, 3);
     EXPECT_FLOAT_EQ(f.engine().audio().group_volume(Sound_Group::Voice), 1.0f);
 }
 
