@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #include "app/game_components.h"
 #include "app/hint_tap.h"
+#include "app/human_player.h"
 #include "game/keys.h"
 #include "game/scenes.h"
 #include "match/check_service_fault.h"
@@ -27,7 +29,7 @@
 #include "platform/prefs.h"
 #include "platform/widgets.h"
 #include "rally/auto_player.h"
-#include "rally/human_player.h"
+#include "rally/input_script.h"
 
 namespace deuce {
 
@@ -133,13 +135,14 @@ struct Tally {
 // Watches the match controller frame by frame, as a scorer in the stands would.
 class Match_Watch {
 public:
-    explicit Match_Watch(Engine& engine) : engine_(engine) {}
+    Match_Watch(Engine& engine, std::FILE* events, int match) : engine_(engine), events_(events), match_(match) {}
 
     bool bind() {
         Scene& scene = engine_.scene();
         gm_ = main_camera_component<Game_Manager>(scene);
         if (!gm_ || !gm_->ball()) return false;
         ball_ = gm_->ball()->get<Rigid_Body>();
+        input_ = main_camera_component<Input_Script>(scene);
         judges_.clear();
         if (const Service_Manager* sm = main_camera_component<Service_Manager>(scene))
             for (Object* group : {sm->Fault_Detector_Player, sm->Fault_Detector_AI})
@@ -159,20 +162,13 @@ public:
     // After each frame. Returns true when a game ended in it.
     bool observe() {
         const double now = engine_.clock().time();
-        // First the frame's strike, which may be the last of a point that ends in the same frame.
-        // A strike holds the ball still for 0.01 s: the one moment the ball is held in play.
-        const bool striking = ball_->kinematic && gm_->state().GameStatus == Game_State::Playing;
-        // A serve struck the moment its hold ends is let go in the same frame: the racket that hit
-        // it last still shows who struck.
+        // The record's count of strikes first, as the frame's strike may be the last of a point that
+        // ends in the same frame. A serve struck the moment its hold ends is let go in the same frame:
+        // the racket that hit it last still shows who struck.
+        const bool strike_edge = ball_->kinematic && gm_->state().GameStatus == Game_State::Playing && !was_striking_;
         const bool new_hitter = gm_->state().lastHit != Last_Hit::None && gm_->state().lastHit != last_hitter_;
         last_hitter_ = gm_->state().lastHit;
-        if ((striking && !was_striking_) || new_hitter) ++point_strikes_;
-        if (striking && !was_striking_) {
-            ++tally_.shots;
-            if (gm_->state().lastHit == Last_Hit::Player) ++tally_.player_shots;
-            last_progress_ = now;
-        }
-        was_striking_ = striking;
+        if (strike_edge || new_hitter) ++point_strikes_;
         const bool scored = score_changed();
         bool player_point = false;
         if (scored) {
@@ -182,6 +178,11 @@ public:
             player_point = gm_->state().Games_Player > games_player_ || gm_->state().Score_Player > score_player_;
             if (player_point) ++tally_.player_points;
             last_progress_ = now;
+            event("point winner=%s shots=%d last=%s kind=%s", player_point ? "player" : "ai", point_shots_,
+                  last_striker_, last_kind_);
+            point_shots_ = 0;
+            last_striker_ = "none";
+            last_kind_ = "none";
         }
         bool double_fault = false;
         for (std::size_t i = 0; i < judges_.size(); ++i) {
@@ -189,6 +190,7 @@ public:
             // A first fault counts the volume up; a double fault clears it along with the point.
             if (count > fault_counts_[i] || (count < fault_counts_[i] && scored)) {
                 ++tally_.faults;
+                event("fault by=%s", last_striker_);
                 last_progress_ = now;
             }
             if (count > fault_counts_[i]) point_strikes_ = 0;  // the serve starts again
@@ -196,6 +198,22 @@ public:
             fault_counts_[i] = count;
         }
         if (scored) note_point(player_point, double_fault);
+        // A strike holds the ball still for 0.01 s: the one moment the ball is held in play.
+        const bool striking = ball_->kinematic && gm_->state().GameStatus == Game_State::Playing;
+        if (striking && !was_striking_) {
+            ++tally_.shots;
+            ++point_shots_;
+            const bool player = gm_->state().lastHit == Last_Hit::Player;
+            if (player) ++tally_.player_shots;
+            last_progress_ = now;
+            const bool serve = last_state_ == Game_State::Service_Player || last_state_ == Game_State::Service_AI;
+            last_kind_ = serve ? "serve" : player ? player_shot_kind() : "aim";
+            last_striker_ = player ? "player" : "ai";
+            const Vec3 at = gm_->ball()->position();
+            event("strike side=%s kind=%s x=%.2f y=%.2f z=%.2f", last_striker_, last_kind_, at.x, at.y, at.z);
+        }
+        was_striking_ = striking;
+        watch_bounce();
         if (gm_->state().GameStatus != last_state_) {
             last_state_ = gm_->state().GameStatus;
             if (last_state_ == Game_State::Service_Player || last_state_ == Game_State::Service_AI)
@@ -223,6 +241,49 @@ private:
             if (player_won) ++tally_.return_won;
         }
         point_strikes_ = 0;
+    }
+
+    template <class... Args>
+    void event(const char* format, Args... args) {
+        if (!events_) return;
+        std::fprintf(events_, "match=%d t=%.3f ", match_, engine_.clock().time());
+        std::fprintf(events_, format, args...);
+        std::fputc('\n', events_);
+    }
+
+    // Which of the flick's aims the player's strike took: the yaw its direction was given.
+    const char* player_shot_kind() const {
+        if (!input_ || !input_->Direction_Transform) return "straight";
+        const float yaw = input_->Direction_Transform->euler().y;
+        if (std::fabs(delta_angle(yaw, 0.0f)) < 0.01f) return "straight";
+        const Object* aims[] = {input_->Left_Angle, input_->Right_Angle, input_->Left_Angle_Light,
+                                input_->Right_Angle_Light};
+        int best = 0;
+        float nearest = 1e9f;
+        for (int i = 0; i < 4; ++i) {
+            if (!aims[i]) continue;
+            const float d = std::fabs(delta_angle(yaw, aims[i]->euler().y));
+            if (d < nearest) nearest = d, best = i;
+        }
+        return best < 2 ? "strong" : "light";
+    }
+
+    // A ball that was falling and now rises, low over the court, has bounced.
+    void watch_bounce() {
+        const bool free = !ball_->kinematic && gm_->ball()->active();
+        const Vec3 v = free ? ball_->velocity() : Vec3(0.0f);
+        const Vec3 at = gm_->ball()->position();
+        if (free && was_free_ && last_vy_ < -0.5f && v.y > 0.0f && at.y < 0.3f)
+            event("bounce x=%.2f z=%.2f after=%s", at.x, at.z, last_striker_);
+        // The ball going by the player's racket unstruck: where each was.
+        if (input_ && input_->Racket && free && gm_->state().GameStatus == Game_State::Playing) {
+            const Vec3 r = input_->Racket->position();
+            if (last_ball_z_ >= r.z && at.z < r.z && v.z < 0.0f)
+                event("pass x=%.2f y=%.2f racket_x=%.2f racket_z=%.2f", at.x, at.y, r.x, r.z);
+        }
+        last_ball_z_ = at.z;
+        was_free_ = free;
+        last_vy_ = v.y;
     }
 
     void remember_score() {
@@ -260,6 +321,15 @@ private:
     }
 
     Engine& engine_;
+    std::FILE* events_ = nullptr;
+    int match_ = 0;
+    const Input_Script* input_ = nullptr;
+    int point_shots_ = 0;
+    const char* last_striker_ = "none";
+    const char* last_kind_ = "none";
+    bool was_free_ = false;
+    float last_vy_ = 0.0f;
+    float last_ball_z_ = 0.0f;
     Game_Manager* gm_ = nullptr;
     Rigid_Body* ball_ = nullptr;
     std::vector<Check_Service_Fault*> judges_;
@@ -322,8 +392,8 @@ bool tap_through_results(Engine& engine) {
 }
 
 // Plays one match from the loaded match scene to its close; false when it does not finish.
-bool play_match(Engine& engine, Built_In_Player& player, int number, Tally& out) {
-    Match_Watch watch(engine);
+bool play_match(Engine& engine, Built_In_Player& player, int number, std::FILE* events, Tally& out) {
+    Match_Watch watch(engine, events, number);
     if (!watch.bind()) {
         std::fprintf(stderr, "deuce: the match scene has no match controller with a ball\n");
         return false;
@@ -454,7 +524,8 @@ std::unique_ptr<Built_In_Player> make_built_in_player(Engine& engine, const Opti
     const std::uint64_t seed = engine.options().seed;
     if (options.player == "human")
         return std::make_unique<Human_Player>(
-            engine, Human_Player_Settings{options.skill, static_cast<float>(options.reaction_ms), seed});
+            engine, Human_Player_Settings{options.skill, static_cast<float>(options.reaction_ms),
+                                          static_cast<float>(options.input_delay_ms), seed});
     return std::make_unique<Auto_Player>(engine, Auto_Player_Settings{options.skill, seed});
 }
 
@@ -478,6 +549,14 @@ int run_autoplay(const Engine_Options& engine_options, const Options& options) {
     const Menu_Rewards rewards = read_rewards(engine, options);
 
     const std::unique_ptr<Built_In_Player> player = make_built_in_player(engine, options);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> events(nullptr, std::fclose);
+    if (!options.events.empty()) {
+        events.reset(std::fopen(options.events.c_str(), "w"));
+        if (!events) {
+            std::fprintf(stderr, "deuce: cannot write the events to %s\n", options.events.c_str());
+            return 1;
+        }
+    }
 
     int finished = 0;
     int taps = 0;
@@ -494,7 +573,7 @@ int run_autoplay(const Engine_Options& engine_options, const Options& options) {
             }
         }
         Tally t;
-        if (!play_match(engine, *player, m, t)) {
+        if (!play_match(engine, *player, m, events.get(), t)) {
             std::fprintf(stderr, "deuce: %d of %d matches finished\n", finished, options.matches);
             return 1;
         }

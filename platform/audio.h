@@ -49,7 +49,7 @@ public:
     // 0..1 over the sources of one group, under the master volume; sounding sources follow at once.
     float group_volume(Sound_Group group) const { return group_volume_[static_cast<int>(group)]; }
     void set_group_volume(Sound_Group group, float v);
-    // Clips by asset path ("voices/male/others_00.wav"), loaded once; null when missing (logged once).
+    // Clips by asset path ("voices/male/others_00.ogg"), loaded once; null when missing (logged once).
     const Clip* clip(std::string_view asset_path);
     // Seconds; 0 for null.
     static float clip_length(const Clip* clip);
@@ -57,6 +57,8 @@ public:
     void update(float dt);
     // The mixer is open and sounding (false in headless runs and after the device failed).
     bool mixing() const;
+    // Mixer channels sounding now (0 unless mixing).
+    int channels_sounding() const;
 
     struct Backend;
     Backend& backend() { return *backend_; }
