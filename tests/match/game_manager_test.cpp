@@ -144,6 +144,8 @@ TEST(GameManagerStart, SceneDelaysLetTheReplayTakeOverAtTheRightTime) {
     // point's check 3 s after that point), and stops before a game-winning point's check.
     EXPECT_LT(gm.Delay_Start_Recording, 0.5f + 3.0f);
     EXPECT_LT(gm.Delay_Stop_Recording, 3.0f);
+    // A replay skipped at once ends at its first step, 1 s after it is played: after that check too.
+    EXPECT_GT(gm.Delay_Stop_Recording + gm.Delay_Prepare_Replay + gm.Delay_Show_Replay + 1.0f, 3.0f);
 }
 
 TEST(GameManagerStart, MissingPartnersAreNamedAndTheControllerStaysIdle) {
