@@ -64,8 +64,9 @@ bool grab(const std::string& display, const std::string& window, Image& image) {
         dup2(fds[1], 1);
         close(fds[0]);
         close(fds[1]);
-        execlp("import", "import", "-display", display.c_str(), "-window", window.c_str(), "-depth", "8", "ppm:-",
-               static_cast<char*>(nullptr));
+        // A grab that hangs (the window gone) gives up after two seconds.
+        execlp("timeout", "timeout", "2", "import", "-display", display.c_str(), "-window", window.c_str(), "-depth",
+               "8", "ppm:-", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -219,6 +220,23 @@ bool find_skip(const Image& im, Point& control) {
     return best > static_cast<int>(4000.0f * scale * scale);
 }
 
+// The racket's head: the red of its frame near the finger's column, above the finger.
+float head_height(const Image& im, float finger_x, float finger_y) {
+    long sum = 0;
+    int n = 0;
+    const int x0 = std::max(0, static_cast<int>(finger_x) - 90);
+    const int x1 = std::min(im.width, static_cast<int>(finger_x) + 90);
+    for (int y = im.height / 3; y < static_cast<int>(finger_y) && y < im.height; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char* p = im.at(x, y);
+            if (p[0] > 170 && p[1] < 80 && p[2] < 90) {
+                sum += y;
+                ++n;
+            }
+        }
+    return n > 20 ? static_cast<float>(sum) / static_cast<float>(n) : finger_y * 0.8f;
+}
+
 class Mouse {
 public:
     Mouse(std::string display, int left, int top) : display_(std::move(display)), left_(left), top_(top) {}
@@ -280,6 +298,8 @@ int main(int argc, char** argv) {
     Point rest, end, last_tip;
     bool have_rest = false;
     bool hand_moving = false;
+    int still_frames = 0;
+    double last_moved = 0.0;
     double moving_since = 0.0;
     double swipe_time = 0.35;
     double swiped_at = 0.0;
@@ -291,8 +311,10 @@ int main(int argc, char** argv) {
     struct Sighting {
         double t;
         float x;
+        float y = 0.0f;
     };
     std::vector<Sighting> sightings;
+    std::vector<Sighting> track;
     Image im;
 
     while (now_seconds() < seconds) {
@@ -329,6 +351,8 @@ int main(int argc, char** argv) {
         if (find_hand(im, tip)) {
             // The serve: rest where the hand rests; watch one swipe; copy the next.
             const bool still = std::hypot(tip.x - last_tip.x, tip.y - last_tip.y) < 3.0f;
+            still_frames = still ? still_frames + 1 : 0;
+            if (!still) last_moved = t;
             last_tip = tip;
             if (serve == Serve::Swiped && t - swiped_at < 1.5) continue;  // the serve may be on its way
             if (serve == Serve::Swiped) serve = Serve::Learned;           // it missed: again
@@ -360,9 +384,10 @@ int main(int argc, char** argv) {
                     continue;
                 }
             }
-            if (hand_moving && still && away && serve == Serve::Watch) {
+            // Where it stops and stays (its hold): the end of the swipe, and how long it took.
+            if (hand_moving && still_frames >= 3 && away && serve == Serve::Watch) {
                 end = tip;
-                swipe_time = std::clamp(t - moving_since, 0.2, 0.8);
+                swipe_time = std::clamp(last_moved - moving_since, 0.25, 0.8);
                 serve = Serve::Learned;
                 mouse.down(rest);  // back to where the hand rests, for the next swipe
             }
@@ -379,7 +404,7 @@ int main(int argc, char** argv) {
         if (find_ball(im, ball, recent ? &last_ball : nullptr)) {
             // A ball bouncing where it is waits for a serve: the thumb rests, as a person waiting
             // to be shown what to do (the serve prompt comes up for a resting finger).
-            sightings.push_back(Sighting{t, ball.x});
+            sightings.push_back(Sighting{t, ball.x, ball.y});
             while (!sightings.empty() && t - sightings.front().t > 0.8) sightings.erase(sightings.begin());
             float lo = ball.x;
             float hi = ball.x;
@@ -392,12 +417,23 @@ int main(int argc, char** argv) {
                 last_ball_time = t;
                 continue;
             }
-            float vx = 0.0f;
-            if (last_ball_time > 0.0 && t - last_ball_time < 0.3)
-                vx = (ball.x - last_ball.x) / static_cast<float>(t - last_ball_time);
+            // Where its path on the screen (a line, near enough) meets the head's height, from the
+            // last sightings, while it comes this way; else a little ahead of where it is.
+            float x = ball.x;
+            track.push_back(Sighting{t, ball.x, ball.y});
+            while (track.size() > 4 || (!track.empty() && t - track.front().t > 0.5)) track.erase(track.begin());
+            const float head_y = head_height(im, mouse.at().x, thumb_y);
+            if (track.size() >= 3 && track.back().y - track.front().y > 4.0f && ball.y < head_y) {
+                const float dy = track.back().y - track.front().y;
+                const float slope = (track.back().x - track.front().x) / dy;
+                x = ball.x + slope * (head_y - ball.y);
+            } else if (track.size() >= 2) {
+                const float dt = static_cast<float>(track.back().t - track.front().t);
+                if (dt > 0.0f) x = ball.x + (track.back().x - track.front().x) / dt * 0.15f;
+            }
             last_ball = ball;
             last_ball_time = t;
-            const float x = std::clamp(ball.x + vx * 0.15f, 2.0f, static_cast<float>(im.width - 3));
+            x = std::clamp(x, 2.0f, static_cast<float>(im.width - 3));
             mouse.down(Point{x, thumb_y});
         } else if (!mouse.held()) {
             mouse.down(Point{static_cast<float>(im.width) * 0.5f, thumb_y});
