@@ -61,11 +61,11 @@ bool play_match(Engine& engine, Built_In_Player& player, Parts& parts) {
         const Game_Manager* gm = main_camera_component<Game_Manager>(engine.scene());
         if (!gm) return false;
         if (showing(engine, "Canvas_WinLose")) return true;
-        const Game_State s = gm->GameStatus;
+        const Game_State s = gm->state().GameStatus;
         const bool serve =
-            (s == Game_State::Service_Player || s == Game_State::Service_AI) && gm->lastHit == Last_Hit::None;
-        const int now_score = static_cast<int>(gm->Score_Player) * 8 + static_cast<int>(gm->Score_AI);
-        const int now_games = gm->Games_Player + gm->Games_AI;
+            (s == Game_State::Service_Player || s == Game_State::Service_AI) && gm->state().lastHit == Last_Hit::None;
+        const int now_score = static_cast<int>(gm->state().Score_Player) * 8 + static_cast<int>(gm->state().Score_AI);
+        const int now_games = gm->state().Games_Player + gm->state().Games_AI;
         if (served && (now_score != score || now_games != games)) ++parts.points;
         if (now_games != games) {
             ++parts.games;
@@ -76,7 +76,7 @@ bool play_match(Engine& engine, Built_In_Player& player, Parts& parts) {
         served = served || serve;
         if (serve) after_game = false;
         double& part = !served                    ? parts.intro
-                       : gm->IsGameOver           ? parts.end
+                       : gm->state().IsGameOver   ? parts.end
                        : after_game               ? parts.after_games
                        : serve                    ? parts.serve
                        : s == Game_State::Playing ? parts.play

@@ -33,7 +33,8 @@ void Return_Prompt::update() {
     if (!gm_ || !Prompt) return;
     if (!showing_) {
         // The opponent's serve is set up: the ball is at its spot, nobody has struck it yet.
-        if (seen_ || gm_->GameStatus != Game_State::Service_AI || gm_->lastHit != Last_Hit::None) return;
+        if (seen_ || gm_->state().GameStatus != Game_State::Service_AI || gm_->state().lastHit != Last_Hit::None)
+            return;
         show(true);
         seen_ = true;
         Prefs& prefs = engine().prefs();
@@ -42,8 +43,9 @@ void Return_Prompt::update() {
         return;
     }
     // Until the player's racket meets the ball, or the point is over without it.
-    const bool ended = gm_->GameStatus == Game_State::Scored || gm_->GameStatus == Game_State::Service_Player;
-    if (gm_->lastHit == Last_Hit::Player || ended) show(false);
+    const bool ended =
+        gm_->state().GameStatus == Game_State::Scored || gm_->state().GameStatus == Game_State::Service_Player;
+    if (gm_->state().lastHit == Last_Hit::Player || ended) show(false);
 }
 
 }  // namespace deuce

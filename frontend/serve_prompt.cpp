@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "match/game_manager.h"
+#include "match/match_partners.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -12,7 +13,6 @@
 #include "platform/physics.h"
 #include "platform/prefs.h"
 #include "platform/widgets.h"
-#include "rally/input_script.h"
 
 namespace deuce {
 
@@ -34,7 +34,7 @@ void Serve_Prompt::describe(Describer<Serve_Prompt>& d) {
 
 void Serve_Prompt::start() {
     gm_ = main_camera_component<Game_Manager>(engine().scene());
-    input_ = main_camera_component<Input_Script>(engine().scene());
+    input_ = main_camera_component<Match_Input>(engine().scene());
     ball_body_ = Ball ? Ball->get<Rigid_Body>() : nullptr;
     for (const Object* o = Hand; o && !canvas_; o = o->parent()) canvas_ = o->get<Canvas>();
     if (!gm_ || !input_ || !ball_body_ || !Prompt || !Hand || !Racket_Head || !canvas_)
@@ -58,9 +58,9 @@ void Serve_Prompt::show(bool on) {
 
 void Serve_Prompt::update() {
     if (!gm_ || !input_ || !ball_body_ || !Prompt || !Hand || !Racket_Head || !canvas_) return;
-    const bool serving = gm_->GameStatus == Game_State::Service_Player;
+    const bool serving = gm_->state().GameStatus == Game_State::Service_Player;
     // The serve's strike turns the state to Playing with the player as the last to hit.
-    if (was_serving_ && !serving && gm_->lastHit == Last_Hit::Player && !learned_) {
+    if (was_serving_ && !serving && gm_->state().lastHit == Last_Hit::Player && !learned_) {
         learned_ = true;
         Prefs& prefs = engine().prefs();
         prefs.write_int(Key, 1);
@@ -75,7 +75,7 @@ void Serve_Prompt::update() {
     idle_ = moved ? 0.0f : idle_ + delta_time();
 
     // The ball is in play for the serve once it is let go and bouncing at the spot.
-    const bool waiting = serving && gm_->lastHit == Last_Hit::None && Ball->active() && !ball_body_->kinematic;
+    const bool waiting = serving && gm_->state().lastHit == Last_Hit::None && Ball->active() && !ball_body_->kinematic;
     if (!waiting) idle_ = 0.0f;
     // Once up it stays until the serve is struck, so that a finger can follow the hand.
     show(waiting && (showing_ || idle_ >= (learned_ ? Idle_Delay : First_Delay)));

@@ -16,8 +16,8 @@ template <class T>
 class Describer;
 class Canvas;
 class Game_Manager;
+class Match_Input;
 class Object;
-class Input_Script;
 class Rigid_Body;
 
 class Serve_Prompt : public Behaviour {
@@ -53,7 +53,7 @@ private:
     void follow_bounce();
 
     Game_Manager* gm_ = nullptr;
-    const Input_Script* input_ = nullptr;
+    const Match_Input* input_ = nullptr;
     Rigid_Body* ball_body_ = nullptr;
     const Canvas* canvas_ = nullptr;
     bool learned_ = false;

@@ -85,7 +85,7 @@ struct Auto_Player::Scene_View {
     Camera* cam = nullptr;
     Camera* ui_cam = nullptr;
     Object* racket = nullptr;
-    Box_Collider* volume = nullptr;
+    const Box_Collider* volume = nullptr;
     Object* ball = nullptr;
     Rigid_Body* body = nullptr;
     Object* opponent = nullptr;
@@ -114,12 +114,12 @@ bool Auto_Player::look(Scene_View& view) {
     const Scene& scene = engine_->scene();
     view.gm = main_camera_component<Game_Manager>(scene);
     view.is = main_camera_component<Input_Script>(scene);
-    if (!view.gm || !view.is || !view.is->Cam || !view.is->UI_Cam || !view.is->Racket || !view.gm->Ball) return false;
+    if (!view.gm || !view.is || !view.is->Cam || !view.is->UI_Cam || !view.is->Racket || !view.gm->ball()) return false;
     view.cam = view.is->Cam;
     view.ui_cam = view.is->UI_Cam;
     view.racket = view.is->Racket;
-    view.volume = view.gm->BC_Player;
-    view.ball = view.gm->Ball;
+    view.volume = view.gm->player_volume();
+    view.ball = view.gm->ball();
     view.body = view.ball->get<Rigid_Body>();
     if (!view.volume || !view.body || !view.is->Limit_Up_Left || !view.is->Limit_Down_Right) return false;
     if (const Service_Manager* sm = main_camera_component<Service_Manager>(scene)) view.opponent = sm->Racket_AI;
@@ -316,19 +316,19 @@ void Auto_Player::before_frame() {
     const float ready_z = std::clamp(view.home_z + 0.4f, view.near, view.far);
 
     // A new strike starts a new shot.
-    const int strikes = gm.lastHit == Last_Hit::None ? -1 : static_cast<int>(gm.lastHit);
+    const int strikes = gm.state().lastHit == Last_Hit::None ? -1 : static_cast<int>(gm.state().lastHit);
     if (strikes != shot_id_) {
         shot_id_ = strikes;
         since_strike_ = 0.0f;
-        if (gm.lastHit == Last_Hit::AI) {
+        if (gm.state().lastHit == Last_Hit::AI) {
             plan_ = Plan::Return;
             plan_shot(view, false);
-        } else if (gm.lastHit == Last_Hit::Player) {
+        } else if (gm.state().lastHit == Last_Hit::Player) {
             plan_ = Plan::Recover;
         }
     }
     since_strike_ += frame;
-    if (gm.lastHit == Last_Hit::None) {
+    if (gm.state().lastHit == Last_Hit::None) {
         if (ball.z < 0.0f && our_volume_on) {
             if (plan_ != Plan::Serve) {
                 plan_ = Plan::Serve;

@@ -46,7 +46,7 @@ public:
     // Where on screen (pixels, origin bottom-left) a finger puts the head over this point of the input
     // surface, in the drag under way or else in one that starts there: what a hand that teaches a
     // gesture has to show.
-    Vec2 finger_for(const Vec3& surface_point) const;
+    Vec2 finger_for(const Vec3& surface_point) const override;
     // The drag under way spreads the lower screen over the reach (it went down below the near edge).
     bool spreading() const { return spreading_; }
 

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/video_ad_button_blink.h"
 #include "platform/audio.h"
 #include "platform/http.h"
 #include "platform/object.h"
@@ -24,7 +25,6 @@
 #include "platform/settings.h"
 #include "platform/ui/text_layout.h"
 #include "platform/widgets.h"
-#include "services/video_ad_button_blink.h"
 #include "support/frontend_fixture.h"
 
 namespace deuce {

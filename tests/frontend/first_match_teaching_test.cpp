@@ -26,8 +26,8 @@ bool showing(Match_Fixture& f, const char* path) {
 
 bool nothing_played(Match_Fixture& f) {
     const Game_Manager& gm = f.gm();
-    return gm.Score_Player == Score_Value::Score_0 && gm.Score_AI == Score_Value::Score_0 && gm.Games_Player == 0 &&
-           gm.Games_AI == 0 && gm.lastHit == Last_Hit::None;
+    return gm.state().Score_Player == Score_Value::Score_0 && gm.state().Score_AI == Score_Value::Score_0 &&
+           gm.state().Games_Player == 0 && gm.state().Games_AI == 0 && gm.state().lastHit == Last_Hit::None;
 }
 
 // A finger's tap on the middle of a control: down in one frame, up in the next.
@@ -56,7 +56,7 @@ TEST(First_Match_Teaching, NoServeWhileTheCardOrTheHintCoversTheCourt) {
                 const bool card = showing(f, card_path);
                 card_seen = card_seen || card;
                 if (card) {
-                    EXPECT_EQ(f.gm().GameStatus, Game_State::Intro) << "a serve under the card at " << f.now();
+                    EXPECT_EQ(f.gm().state().GameStatus, Game_State::Intro) << "a serve under the card at " << f.now();
                 }
                 return showing(f, hint_path);
             },
@@ -65,7 +65,7 @@ TEST(First_Match_Teaching, NoServeWhileTheCardOrTheHintCoversTheCourt) {
         // The hint left up for 10 s: nothing is served and no point is played.
         f.run_for(10.0);
         EXPECT_TRUE(showing(f, hint_path));
-        EXPECT_EQ(f.gm().GameStatus, Game_State::Intro);
+        EXPECT_EQ(f.gm().state().GameStatus, Game_State::Intro);
         EXPECT_EQ(f.voice_calls.count("Play_Service_Sound"), 0);
         EXPECT_FALSE(f.ball().active());
         EXPECT_FALSE(f.gm().BC_AI->live());
@@ -92,7 +92,7 @@ TEST(First_Match_Teaching, AnUntouchedServeIsPromptedAndLosesNothing) {
     EXPECT_TRUE(f.run_until([&] { return glm::length(hand.anchored_position - rest) > 50.0f; }, 2.0));
     f.run_for(19.0);
     EXPECT_TRUE(prompt(f).showing());
-    EXPECT_EQ(f.gm().GameStatus, Game_State::Service_Player);
+    EXPECT_EQ(f.gm().state().GameStatus, Game_State::Service_Player);
     EXPECT_TRUE(nothing_played(f));
     EXPECT_EQ(f.banner_calls.count("Show_Notification"), 0) << "no fault and no point";
 }

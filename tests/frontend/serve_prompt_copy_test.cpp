@@ -56,7 +56,7 @@ Copy_Outcome copy_the_hand(Match_Fixture& f, double lag) {
                                  seen[seen.size() - 1 - behind]);
         }
         f.step();
-        out.struck = f.gm().lastHit == Last_Hit::Player;
+        out.struck = f.gm().state().lastHit == Last_Hit::Player;
     }
     f.run_for(3.0);
     input.inject_pointer(Pointer_Event_Kind::Up, seen.back());
