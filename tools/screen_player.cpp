@@ -357,12 +357,21 @@ int main(int argc, char** argv) {
             if (serve == Serve::Swiped && t - swiped_at < 1.5) continue;  // the serve may be on its way
             if (serve == Serve::Swiped) serve = Serve::Learned;           // it missed: again
             if (!have_rest && still) {
+                // The thumb comes off and goes down where the hand rests, as a person places it.
                 rest = tip;
                 have_rest = true;
+                serve = Serve::Watch;  // each serve's swipe is watched afresh: its side differs
+                mouse.up();
                 mouse.down(rest);
             }
             if (!have_rest) continue;
-            const bool away = std::fabs(tip.x - rest.x) > 12.0f;
+            // The resting hand drifts a little as the view turns; a swipe is a big move.
+            const float swipe_min = 0.05f * static_cast<float>(std::min(im.width, im.height));
+            if (!hand_moving && still && std::fabs(tip.x - rest.x) < swipe_min) {
+                if (std::fabs(tip.x - rest.x) > 2.0f) mouse.down(tip);
+                rest = tip;
+            }
+            const bool away = std::fabs(tip.x - rest.x) > swipe_min;
             if (away && !hand_moving) {
                 hand_moving = true;
                 moving_since = t;
@@ -385,7 +394,8 @@ int main(int argc, char** argv) {
                 }
             }
             // Where it stops and stays (its hold): the end of the swipe, and how long it took.
-            if (hand_moving && still_frames >= 3 && away && serve == Serve::Watch) {
+            if (hand_moving && still_frames >= 3 && std::fabs(tip.x - rest.x) > 2.0f * swipe_min &&
+                serve == Serve::Watch) {
                 end = tip;
                 swipe_time = std::clamp(last_moved - moving_since, 0.25, 0.8);
                 serve = Serve::Learned;
@@ -405,14 +415,14 @@ int main(int argc, char** argv) {
             // A ball bouncing where it is waits for a serve: the thumb rests, as a person waiting
             // to be shown what to do (the serve prompt comes up for a resting finger).
             sightings.push_back(Sighting{t, ball.x, ball.y});
-            while (!sightings.empty() && t - sightings.front().t > 0.8) sightings.erase(sightings.begin());
+            while (!sightings.empty() && t - sightings.front().t > 0.4) sightings.erase(sightings.begin());
             float lo = ball.x;
             float hi = ball.x;
             for (const Sighting& s : sightings) {
                 lo = std::min(lo, s.x);
                 hi = std::max(hi, s.x);
             }
-            if (sightings.size() >= 4 && t - sightings.front().t > 0.6 && hi - lo < 6.0f) {
+            if (sightings.size() >= 3 && t - sightings.front().t > 0.25 && hi - lo < 5.0f) {
                 last_ball = ball;
                 last_ball_time = t;
                 continue;
