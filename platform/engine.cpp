@@ -1,5 +1,9 @@
 #include "platform/engine.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <fstream>
 
 #include "platform/analytics.h"
@@ -141,7 +145,10 @@ void Engine::frame(float real_dt) {
     input_->begin_frame();
     downloads_->poll();
     prefs_->retry_locked_save();
-    if (scene_) ui_->process_input(*scene_, *input_, screen_size_);
+    // A button takes taps over at least a fingertip (ui.min_touch_size CSS pixels), whatever its drawn size.
+    if (scene_)
+        ui_->process_input(*scene_, *input_, screen_size_,
+                           static_cast<float>(settings_->real("ui.min_touch_size", 0.0)) * pixel_ratio_);
     rewarded_video_->update();
     physics_time_ += clock_.delta_time();
     while (physics_time_ >= Physics::fixed_step - 1e-6) {
@@ -162,6 +169,11 @@ void Engine::frame(float real_dt) {
             fatal_error_ = error;
             log_error("scene", "%s", error.c_str());
         }
+#if defined(__GLIBC__)
+        // The pages the old scene freed go back to the system: otherwise the heap keeps them and
+        // each reload leaves the resident set a step higher.
+        malloc_trim(0);
+#endif
     }
     if (options_.frame_observer) options_.frame_observer->frame_ended(*this);
 }
