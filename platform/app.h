@@ -59,6 +59,12 @@ public:
         return r;
     }
 
+    // A short buzz of the device, where it has a vibration motor the game may use (a phone's browser);
+    // nothing elsewhere. Every request is counted, so tests can see it asked.
+    bool can_vibrate() const;
+    void vibrate(int milliseconds);
+    int vibrations() const { return vibrations_; }
+
     // Opens an http or https address in the system browser, passed as one argument with no shell.
     // Anything else is refused and logged. Headless runs only record the address.
     bool open_url(std::string_view url);
@@ -70,6 +76,7 @@ private:
     bool headless_;
     int target_frame_rate_ = 60;
     int frame_rate_cap_ = 0;
+    int vibrations_ = 0;
     int sleep_timeout_ = 0;
     bool quit_ = false;
     int focus_losses_ = 0;

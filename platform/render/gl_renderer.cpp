@@ -481,7 +481,7 @@ bool Gl_Renderer::items_changed(Damage& damage) const {
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const Draw_Item& item = items_[i];
         const Presented_Item& was = presented_items_[i];
-        const auto apart = [tolerance](float a, float b) { return std::abs(a - b) > tolerance; };
+        const auto apart = [](float a, float b) { return std::abs(a - b) > tolerance; };
         bool moved = false;
         for (int c = 0; c < 4 && !moved; ++c)
             for (int r = 0; r < 4 && !moved; ++r) moved = apart(item.model[c][r], was.model[c][r]);
