@@ -448,6 +448,10 @@ void Prefs::open(const std::filesystem::path& dir) {
         saver_ = std::make_unique<Saver>();
         saver_->db = db_;
         db_ = nullptr;
+        // Every stored key has its place in the queue from the start, so that only a key new to the
+        // store takes room there in a frame, as in entries_.
+        saver_->queue.resize(entries_.size());
+        for (std::size_t n = 0; n < entries_.size(); ++n) saver_->queue[n].key = entries_[n].key;
         if (!saver_->start())
             log_warning(k_tag, "no thread for the saver; saves are committed in the frame that makes them");
         mode_ = Mode::File;
@@ -739,7 +743,13 @@ Prefs::Entry& Prefs::find_or_insert(std::string_view key) {
         spare_keys_.pop_back();
     }
     entry.key.assign(key);
-    return *entries_.insert(it, std::move(entry));
+    Entry& made = *entries_.insert(it, std::move(entry));
+    // Its place in the saver's queue is taken now, from the room taken with this one's.
+    if (saver_) {
+        std::lock_guard<std::mutex> lock(saver_->mutex);
+        saver_->slot(made.key);
+    }
+    return made;
 }
 
 void Prefs::make_room() {
