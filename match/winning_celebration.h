@@ -53,7 +53,7 @@ private:
     Object* add_sound(int sound, const Vec3& position);
     const Object_Template* sound_template(int sound) const;
 
-    std::array<std::vector<Handle>, 3> sounds_;
+    std::array<std::vector<Handle<Object>>, 3> sounds_;
 };
 
 }  // namespace deuce
