@@ -288,7 +288,8 @@ Sequence CrossPromo::setThumb() {
     const bool allowed =
         scheme == "http" || scheme == "https" || (scheme == "file" && address_scheme(feed_address_) == "file");
     if (!allowed) {
-        log_warning(k_tag, "picture address refused: \"%s\"; the panel stays hidden", printable(thumbURL).c_str());
+        log_warning(k_tag, "picture address refused: \"%s\"; the panel stays hidden",
+                    printable(address_for_log(thumbURL)).c_str());
         co_return;
     }
     while (*pictures_in_flight_ >= k_pictures_at_once) co_await wait(0.0f);
@@ -316,15 +317,16 @@ Sequence CrossPromo::setThumb() {
     switch (picture->outcome) {
         case Decoded_Picture::Outcome::Not_A_Picture:
             log_warning(k_tag, "the picture at %s is not a PNG or JPEG; the panel stays hidden",
-                        printable(address).c_str());
+                        printable(address_for_log(address)).c_str());
             co_return;
         case Decoded_Picture::Outcome::Too_Large:
             log_warning(k_tag, "the picture at %s is %dx%d, more than %d on a side; the panel stays hidden",
-                        printable(address).c_str(), picture->width, picture->height, picture->max_side);
+                        printable(address_for_log(address)).c_str(), picture->width, picture->height,
+                        picture->max_side);
             co_return;
         case Decoded_Picture::Outcome::Broken:
             log_warning(k_tag, "the picture at %s does not decode (%s); the panel stays hidden",
-                        printable(address).c_str(), picture->error.c_str());
+                        printable(address_for_log(address)).c_str(), picture->error.c_str());
             co_return;
         case Decoded_Picture::Outcome::Decoded:
             break;

@@ -51,7 +51,7 @@ set(deuce_web_generated /assets/generated)
 
 file(GLOB DEUCE_PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp platform/*/*.cpp platform/web/*.c)
 # The browser's own backends take the place of libcurl, the desktop window and EGL.
-list(FILTER DEUCE_PLATFORM_SOURCES EXCLUDE REGEX "/platform/(http|window|render/egl_context)\\.cpp$")
+list(FILTER DEUCE_PLATFORM_SOURCES EXCLUDE REGEX "/platform/(http_curl|window|render/egl_context)\\.cpp$")
 add_library(deuce_platform STATIC ${DEUCE_PLATFORM_SOURCES})
 target_include_directories(deuce_platform PUBLIC ${CMAKE_SOURCE_DIR})
 # Ours before emscripten's own (SDL 1) headers, which its compiler otherwise finds first.
