@@ -1,7 +1,8 @@
 // The main menu with the promotion panel, against a local server that sends the largest feed and
-// picture the settings allow, slowly or all at once. Every frame is drawn off screen and timed whole
-// (the GPU's work included), paced at 60 a second as a display would; the longest frame must stay
-// within one frame at 60 Hz (16.7 ms), whatever the server sends.
+// picture the settings allow, slowly or all at once, over http and over https (a local TLS server
+// whose own certificate download.ca_file trusts; its first connection reads that store). Every frame is drawn off
+// screen and timed whole (the GPU's work included), paced at 60 a second as a display would; the longest frame must
+// stay within one frame at 60 Hz (16.7 ms), whatever the server sends.
 //
 //   PROMO case=NAME frames=N frame_ms_p99=P frame_ms_max=X main_cpu_ms_max=C shown=yes|no
 //
@@ -95,6 +96,7 @@ std::string largest_feed(std::int64_t max_bytes, const std::string& thumb) {
 struct Case {
     const char* name;
     std::string feed_path;
+    bool https = false;
 };
 
 struct Result {
@@ -111,7 +113,8 @@ double thread_cpu_ms() {
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-Result run_case(Http_Test_Server& server, const Case& c, double seconds) {
+Result run_case(Http_Test_Server& plain, Http_Test_Server& secure, const Case& c, double seconds) {
+    Http_Test_Server& server = c.https ? secure : plain;
     Engine_Options options;
     options.headless = true;
     Engine engine(options);
@@ -126,6 +129,7 @@ Result run_case(Http_Test_Server& server, const Case& c, double seconds) {
     target.attach(engine);
     Settings& settings = engine.settings();
     settings.set("promo.feed_web", server.url(c.feed_path));
+    if (c.https) settings.set("download.ca_file", secure.ca_file());
     std::string error;
     if (!engine.load_scene_now(scenes::main_menu, error)) {
         std::fprintf(stderr, "promo_bench: %s\n", error.c_str());
@@ -175,7 +179,8 @@ Result run_case(Http_Test_Server& server, const Case& c, double seconds) {
 int main(int argc, char** argv) {
     log_set_stderr(argc > 1 && std::string(argv[1]) == "--log");
     Http_Test_Server server(120000);
-    if (!server.running()) {
+    Http_Test_Server secure(120000, Test_Scheme::Https);
+    if (!server.running() || !secure.running()) {
         std::fprintf(stderr, "promo_bench: no local server\n");
         return 1;
     }
@@ -189,17 +194,21 @@ int main(int argc, char** argv) {
     picture.body = largest_picture(picture_limit);
     picture.headers = {"Content-Type: image/png"};
     server.route("/big.png", picture);
+    secure.route("/big.png", picture);
     Test_Response slow_picture = picture;
     slow_picture.delay_ms = 500;
     server.route("/slow.png", slow_picture);
+    secure.route("/slow.png", slow_picture);
 
     Test_Response feed;
     feed.body =
         "<games>" + game(1, "ONE", "/big.png") + game(2, "TWO", "/big.png") + game(3, "THREE", "/big.png") + "</games>";
     server.route("/feed.xml", feed);
+    secure.route("/feed.xml", feed);
     Test_Response huge;
     huge.body = largest_feed(text_limit, "/slow.png");
     server.route("/huge.xml", huge);
+    secure.route("/huge.xml", huge);
     Test_Response slow = huge;
     slow.delay_ms = 1000;
     server.route("/slow.xml", slow);
@@ -210,11 +219,13 @@ int main(int argc, char** argv) {
         {"largest_picture", "/feed.xml"},
         {"largest_feed", "/huge.xml"},
         {"slow_largest_feed", "/slow.xml"},
+        {"https_largest_picture", "/feed.xml", true},
+        {"https_largest_feed", "/huge.xml", true},
     };
     int status = 0;
     for (const Case& c : cases) {
         if (std::getenv("PROMO_CASE") && std::string(std::getenv("PROMO_CASE")) != c.name) continue;
-        const Result r = run_case(server, c, 6.0);
+        const Result r = run_case(server, secure, c, 6.0);
         if (r.frames == 0) status = 1;
         std::printf("PROMO case=%s frames=%ld frame_ms_p99=%.2f frame_ms_max=%.2f main_cpu_ms_max=%.2f shown=%s\n",
                     c.name, r.frames, r.p99, r.max, r.cpu_max, r.shown ? "yes" : "no");
