@@ -10,7 +10,6 @@
 
 #include "platform/http_transport.h"
 #include "platform/log.h"
-#include "platform/thread_priority.h"
 
 namespace deuce {
 namespace {
@@ -115,8 +114,6 @@ public:
 
 private:
     void run() {
-        // Below the frame: on a machine with few cores the main loop and the drawing come first.
-        lower_this_thread_priority();
         std::vector<std::unique_ptr<Running>> joining;
         std::vector<Download_Id> leaving;
         std::vector<Transfer_End> done;

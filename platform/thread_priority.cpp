@@ -13,7 +13,7 @@ void lower_this_thread_priority() {
     // Linux keeps a nice value per thread: this one only, never the main loop's.
     const id_t thread = static_cast<id_t>(::syscall(SYS_gettid));
     const int now = ::getpriority(PRIO_PROCESS, thread);
-    if (now < 19) ::setpriority(PRIO_PROCESS, thread, 19);
+    if (now < 10) ::setpriority(PRIO_PROCESS, thread, 10);
 #endif
 }
 

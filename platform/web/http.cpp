@@ -20,7 +20,7 @@ namespace {
 
 // The browser follows redirects itself (http and https only, like the desktop) and reports the final
 // address; credentials and cookies of the page are never sent to another site.
-// The key names the transfer in the page: downloads object, slot and generation.
+// The key names the transfer in the page: the transport, the slot and its generation.
 // clang-format off
 EM_JS(void, page_fetch_start, (int owner, int index, int generation, const char* url, int is_post,
                                const char* body, int body_length, const char* headers,
