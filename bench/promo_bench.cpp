@@ -4,11 +4,13 @@
 // screen and timed whole (the GPU's work included), paced at 60 a second as a display would; the longest frame must
 // stay within one frame at 60 Hz (16.7 ms), whatever the server sends.
 //
-//   PROMO case=NAME frames=N frame_ms_p99=P frame_ms_max=X main_cpu_ms_max=C shown=yes|no
+//   PROMO case=NAME frames=N frame_ms_p99=P frame_ms_max=X main_cpu_ms_max=C cpu_ms_per_frame=F shown=yes|no
 //
 // frame_ms_* are wall time, drawing included, and so move with the machine's load (llvmpipe draws on
 // every core); main_cpu_ms_max is the CPU time of the main thread in its longest frame, which is
-// where a decode or a parse on the main loop would show whatever the load.
+// where a decode or a parse on the main loop would show whatever the load; cpu_ms_per_frame is the
+// CPU time of the whole process (every thread: drawing, downloads, parse, decodes, the local
+// server) over the case, per frame: what the panel asks of the cores, whoever else wants them.
 //
 // One line per case; the exit status is 1 when a case could not run.
 #include <time.h>
@@ -104,8 +106,15 @@ struct Result {
     double p99 = 0.0;
     double max = 0.0;
     double cpu_max = 0.0;
+    double process_cpu_per_frame = 0.0;
     bool shown = false;
 };
+
+double process_cpu_ms() {
+    timespec t = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 double thread_cpu_ms() {
     timespec t = {};
@@ -142,6 +151,7 @@ Result run_case(Http_Test_Server& plain, Http_Test_Server& secure, const Case& c
     if (panel) engine.scene().instantiate(*panel);
 
     std::vector<double> ms;
+    const double process_start = process_cpu_ms();
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000.0));
     while (Clock::now() < end) {
         const Clock::time_point start = Clock::now();
@@ -161,10 +171,12 @@ Result run_case(Http_Test_Server& plain, Http_Test_Server& secure, const Case& c
         if (spent < 1000.0 / 60.0)
             std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(1000.0 / 60.0 - spent));
     }
+    const double process_spent = process_cpu_ms() - process_start;
     const Object* shown = engine.scene().find("Promo_Panel");
     const Canvas_Group* group = shown ? shown->get<Canvas_Group>() : nullptr;
     result.shown = group && group->alpha > 0.5f;
     result.frames = static_cast<long>(ms.size());
+    if (!ms.empty()) result.process_cpu_per_frame = process_spent / static_cast<double>(ms.size());
     std::sort(ms.begin(), ms.end());
     if (!ms.empty()) {
         result.max = ms.back();
@@ -227,8 +239,10 @@ int main(int argc, char** argv) {
         if (std::getenv("PROMO_CASE") && std::string(std::getenv("PROMO_CASE")) != c.name) continue;
         const Result r = run_case(server, secure, c, 6.0);
         if (r.frames == 0) status = 1;
-        std::printf("PROMO case=%s frames=%ld frame_ms_p99=%.2f frame_ms_max=%.2f main_cpu_ms_max=%.2f shown=%s\n",
-                    c.name, r.frames, r.p99, r.max, r.cpu_max, r.shown ? "yes" : "no");
+        std::printf(
+            "PROMO case=%s frames=%ld frame_ms_p99=%.2f frame_ms_max=%.2f main_cpu_ms_max=%.2f cpu_ms_per_frame=%.2f "
+            "shown=%s\n",
+            c.name, r.frames, r.p99, r.max, r.cpu_max, r.process_cpu_per_frame, r.shown ? "yes" : "no");
         std::fflush(stdout);
     }
     return status;
