@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "announcer/announcer_waits.h"
+#include "game/keys.h"
 #include "game/main_camera.h"
 #include "match/game_manager.h"
 #include "platform/audio.h"
@@ -43,7 +44,7 @@ void Voice_System::describe(Describer<Voice_System>& d) {
 Voice_System::Voice_System() = default;
 
 void Voice_System::awake() {
-    Voice_Type = engine().prefs().read_int("Voice_Type", 0);
+    Voice_Type = engine().prefs().read_int(keys::voice_type, 0);
     GM = main_camera_component<Game_Manager>(scene());
     Load_All_Voices();
 }
@@ -110,9 +111,9 @@ void Voice_System::Stop_Voice_Welcome() {
     stop(Welcome_Tournament);
     stop(Welcome_Match);
     if (GM) {
-        stop(country(GM->Country_Player));
+        stop(country(GM->state().Country_Player));
         stop(Vs);
-        stop(country(GM->Country_AI));
+        stop(country(GM->state().Country_AI));
     } else {
         stop(Vs);
     }
@@ -137,9 +138,9 @@ void Voice_System::Play_Game_Sound(int CCode) {
     invoke("Play_Game_Sound_Now", announcer_waits::game_lead);
 }
 
-void Voice_System::Play_Service_Sound(int Contry_Code) {
-    if (calls) calls->on_call({"Play_Service_Sound", clock().time(), {Contry_Code}, 1});
-    start_sequence(Play_Service(Contry_Code));
+void Voice_System::Play_Service_Sound(int country_code) {
+    if (calls) calls->on_call({"Play_Service_Sound", clock().time(), {country_code}, 1});
+    start_sequence(Play_Service(country_code));
 }
 
 void Voice_System::Play_Fault_Voice() {
@@ -171,7 +172,7 @@ Sequence Voice_System::Voice_Welcome() {
         log_warning("announcer", "no Game_Manager on the main camera; the welcome is skipped");
         co_return;
     }
-    if (GM->Match_Type == 0) {
+    if (GM->state().Match_Type == 0) {
         play(Welcome_Match, "welcome to the match");
         co_await wait(announcer_waits::welcome_match);
     } else {
@@ -179,11 +180,11 @@ Sequence Voice_System::Voice_Welcome() {
         co_await wait(announcer_waits::welcome_tournament);
     }
     // The codes are read at the step that says them.
-    play_country(GM->Country_Player);
+    play_country(GM->state().Country_Player);
     co_await wait(announcer_waits::country);
     play(Vs, "versus");
     co_await wait(announcer_waits::versus);
-    play_country(GM->Country_AI);
+    play_country(GM->state().Country_AI);
 }
 
 Sequence Voice_System::Voice_Score(int p1, int p2) {

@@ -41,7 +41,7 @@ public:
     // Deuce, whatever the index (the controller passes 4).
     void Play_Voice_Score(int SIndex) override;
     void Play_Game_Sound(int CCode) override;
-    void Play_Service_Sound(int Contry_Code) override;
+    void Play_Service_Sound(int country_code) override;
     void Play_Fault_Voice() override;
     void Play_Double_Fault_Voice() override;
     void Play_Win_Voice(int C_Code) override;

@@ -131,8 +131,8 @@ public:
     bool bind() {
         Scene& scene = engine_.scene();
         gm_ = main_camera_component<Game_Manager>(scene);
-        if (!gm_ || !gm_->Ball) return false;
-        ball_ = gm_->Ball->get<Rigid_Body>();
+        if (!gm_ || !gm_->ball()) return false;
+        ball_ = gm_->ball()->get<Rigid_Body>();
         judges_.clear();
         if (const Service_Manager* sm = main_camera_component<Service_Manager>(scene))
             for (Object* group : {sm->Fault_Detector_Player, sm->Fault_Detector_AI})
@@ -156,7 +156,8 @@ public:
             ++tally_.points;
             // The player's point raises its games or its score; at deuce the other side's advantage
             // falls back as the player's rises.
-            if (gm_->Games_Player > games_player_ || gm_->Score_Player > score_player_) ++tally_.player_points;
+            if (gm_->state().Games_Player > games_player_ || gm_->state().Score_Player > score_player_)
+                ++tally_.player_points;
             last_progress_ = now;
         }
         for (std::size_t i = 0; i < judges_.size(); ++i) {
@@ -169,19 +170,19 @@ public:
             fault_counts_[i] = count;
         }
         // A strike holds the ball still for 0.01 s: the one moment the ball is held in play.
-        const bool striking = ball_->kinematic && gm_->GameStatus == Game_State::Playing;
+        const bool striking = ball_->kinematic && gm_->state().GameStatus == Game_State::Playing;
         if (striking && !was_striking_) {
             ++tally_.shots;
-            if (gm_->lastHit == Last_Hit::Player) ++tally_.player_shots;
+            if (gm_->state().lastHit == Last_Hit::Player) ++tally_.player_shots;
             last_progress_ = now;
         }
         was_striking_ = striking;
-        if (gm_->GameStatus != last_state_) {
-            last_state_ = gm_->GameStatus;
+        if (gm_->state().GameStatus != last_state_) {
+            last_state_ = gm_->state().GameStatus;
             if (last_state_ == Game_State::Service_Player || last_state_ == Game_State::Service_AI)
                 last_progress_ = now;
         }
-        const bool game_ended = gm_->Games_Player != games_player_ || gm_->Games_AI != games_ai_;
+        const bool game_ended = gm_->state().Games_Player != games_player_ || gm_->state().Games_AI != games_ai_;
         remember_score();
         if (stalled(now)) end_stalled_point();
         return game_ended;
@@ -189,31 +190,31 @@ public:
 
 private:
     void remember_score() {
-        score_player_ = gm_->Score_Player;
-        score_ai_ = gm_->Score_AI;
-        games_player_ = gm_->Games_Player;
-        games_ai_ = gm_->Games_AI;
+        score_player_ = gm_->state().Score_Player;
+        score_ai_ = gm_->state().Score_AI;
+        games_player_ = gm_->state().Games_Player;
+        games_ai_ = gm_->state().Games_AI;
         tally_.games_player = games_player_;
         tally_.games_ai = games_ai_;
     }
 
     bool score_changed() const {
-        return gm_->Score_Player != score_player_ || gm_->Score_AI != score_ai_ || gm_->Games_Player != games_player_ ||
-               gm_->Games_AI != games_ai_;
+        return gm_->state().Score_Player != score_player_ || gm_->state().Score_AI != score_ai_ ||
+               gm_->state().Games_Player != games_player_ || gm_->state().Games_AI != games_ai_;
     }
 
     // A ball in play, or a serve waiting to be struck, with nothing happening.
     bool stalled(double now) const {
-        if (gm_->IsGameOver) return false;
-        const Game_State s = gm_->GameStatus;
+        if (gm_->state().IsGameOver) return false;
+        const Game_State s = gm_->state().GameStatus;
         const bool live = s == Game_State::Playing || s == Game_State::Service_Player || s == Game_State::Service_AI ||
-                          (s == Game_State::Scored && gm_->BC_Player && gm_->BC_Player->enabled());
+                          (s == Game_State::Scored && gm_->player_volume() && gm_->player_volume()->enabled());
         return live && now - last_progress_ > stall_limit;
     }
 
     // Ends the point as a point volume would, for the side whose half the ball is not in.
     void end_stalled_point() {
-        const bool on_player_half = gm_->Ball->position().z < 0.0f;
+        const bool on_player_half = gm_->ball()->position().z < 0.0f;
         log_warning("autoplay", "a point made no progress for %.0f s; it goes to the %s", stall_limit,
                     on_player_half ? "opponent" : "player");
         ++tally_.safety_points;
@@ -266,7 +267,7 @@ bool tap_through_results(Engine& engine) {
             for (int i = 0; i < 120; ++i) {
                 engine.frame(frame_time);
                 const Game_Manager* gm = main_camera_component<Game_Manager>(engine.scene());
-                if (engine.scene_index() == scenes::match && gm && !gm->IsGameOver) return true;
+                if (engine.scene_index() == scenes::match && gm && !gm->state().IsGameOver) return true;
             }
             return false;
         }
@@ -320,9 +321,9 @@ bool play_match(Engine& engine, Built_In_Player& player, int number, Tally& out)
             points_before = t.points;
         }
         const Game_Manager& gm = watch.gm();
-        if (gm.IsGameOver && decided_at < 0.0) decided_at = now;
+        if (gm.state().IsGameOver && decided_at < 0.0) decided_at = now;
         // The match closes when its last replay ends: the ball is put away and the results follow.
-        if (decided_at >= 0.0 && closed_at < 0.0 && !gm.Ball->active_self()) closed_at = now;
+        if (decided_at >= 0.0 && closed_at < 0.0 && !gm.ball()->active_self()) closed_at = now;
         if (closed_at >= 0.0 && now - closed_at >= result_pause) break;
         if (decided_at >= 0.0 && closed_at < 0.0 && now - decided_at > longest_closing) {
             std::fprintf(stderr, "deuce: match %d was decided but never closed\n", number);
@@ -336,7 +337,7 @@ bool play_match(Engine& engine, Built_In_Player& player, int number, Tally& out)
     }
     player.release();
     out = watch.tally();
-    out.player_won = watch.gm().MatchResults == Match_Results::PlayerWin;
+    out.player_won = watch.gm().state().MatchResults == Match_Results::PlayerWin;
     out.sim_seconds = engine.clock().time() - start;
     return true;
 }

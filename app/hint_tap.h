@@ -19,6 +19,8 @@ class Scene;
 // The hint, then the extra-time offer's refusal, then the restart: what takes a finished match to
 // the next one.
 inline constexpr const char* k_after_match_controls[] = {"Button_Hint_OK", "Button_Decline", "Button_Restart"};
+// The hint and the extra-time offer's refusal: what takes a match to its result screen, won or lost.
+inline constexpr const char* k_to_result_controls[] = {"Button_Hint_OK", "Button_Decline"};
 
 // The first control of that name the player could tap now (showing, interactable, laid out), or null.
 Object* find_usable_control(const Scene& scene, std::string_view name);

@@ -39,7 +39,8 @@ static int run_screenshot(Engine& engine, Offscreen_Target& target, const Option
     // With --autoplay the built-in player plays until the picture is taken (a won match, say).
     std::unique_ptr<Built_In_Player> player;
     if (options.autoplay) player = make_built_in_player(engine, options);
-    Hint_Tap hint;
+    // A lost match offers extra time first; the player refuses it, so the result screen shows either way.
+    Hint_Tap hint{k_to_result_controls};
     // With --when the count starts once the object turns active, having been seen inactive or absent;
     // an object that never shows within the longest match gives up.
     const bool wait = !options.screenshot_when.empty();

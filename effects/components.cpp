@@ -3,7 +3,6 @@
 #include "effects/banner_scroll.h"
 #include "effects/blink_image.h"
 #include "effects/blink_text.h"
-#include "effects/delete_calculation.h"
 #include "effects/firework_show.h"
 #include "effects/frame_rate.h"
 #include "effects/ground_shadow.h"
@@ -28,7 +27,6 @@ void register_effects_components(Registry& registry) {
     registry.add<Never_Sleep>("Never_Sleep");
     registry.add<Instantiate_From_Resources>("Instantiate_From_Resources");
     registry.add<Splash_Scene_Duration>("Splash_Scene_Duration");
-    registry.add<Delete_Calculation>("Delete_Calculation");
 }
 
 }  // namespace deuce

@@ -18,9 +18,9 @@ void Rotate_Object::start() {
 }
 
 void Rotate_Object::update() {
-    MyRotation = object().euler();
-    MyRotation.y += Speed * delta_time();
-    object().set_euler(MyRotation);
+    rotation_ = object().euler();
+    rotation_.y += Speed * delta_time();
+    object().set_euler(rotation_);
 }
 
 }  // namespace deuce

@@ -20,7 +20,7 @@ protected:
     void update() override;
 
 private:
-    Vec3 MyRotation{0.0f};
+    Vec3 rotation_{0.0f};
 };
 
 }  // namespace deuce

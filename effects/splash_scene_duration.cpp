@@ -1,6 +1,5 @@
 #include "effects/splash_scene_duration.h"
 
-#include "game/scenes.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
 
@@ -13,6 +12,7 @@ void Splash_Scene_Duration::describe(Describer<Splash_Scene_Duration>& d) {
 
 void Splash_Scene_Duration::start() { invoke("Load_Now", Duration); }
 
-void Splash_Scene_Duration::Load_Now() { engine().load_scene(scenes::main_menu); }
+// The main menu comes right after the splash in assets/scenes/build.txt.
+void Splash_Scene_Duration::Load_Now() { engine().load_scene(engine().scene_index() + 1); }
 
 }  // namespace deuce

@@ -1,5 +1,6 @@
 #include "frontend/audio_manager.h"
 
+#include "game/keys.h"
 #include "game/main_camera.h"
 #include "platform/audio.h"
 #include "platform/class_info.h"
@@ -26,7 +27,7 @@ static Sound_Source* background_sound(const Scene& scene) { return main_camera_c
 
 void Audio_Manager::awake() {
     // Sound is on only for exactly 1.
-    Audio_Enabled = engine().prefs().read_int("Audio_Status", 1) == 1;
+    Audio_Enabled = engine().prefs().read_int(keys::audio_status, 1) == 1;
     engine().audio().set_master_volume(Audio_Enabled ? 1.0f : 0.0f);
     if (Audio_Enabled)
         if (Sound_Source* music = background_sound(scene())) music->play();
@@ -39,13 +40,13 @@ void Audio_Manager::OnAudio() {
         // Sources keep playing; the master volume at 0 silences them all.
         Audio_Enabled = false;
         engine().audio().set_master_volume(0.0f);
-        prefs.write_int("Audio_Status", 0);
+        prefs.write_int(keys::audio_status, 0);
     } else {
         Audio_Enabled = true;
         engine().audio().set_master_volume(1.0f);
         Sound_Source* music = background_sound(scene());
         if (music && !music->is_playing()) music->play();
-        prefs.write_int("Audio_Status", 1);
+        prefs.write_int(keys::audio_status, 1);
     }
     show(Audio_Enabled);
     prefs.save();

@@ -1,6 +1,7 @@
 #include "frontend/ball_selection.h"
 
 #include "frontend/item_index.h"
+#include "game/keys.h"
 #include "game/stored_values.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
@@ -37,7 +38,7 @@ void Ball_Selection::awake() {
         for (const Image* picture : Tex_Balls) assets.make_ready(picture);
         return;
     }
-    const int chosen = engine().prefs().read_int("Selected_Ball", 0);
+    const int chosen = engine().prefs().read_int(keys::selected_ball, 0);
     const int count = static_cast<int>(Tex_Balls.size());
     if (count > 0) assets.make_ready(Tex_Balls[static_cast<std::size_t>(chosen >= 0 && chosen < count ? chosen : 0)]);
 }
@@ -47,7 +48,7 @@ void Ball_Selection::start() {
     if (draws_at_random(logged_type))
         Current_Ball = engine().random().range_int(0, static_cast<int>(Tex_Balls.size()));
     else
-        Current_Ball = engine().prefs().read_int("Selected_Ball", 0);
+        Current_Ball = engine().prefs().read_int(keys::selected_ball, 0);
     Set_Ball();
 }
 

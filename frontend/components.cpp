@@ -8,10 +8,14 @@
 #include "frontend/loading_bar.h"
 #include "frontend/main_menu_ui.h"
 #include "frontend/racket_selection.h"
+#include "frontend/return_prompt.h"
 #include "frontend/serve_prompt.h"
 #include "frontend/stadium_selection.h"
 #include "frontend/store_script.h"
 #include "frontend/ui_manager.h"
+#include "frontend/video_ad_button_blink.h"
+#include "frontend/video_ad_game.h"
+#include "frontend/video_ad_store.h"
 #include "frontend/weather_system.h"
 #include "platform/registry.h"
 
@@ -31,6 +35,11 @@ void register_frontend_components(Registry& registry) {
     registry.add<UI_Manager>("UI_Manager");
     registry.add<First_Match_Hint>("First_Match_Hint");
     registry.add<Serve_Prompt>("Serve_Prompt");
+    registry.add<Return_Prompt>("Return_Prompt");
+    // The rewarded videos: coins in the store, extra time at the end of a lost match
+    registry.add<Video_Ad_Store>("Video_Ad_Store");
+    registry.add<Video_Ad_Button_Blink>("Video_Ad_Button_Blink");
+    registry.add<Video_Ad_Game>("Video_Ad_Game");
 }
 
 }  // namespace deuce

@@ -6,6 +6,7 @@
 #include "platform/class_info.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
+#include "platform/math.h"
 #include "platform/object.h"
 #include "platform/prefs.h"
 #include "platform/widgets.h"
@@ -17,6 +18,8 @@ void First_Match_Hint::describe(Describer<First_Match_Hint>& d) {
     d.field("Hand", &First_Match_Hint::Hand);
     d.field("Hand_Travel", &First_Match_Hint::Hand_Travel);
     d.field("Hand_Period", &First_Match_Hint::Hand_Period);
+    d.field("Row_Serve", &First_Match_Hint::Row_Serve);
+    d.field("Row_Return", &First_Match_Hint::Row_Return);
     d.op("On_Dismiss", &First_Match_Hint::On_Dismiss);
 }
 
@@ -32,13 +35,23 @@ void First_Match_Hint::awake() {
     }
 }
 
+void First_Match_Hint::on_enable() {
+    // Each time the card comes up, before it is drawn: by then the controller has drawn the opening
+    // server (it starts first, and the card shows with the in-game interface after the intro).
+    const Game_Manager* gm = main_camera_component<Game_Manager>(engine().scene());
+    const bool returning = gm && gm->state().ServicePlayer == Service_Player::AI;
+    if (Row_Serve && Row_Return) {
+        Row_Serve->set_active(!returning);
+        Row_Return->set_active(returning);
+    }
+}
+
 void First_Match_Hint::update() {
     Widget* w = Hand ? Hand->get<Widget>() : nullptr;
     if (!w || Hand_Period <= 0.0f) return;
     // Real time: the hint reads the same whatever the game's time scale.
     phase_ = std::fmod(phase_ + clock().unscaled_delta_time(), Hand_Period);
-    constexpr float two_pi = 6.2831853f;
-    w->anchored_position.x = hand_x_ + Hand_Travel * std::sin(two_pi * phase_ / Hand_Period);
+    w->anchored_position.x = hand_x_ + Hand_Travel * std::sin(2.0f * pi * phase_ / Hand_Period);
 }
 
 void First_Match_Hint::On_Dismiss() {

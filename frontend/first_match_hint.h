@@ -1,5 +1,6 @@
 #pragma once
-// The first-time hint of the match scene: how to drag, serve and flick. It sits on the hint's own
+// The first-time hint of the match scene: how to drag, serve (or, when the opponent serves first,
+// return) and flick. It sits on the hint's own
 // overlay object, which shows with the in-game interface, and stays until the player dismisses it;
 // from then on the preference key keeps it away for good. While it covers the court no serve is set
 // up (the match controller holds them), so no point is played before the player could read it.
@@ -23,6 +24,9 @@ public:
     Object* Hand = nullptr;
     float Hand_Travel = 0.0f;  // canvas units either side of where it is authored
     float Hand_Period = 1.6f;  // seconds of real time for one sweep there and back
+    // The card's serve line, and the return line that takes its place when the opponent serves first.
+    Object* Row_Serve = nullptr;
+    Object* Row_Return = nullptr;
 
     // The card's tap: hides the hint, remembers that it was seen, and lets the serves come.
     void On_Dismiss();
@@ -31,6 +35,7 @@ public:
 
 protected:
     void awake() override;
+    void on_enable() override;
     void update() override;
 
 private:

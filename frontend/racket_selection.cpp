@@ -1,6 +1,7 @@
 #include "frontend/racket_selection.h"
 
 #include "frontend/item_index.h"
+#include "game/keys.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -28,7 +29,7 @@ void Racket_Selection::start() {
     if (racketType == Racket_Type::AI)
         Current_Racket = engine().random().range_int(0, static_cast<int>(Tex_Racket.size()));
     else
-        Current_Racket = engine().prefs().read_int("Selected_Racket", 0);
+        Current_Racket = engine().prefs().read_int(keys::selected_racket, 0);
     Set_Racket();
 }
 

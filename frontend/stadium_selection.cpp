@@ -41,12 +41,12 @@ void Stadium_Selection::awake() {
     Prefs& prefs = engine().prefs();
     bool logged_type = false;
     if (stored_match_type(prefs, "frontend", logged_type) == 0) {
-        Current_Stadium = prefs.read_int("Selected_Stadium", 0);
+        Current_Stadium = prefs.read_int(keys::selected_stadium, 0);
     } else if (prefs.read_int(keys::is_extra_time, 0) == 1) {
-        Current_Stadium = prefs.read_int("Previous_Stadium", 0);
+        Current_Stadium = prefs.read_int(keys::previous_stadium, 0);
     } else {
         Current_Stadium = engine().random().range_int(0, static_cast<int>(Tex_Ground.size()));
-        prefs.write_int("Previous_Stadium", Current_Stadium);
+        prefs.write_int(keys::previous_stadium, Current_Stadium);
         prefs.save();
     }
     Set_Stadium();
@@ -58,7 +58,7 @@ void Stadium_Selection::awake() {
 
 void Stadium_Selection::on_destroy() {
     if (!previews_) return;
-    Current_Stadium = engine().prefs().read_int("Selected_Stadium", 0);
+    Current_Stadium = engine().prefs().read_int(keys::selected_stadium, 0);
     Set_Stadium();
 }
 

@@ -35,7 +35,7 @@ constexpr Category all_categories[] = {Category::Country, Category::Voice,  Cate
 // fields (irregular, as the scene files have them; nullptr where it has no such field).
 struct Category_Names {
     const char* what;
-    const char* choice_key;
+    std::string_view choice_key;
     const char* owned_prefix;
     const char* current;
     const char* selected;
@@ -48,17 +48,17 @@ struct Category_Names {
 };
 
 constexpr Category_Names category_names[Store_Script::category_count] = {
-    {"country", "Country_Player", "IsPurchase_Country_", "Current_Country", "Selected_Country", "Price_Country",
+    {"country", keys::country_player, "IsPurchase_Country_", "Current_Country", "Selected_Country", "Price_Country",
      "Lock_Country", "Button_Country_Select", "Button_Country_Purchase", "T_Price_Country", nullptr},
-    {"voice", "Voice_Type", "IsPurchase_Voice_", "Current_Voice", "Selected_Voice", "Price_Voice", "Lock_Voice",
+    {"voice", keys::voice_type, "IsPurchase_Voice_", "Current_Voice", "Selected_Voice", "Price_Voice", "Lock_Voice",
      "Button_Select_Voice", "Button_Purchase_Voice", "T_Price_Voice", "T_Voice"},
-    {"weather", "Selected_Weather", "IsPurchase_Weather_", "Current_Weather", "Selected_Weather", "Price_Weather",
+    {"weather", keys::selected_weather, "IsPurchase_Weather_", "Current_Weather", "Selected_Weather", "Price_Weather",
      "Lock_Weather", "Button_Select_Weather", "Button_Purchase_Weather", "T_Price_Weather", "T_Weather"},
-    {"stadium", "Selected_Stadium", "IsPurchase_Stadium_", "Current_Stadium", "Selected_Stadium", "Price_Stadium",
+    {"stadium", keys::selected_stadium, "IsPurchase_Stadium_", "Current_Stadium", "Selected_Stadium", "Price_Stadium",
      "Lock_Stadium", "Button_Select_Stadium", "Button_Purchase_Stadium", "T_Price_Stadium", "T_Stadium"},
-    {"racket", "Selected_Racket", "IsPurchase_Racket_", "Current_Racket", "Selected_Racket", "Price_Racket",
+    {"racket", keys::selected_racket, "IsPurchase_Racket_", "Current_Racket", "Selected_Racket", "Price_Racket",
      "Lock_Racket", "Button_Select_Racket", "Button_Purchase_Racket", "T_Price_Racket", nullptr},
-    {"ball", "Selected_Ball", "IsPurchase_Ball_", "Current_Ball", "Selected_Ball", "Price_Ball", "Lock_Ball",
+    {"ball", keys::selected_ball, "IsPurchase_Ball_", "Current_Ball", "Selected_Ball", "Price_Ball", "Lock_Ball",
      "Button_Select_Ball", "Button_Purchase_Ball", "T_Price_Ball", nullptr},
 };
 

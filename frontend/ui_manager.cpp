@@ -11,6 +11,7 @@
 #include "game/scenes.h"
 #include "game/stored_values.h"
 #include "match/game_manager.h"
+#include "match/match_partners.h"
 #include "platform/app.h"
 #include "platform/class_info.h"
 #include "platform/clock.h"
@@ -19,7 +20,6 @@
 #include "platform/object.h"
 #include "platform/prefs.h"
 #include "platform/widgets.h"
-#include "rally/input_script.h"
 
 namespace deuce {
 
@@ -85,7 +85,7 @@ void UI_Manager::start() {
     // The ladder's last rung is 19, or 18 for a player whose own country is 19.
     const int last = stored_player_country(prefs, "frontend", logged_player) == top_rung ? top_rung - 1 : top_rung;
     const bool is_last = tournament && stored_ladder_rung(prefs, "frontend", logged_rung_) == last;
-    prefs.write_int("IsLastTournament", is_last ? 1 : 0);
+    prefs.write_int(keys::is_last_tournament, is_last ? 1 : 0);
     prefs.save();
     Default_Time_Scale = clock().time_scale();
     focus_losses_seen_ = engine().app().focus_losses();
@@ -95,7 +95,7 @@ void UI_Manager::start() {
 void UI_Manager::update() {
     // A win is the player's the moment the deciding point is scored: paid and saved now, so that
     // nothing before the result screen (a way out of the pause overlay, the game closed) loses it.
-    if (!paid_ && GM && GM->IsGameOver && GM->MatchResults == Match_Results::PlayerWin) pay_win();
+    if (!paid_ && GM && GM->state().IsGameOver && GM->state().MatchResults == Match_Results::PlayerWin) pay_win();
     const int losses = engine().app().focus_losses();
     if (losses == focus_losses_seen_) return;
     focus_losses_seen_ = losses;
@@ -138,11 +138,11 @@ void UI_Manager::pay_win() {
     if (paid_) return;
     paid_ = true;
     Prefs& prefs = engine().prefs();
-    const bool tournament = GM && GM->Match_Type == 1;
+    const bool tournament = GM && GM->state().Match_Type == 1;
     const int position = stored_ladder_rung(prefs, "frontend", logged_rung_);
     // Past the top rung there is no next match: a win there finishes the ladder too (a player of
     // country 19 reaches rung 19 after the ladder's last rung, 18).
-    finished_ladder_ = prefs.read_int("IsLastTournament", 0) == 1 || (tournament && position >= top_rung);
+    finished_ladder_ = prefs.read_int(keys::is_last_tournament, 0) == 1 || (tournament && position >= top_rung);
     if (tournament && position > stored_last_win(prefs, "frontend", logged_last_win_)) {
         prefs.write_int(keys::country_tournament_last_win, position);
         log_info("frontend", "Saved : %d", position);
@@ -172,7 +172,7 @@ void UI_Manager::pay_lose() {
 void UI_Manager::OnPause() {
     // A second pause would take the frozen scale for the one to restore.
     if (paused()) return;
-    if (Input_Script* input = main_camera_component<Input_Script>(scene())) input->set_enabled(false);
+    if (Match_Input* input = main_camera_component<Match_Input>(scene())) input->set_enabled(false);
     Default_Time_Scale = clock().time_scale();
     clock().set_time_scale(0.0f);
     set_active(Canvas_InGame, false);
@@ -188,14 +188,14 @@ void UI_Manager::OnResume() {
 }
 
 void UI_Manager::Enable_Input() {
-    if (Input_Script* input = main_camera_component<Input_Script>(scene())) input->set_enabled(true);
+    if (Match_Input* input = main_camera_component<Match_Input>(scene())) input->set_enabled(true);
 }
 
 void UI_Manager::leave(const char* step) {
     // Leaving a finished match before its result screen still settles it. A lost match is final
     // unless this reload is its extra time, whose keys the video offer has just written.
-    if (!paid_ && GM && GM->IsGameOver) {
-        if (GM->MatchResults == Match_Results::PlayerWin)
+    if (!paid_ && GM && GM->state().IsGameOver) {
+        if (GM->state().MatchResults == Match_Results::PlayerWin)
             pay_win();
         else if (engine().prefs().read_int(keys::is_extra_time, 0) != 1)
             pay_lose();

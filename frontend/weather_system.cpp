@@ -52,12 +52,12 @@ void Weather_System::start() {
     Prefs& prefs = engine().prefs();
     bool logged_type = false;
     if (stored_match_type(prefs, "frontend", logged_type) == 0) {
-        WeatherNumber = prefs.read_int("Selected_Weather", 0);
+        WeatherNumber = prefs.read_int(keys::selected_weather, 0);
     } else if (extra_time_) {
-        WeatherNumber = prefs.read_int("Previous_Weather", 0);
+        WeatherNumber = prefs.read_int(keys::previous_weather, 0);
     } else {
         WeatherNumber = engine().random().range_int(0, static_cast<int>(Mat_Sky.size()));
-        prefs.write_int("Previous_Weather", WeatherNumber);
+        prefs.write_int(keys::previous_weather, WeatherNumber);
         prefs.save();
     }
     Set_Weather();

@@ -1,6 +1,7 @@
 #pragma once
-// The preference keys more than one folder reads or writes. Saves hold them under these exact
-// names, so they never change.
+// Every preference key the game's code names (the engine keeps its window size under its own
+// keys, platform/window.cpp; the store's "IsPurchase_..." families are in frontend/store_script.cpp).
+// Saves hold them under these exact names, so they never change.
 #include <string_view>
 
 namespace deuce::keys {
@@ -27,5 +28,24 @@ inline constexpr std::string_view reward_win_match = "Reward_Win_Match";
 inline constexpr std::string_view reward_lose_match = "Reward_Lose_Match";
 inline constexpr std::string_view reward_win_tournament = "Reward_Win_Tournament";
 inline constexpr std::string_view reward_lose_tournament = "Reward_Lose_Tournament";
+
+// The store's choices: the announcer's voice (0 male, else female) and the cosmetics' indices.
+inline constexpr std::string_view voice_type = "Voice_Type";
+inline constexpr std::string_view selected_weather = "Selected_Weather";
+inline constexpr std::string_view selected_stadium = "Selected_Stadium";
+inline constexpr std::string_view selected_racket = "Selected_Racket";
+inline constexpr std::string_view selected_ball = "Selected_Ball";
+
+// A tournament match's random weather and stadium, kept so that its extra time looks the same.
+inline constexpr std::string_view previous_weather = "Previous_Weather";
+inline constexpr std::string_view previous_stadium = "Previous_Stadium";
+
+// The sound switch (1 on, 0 off).
+inline constexpr std::string_view audio_status = "Audio_Status";
+
+// Set once the extra-time video has been offered in this match; set when the match won was the
+// ladder's last rung.
+inline constexpr std::string_view is_video_asked = "IsVideoAsked";
+inline constexpr std::string_view is_last_tournament = "IsLastTournament";
 
 }  // namespace deuce::keys

@@ -37,7 +37,8 @@ void Check_Service_Fault::on_trigger_enter(Object& other) {
 }
 
 bool Check_Service_Fault::right_box(const Game_Manager& gm) const {
-    return serviceSide == (servicePlayer == Service_Player::AI ? gm.serviceSide_AI : gm.serviceSide_Player);
+    return serviceSide ==
+           (servicePlayer == Service_Player::AI ? gm.state().serviceSide_AI : gm.state().serviceSide_Player);
 }
 
 void Check_Service_Fault::judge_fault(Object& ball) {

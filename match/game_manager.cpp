@@ -27,14 +27,6 @@ constexpr std::size_t banner_room = 32;  // beside the longest country name: "GA
 Service_Player opening_server(float draw) { return draw > 1.8f ? Service_Player::Player : Service_Player::AI; }
 
 void Game_Manager::describe(Describer<Game_Manager>& d) {
-    d.field("GameStatus", &Game_Manager::GameStatus);
-    d.field("lastHit", &Game_Manager::lastHit);
-    d.field("Score_Player", &Game_Manager::Score_Player);
-    d.field("Score_AI", &Game_Manager::Score_AI);
-    d.field("serviceSide_Player", &Game_Manager::serviceSide_Player);
-    d.field("serviceSide_AI", &Game_Manager::serviceSide_AI);
-    d.field("ServicePlayer", &Game_Manager::ServicePlayer);
-    d.field("MatchResults", &Game_Manager::MatchResults);
     d.field("Delay_Voice", &Game_Manager::Delay_Voice);
     d.field("Delay_Notification", &Game_Manager::Delay_Notification);
     d.field("Delay_Resume_Game", &Game_Manager::Delay_Resume_Game);
@@ -46,23 +38,26 @@ void Game_Manager::describe(Describer<Game_Manager>& d) {
     d.field("Delay_Show_Replay", &Game_Manager::Delay_Show_Replay);
     d.field("Delay_WinLose_UI", &Game_Manager::Delay_WinLose_UI);
     d.field("Delay_Held_Service", &Game_Manager::Delay_Held_Service);
-    d.field("Total_Games", &Game_Manager::Total_Games);
-    d.field("Games_Player", &Game_Manager::Games_Player);
-    d.field("Games_AI", &Game_Manager::Games_AI);
-    d.field("Country_Player", &Game_Manager::Country_Player);
-    d.field("Country_AI", &Game_Manager::Country_AI);
-    d.field("Match_Type", &Game_Manager::Match_Type);
+    d.field("Delay_After_Point", &Game_Manager::Delay_After_Point);
+    d.field("Delay_After_Fault", &Game_Manager::Delay_After_Fault);
+    d.field("Delay_After_Double_Fault", &Game_Manager::Delay_After_Double_Fault);
+    // The match's opening values, which a scene may author; the match state (state()) holds them.
+    d.field("ServicePlayer", [](Game_Manager& g) -> Service_Player& { return g.state_.ServicePlayer; });
+    d.field("Total_Games", [](Game_Manager& g) -> int& { return g.state_.Total_Games; });
+    d.field("Games_Player", [](Game_Manager& g) -> int& { return g.state_.Games_Player; });
+    d.field("Games_AI", [](Game_Manager& g) -> int& { return g.state_.Games_AI; });
+    d.field("Country_Player", [](Game_Manager& g) -> int& { return g.state_.Country_Player; });
+    d.field("Country_AI", [](Game_Manager& g) -> int& { return g.state_.Country_AI; });
+    d.field("Match_Type", [](Game_Manager& g) -> int& { return g.state_.Match_Type; });
     d.field("IS", &Game_Manager::IS);
     d.field("BC_Player", &Game_Manager::BC_Player);
     d.field("BC_AI", &Game_Manager::BC_AI);
     d.field("Score_Triggers", &Game_Manager::Score_Triggers);
     d.field("Ball", &Game_Manager::Ball);
-    d.field("IsGameOver", &Game_Manager::IsGameOver);
     d.field("InGame_UI", &Game_Manager::InGame_UI);
     d.field("Player_Side", &Game_Manager::Player_Side);
     d.field("CamParent_Start", &Game_Manager::CamParent_Start);
     d.field("CamParent_Game", &Game_Manager::CamParent_Game);
-    d.field("isIntroFinished", &Game_Manager::isIntroFinished);
 
     d.op("On_GameState_Change", &Game_Manager::On_GameState_Change);
     d.op("Set_Game_Status_Intro", &Game_Manager::Set_Game_Status_Intro);
@@ -160,18 +155,19 @@ void Game_Manager::start() {
     bool logged_type = false;
     bool logged_player = false;
     bool logged_ai = false;
-    Match_Type = stored_match_type(prefs, "match", logged_type);
-    Country_Player = stored_player_country(prefs, "match", logged_player);
-    Country_AI = Match_Type != 0 ? stored_ladder_rung(prefs, "match", logged_ai)
-                                 : stored_match_opponent(prefs, Country_Player, "match", logged_ai);
+    state_.Match_Type = stored_match_type(prefs, "match", logged_type);
+    state_.Country_Player = stored_player_country(prefs, "match", logged_player);
+    state_.Country_AI = state_.Match_Type != 0
+                            ? stored_ladder_rung(prefs, "match", logged_ai)
+                            : stored_match_opponent(prefs, state_.Country_Player, "match", logged_ai);
 
-    serviceSide_Player = Service_Side::Left;
-    serviceSide_AI = Service_Side::Left;
-    GameStatus = Game_State::Intro;
-    lastHit = Last_Hit::None;
-    Score_Player = Score_Value::Score_0;
-    Score_AI = Score_Value::Score_0;
-    MatchResults = Match_Results::None;
+    state_.serviceSide_Player = Service_Side::Left;
+    state_.serviceSide_AI = Service_Side::Left;
+    state_.GameStatus = Game_State::Intro;
+    state_.lastHit = Last_Hit::None;
+    state_.Score_Player = Score_Value::Score_0;
+    state_.Score_AI = Score_Value::Score_0;
+    state_.MatchResults = Match_Results::None;
     SS->Score_Player = "0";
     SS->Score_AI = "0";
 
@@ -192,12 +188,12 @@ void Game_Manager::start() {
     }
     if (continued) {
         // A continued match keeps the scene's opening server and takes the carried counts.
-        Total_Games = carried_total;
-        const Int_Range games{0, Total_Games - 1, 0, Total_Games - 1};
+        state_.Total_Games = carried_total;
+        const Int_Range games{0, state_.Total_Games - 1, 0, state_.Total_Games - 1};
         bool logged_games_player = false;
         bool logged_games_ai = false;
-        Games_Player = prefs.read_int_in_range(keys::game_player, 0, games, "match", logged_games_player);
-        Games_AI = prefs.read_int_in_range(keys::game_ai, 0, games, "match", logged_games_ai);
+        state_.Games_Player = prefs.read_int_in_range(keys::game_player, 0, games, "match", logged_games_player);
+        state_.Games_AI = prefs.read_int_in_range(keys::game_ai, 0, games, "match", logged_games_ai);
     }
     if (prefs.read_int(keys::is_extra_time, 0) == 1) {
         prefs.write_int(keys::is_extra_time, 0);
@@ -206,41 +202,41 @@ void Game_Manager::start() {
         prefs.save();
     }
     if (!continued) {
-        ServicePlayer = opening_server(engine().random().range(0.0f, 3.0f));
+        state_.ServicePlayer = opening_server(engine().random().range(0.0f, 3.0f));
     }
 
-    GameStatus = Game_State::Intro;
+    state_.GameStatus = Game_State::Intro;
     On_GameState_Change();
 
-    prefs.write_int("IsVideoAsked", 0);
+    prefs.write_int(keys::is_video_asked, 0);
     prefs.save();
 }
 
 void Game_Manager::On_GameState_Change() {
     if (!ready_) return;
-    switch (GameStatus) {
+    switch (state_.GameStatus) {
         case Game_State::Intro:
             invoke("Play_Welcome_Sound", Delay_Welcome);
             invoke("Finish_Intro", Delay_Welcome + Delay_Start_Game);
             break;
         case Game_State::Service_Player:
-            if (IsGameOver) break;
+            if (state_.IsGameOver) break;
             BC_AI->set_enabled(true);
             BC_Player->set_enabled(true);
             IS->set_enabled(true);
             Ball->set_active(true);
             SM->Set_Service();
-            VS->Play_Service_Sound(Country_Player);
+            VS->Play_Service_Sound(state_.Country_Player);
             set_ball_drag(0.0f);
             break;
         case Game_State::Service_AI:
-            if (IsGameOver) break;
+            if (state_.IsGameOver) break;
             // The opponent's racket comes on 4 s into its serve (Service_Manager).
             BC_Player->set_enabled(true);
             IS->set_enabled(true);
             Ball->set_active(true);
             SM->Set_Service();
-            VS->Play_Service_Sound(Country_AI);
+            VS->Play_Service_Sound(state_.Country_AI);
             set_ball_drag(0.0f);
             break;
         case Game_State::Playing: {
@@ -248,8 +244,8 @@ void Game_Manager::On_GameState_Change() {
             Score_Triggers->set_active(true);
             // The receiver's return ends the serve: a serve that landed in neither box must not
             // be judged by a later shot of the rally.
-            const Last_Hit receiver = ServicePlayer == Service_Player::Player ? Last_Hit::AI : Last_Hit::Player;
-            if (lastHit == receiver) SM->Stop_Judging();
+            const Last_Hit receiver = state_.ServicePlayer == Service_Player::Player ? Last_Hit::AI : Last_Hit::Player;
+            if (state_.lastHit == receiver) SM->Stop_Judging();
             break;
         }
         case Game_State::Scored:
@@ -267,7 +263,7 @@ void Game_Manager::set_game_status(Game_State state) {
         service_waiting_ = true;
         return;
     }
-    GameStatus = state;
+    state_.GameStatus = state;
     On_GameState_Change();
 }
 
@@ -292,18 +288,22 @@ void Game_Manager::Release_Service() {
 }
 
 void Game_Manager::ball_struck(Last_Hit by) {
-    lastHit = by;
+    state_.lastHit = by;
     Set_Game_Status_Playing();
 }
 
+void Game_Manager::served_from(Service_Player server, Service_Side side) {
+    (server == Service_Player::AI ? state_.serviceSide_AI : state_.serviceSide_Player) = side;
+}
+
 void Game_Manager::schedule_service(float delay) {
-    invoke(ServicePlayer == Service_Player::AI ? "Set_Game_Status_Service_AI" : "Set_Game_Status_Service_Player",
+    invoke(state_.ServicePlayer == Service_Player::AI ? "Set_Game_Status_Service_AI" : "Set_Game_Status_Service_Player",
            delay);
 }
 
 void Game_Manager::Finish_Intro() {
-    if (!ready_ || isIntroFinished) return;
-    isIntroFinished = true;
+    if (!ready_ || state_.isIntroFinished) return;
+    state_.isIntroFinished = true;
     schedule_service(0.5f);
     Enable_InGame_UI();
     invoke("Start_Recording_Replay_Data", Delay_Start_Recording);

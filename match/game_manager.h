@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "game/main_camera.h"
+#include "match/match_state.h"
 #include "match/match_types.h"
 #include "platform/behaviour.h"
 
@@ -26,6 +27,7 @@ class Object;
 class Rigid_Body;
 class Score_System;
 class Service_Manager;
+enum class Point_Call;
 
 // The opening server for a draw from [0, 3]: the player above 1.8 (40 % of matches), else the opponent.
 Service_Player opening_server(float draw);
@@ -38,14 +40,12 @@ class Game_Manager : public Behaviour {
 public:
     static void describe(Describer<Game_Manager>& d);
 
-    Game_State GameStatus = Game_State::Intro;
-    Last_Hit lastHit = Last_Hit::None;
-    Score_Value Score_Player = Score_Value::Score_0;
-    Score_Value Score_AI = Score_Value::Score_0;
-    Service_Side serviceSide_Player = Service_Side::Left;   // side of the player's last serve
-    Service_Side serviceSide_AI = Service_Side::Left;       // side of the opponent's last serve
-    Service_Player ServicePlayer = Service_Player::Player;  // the scene value opens an extra time
-    Match_Results MatchResults = Match_Results::None;
+    // The match as it stands, for every behaviour to read; only the controller's operations change it.
+    const Match_State& state() const { return state_; }
+    // The scene's ball and the player's strike volume, for the built-in players.
+    Object* ball() const { return Ball; }
+    const Box_Collider* player_volume() const { return BC_Player; }
+
     // Seconds of game time, all authored in the scene.
     float Delay_Voice = 0.0f;
     float Delay_Notification = 0.0f;
@@ -58,23 +58,18 @@ public:
     float Delay_Show_Replay = 0.0f;
     float Delay_WinLose_UI = 0.0f;
     float Delay_Held_Service = 0.5f;
-    int Total_Games = 0;  // games a side must win
-    int Games_Player = 0;
-    int Games_AI = 0;
-    int Country_Player = 0;
-    int Country_AI = 0;
-    int Match_Type = 0;                 // 0 single match, 1 tournament match
-    Match_Input* IS = nullptr;          // found on the main camera at start-up
-    Box_Collider* BC_Player = nullptr;  // the player's strike volume
-    Box_Collider* BC_AI = nullptr;      // the opponent's strike volume
-    Object* Score_Triggers = nullptr;   // the group of point volumes
+    float Delay_After_Point = 3.0f;         // a point -> the check for the next serve
+    float Delay_After_Fault = 3.0f;         // a fault -> the same serve again
+    float Delay_After_Double_Fault = 3.5f;  // a double fault that leaves the game open -> the next serve
+    Match_Input* IS = nullptr;              // found on the main camera at start-up
+    Box_Collider* BC_Player = nullptr;      // the player's strike volume
+    Box_Collider* BC_AI = nullptr;          // the opponent's strike volume
+    Object* Score_Triggers = nullptr;       // the group of point volumes
     Object* Ball = nullptr;
-    bool IsGameOver = false;
     Object* InGame_UI = nullptr;
     Object* Player_Side = nullptr;
     Object* CamParent_Start = nullptr;
     Object* CamParent_Game = nullptr;
-    bool isIntroFinished = false;
 
     // --- the state machine ---
     // Runs the entry actions of the state now in GameStatus.
@@ -98,6 +93,8 @@ public:
     bool service_held() const { return service_holds_ > 0; }
     // A strike volume's hit: `by` struck the ball last, and the rally is on.
     void ball_struck(Last_Hit by);
+    // The serve set-up's side for the server's next serve.
+    void served_from(Service_Player server, Service_Side side);
 
     // --- scoring ---
     // One point to the side named by Player_Type.
@@ -115,6 +112,8 @@ protected:
     void start() override;
 
 private:
+    friend struct Match_State_Rig;  // tests set a state through it (tests/support/match_state_rig.h)
+
     // Delayed calls.
     void Play_Welcome_Sound();
     void Enable_InGame_UI();
@@ -132,6 +131,13 @@ private:
     bool find_partners();
     void mount_camera(Object* mount);
     void set_ball_drag(float drag);
+    // What the banner, the announcer and the scoreboard show of the score (game_manager_calls.cpp).
+    void show_point(bool player_won, Point_Call call);
+    void show_scoreboard();
+    void show_game(bool player_won);
+    void show_match(bool player_won);
+    void show_fault();
+    void show_double_fault();
     const char* country_name(int code) const;
     // The two parts joined in a buffer reserved at start, so no banner text allocates mid-match.
     std::string_view banner_text(std::string_view first, std::string_view second);
@@ -142,6 +148,7 @@ private:
     // followed from its log.
     void log_point(bool player_won, bool double_fault, bool game_won) const;
 
+    Match_State state_;
     Match_Announcer* VS = nullptr;
     Score_System* SS = nullptr;
     Service_Manager* SM = nullptr;

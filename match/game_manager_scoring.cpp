@@ -1,13 +1,13 @@
-// Tennis scoring, faults, service rotation and the end of the match.
+// Tennis scoring, faults, service rotation and the end of the match; what the banner, the announcer
+// and the scoreboard make of them is in game_manager_calls.cpp.
 #include <string>
 
-#include "match/countries_list.h"
+#include "game/keys.h"
 #include "match/game_manager.h"
 #include "match/match_partners.h"
-#include "match/notification_manager.h"
+#include "match/score_ladder.h"
 #include "match/score_system.h"
 #include "match/service_manager.h"
-#include "match/winning_celebration.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -17,86 +17,21 @@
 
 namespace deuce {
 
-namespace {
-
-const char* score_text(Score_Value v) {
-    switch (v) {
-        case Score_Value::Score_0:
-            return "0";
-        case Score_Value::Score_15:
-            return "15";
-        case Score_Value::Score_30:
-            return "30";
-        case Score_Value::Score_40:
-            return "40";
-        case Score_Value::Advance:
-            return "Advance";
-    }
-    return "";
-}
-
-}  // namespace
-
-const char* Game_Manager::country_name(int code) const {
-    const std::vector<std::string>& names = CL->Country_Names;
-    if (code < 0 || code >= static_cast<int>(names.size())) {
-        log_warning("match", "country code %d has no name in the country list", code);
-        return "";
-    }
-    return names[static_cast<std::size_t>(code)].c_str();
-}
-
-std::string_view Game_Manager::banner_text(std::string_view first, std::string_view second) {
-    banner_.assign(first);
-    banner_.append(second);
-    return banner_;
-}
-
 void Game_Manager::On_Scored(std::string_view Player_Type, bool isDoubleFault) {
     if (!ready_) return;
     set_ball_drag(0.5f);
 
     const bool player_won = is_player_side(Player_Type);
-    Score_Value& w = player_won ? Score_Player : Score_AI;
-    Score_Value& o = player_won ? Score_AI : Score_Player;
-    std::string& w_text = player_won ? SS->Score_Player : SS->Score_AI;
-    std::string& o_text = player_won ? SS->Score_AI : SS->Score_Player;
-    const int w_code = player_won ? Country_Player : Country_AI;
-    const std::string_view name = country_name(w_code);
-
-    bool game_won = false;
-    if (w == Score_Value::Score_0) {
-        w = Score_Value::Score_15;
-        w_text = "15";
-        NM->Show_Notification(banner_text(name, " 15"));
-        VS->Play_Voice_Score(w_code, 0);
-    } else if (w == Score_Value::Score_15) {
-        w = Score_Value::Score_30;
-        w_text = "30";
-        NM->Show_Notification(banner_text(name, " 30"));
-        VS->Play_Voice_Score(w_code, 1);
-    } else if (w == Score_Value::Score_30 && o == Score_Value::Score_40) {
-        w = Score_Value::Score_40;
-        w_text = "40";
-        NM->Show_Notification(banner_text(name, " 40"));
-        VS->Play_Voice_Score(4);  // deuce
-    } else if (w == Score_Value::Score_30 && o < Score_Value::Score_40) {
-        w = Score_Value::Score_40;
-        w_text = "40";
-        NM->Show_Notification(banner_text(name, " 40"));
-        VS->Play_Voice_Score(w_code, 2);
-    } else if (w == Score_Value::Score_40 && (o == Score_Value::Score_40 || o == Score_Value::Advance)) {
-        // From advantage down the other side takes the advantage at once: no second deuce.
-        w = Score_Value::Advance;
-        o = Score_Value::Score_40;
-        o_text = "40";
-        w_text = "Advance";
-        NM->Show_Notification(banner_text(name, " ADVANCE"));
-        VS->Play_Voice_Score(w_code, 3);
-    } else if ((w == Score_Value::Score_40 && o < Score_Value::Score_40) || w == Score_Value::Advance) {
-        game_won = true;
+    Score_Value& w = player_won ? state_.Score_Player : state_.Score_AI;
+    Score_Value& o = player_won ? state_.Score_AI : state_.Score_Player;
+    const Point_Score after = score_point(w, o);
+    w = after.winner;
+    o = after.other;
+    const bool game_won = after.call == Point_Call::Game;
+    if (game_won)
         On_Game_Complete(player_won ? "Player" : "AI");
-    }
+    else if (after.call != Point_Call::None)
+        show_point(player_won, after.call);
 
     log_point(player_won, isDoubleFault, game_won);
 
@@ -105,47 +40,45 @@ void Game_Manager::On_Scored(std::string_view Player_Type, bool isDoubleFault) {
     Score_Triggers->set_active(false);
     // No serve is in progress between points: a dead ball rolling into a box is no fault.
     SM->Stop_Judging();
-    GameStatus = Game_State::Scored;
-    lastHit = Last_Hit::None;
+    state_.GameStatus = Game_State::Scored;
+    state_.lastHit = Last_Hit::None;
     On_GameState_Change();
 
     // A double fault that ends a game goes on to the replay like any game-winning point.
     if (isDoubleFault && !game_won)
-        invoke("Set_Same_Service", 3.5f);
+        invoke("Set_Same_Service", Delay_After_Double_Fault);
     else
-        invoke("Check_For_Next_Service", 3.0f);
+        invoke("Check_For_Next_Service", Delay_After_Point);
 }
 
 void Game_Manager::log_point(bool player_won, bool double_fault, bool game_won) const {
     const char* side = player_won ? "player" : "opponent";
     const char* how = double_fault ? " on a double fault" : "";
     if (!game_won) {
-        log_info("match", "point to the %s%s: %s-%s, games %d-%d", side, how, score_text(Score_Player),
-                 score_text(Score_AI), Games_Player, Games_AI);
+        log_info("match", "point to the %s%s: %s-%s, games %d-%d", side, how, score_text(state_.Score_Player),
+                 score_text(state_.Score_AI), state_.Games_Player, state_.Games_AI);
         return;
     }
-    log_info("match", "%s to the %s%s: games %d-%d", IsGameOver ? "game and match" : "game", side, how, Games_Player,
-             Games_AI);
+    log_info("match", "%s to the %s%s: games %d-%d", state_.IsGameOver ? "game and match" : "game", side, how,
+             state_.Games_Player, state_.Games_AI);
 }
 
 void Game_Manager::On_Game_Complete(std::string_view Player) {
-    GameStatus = Game_State::Game_Complete;
+    state_.GameStatus = Game_State::Game_Complete;
     On_GameState_Change();
-    Score_Player = Score_Value::Score_0;
-    Score_AI = Score_Value::Score_0;
-    SS->Score_Player = score_text(Score_Player);
-    SS->Score_AI = score_text(Score_AI);
+    state_.Score_Player = Score_Value::Score_0;
+    state_.Score_AI = Score_Value::Score_0;
+    show_scoreboard();
 
     const bool player_won = is_player_side(Player);
-    int& games = player_won ? Games_Player : Games_AI;
+    int& games = player_won ? state_.Games_Player : state_.Games_AI;
     ++games;
-    if (games == Total_Games) {
+    if (games == state_.Total_Games) {
         On_Match_Complete(Player);
     } else {
-        const int code = player_won ? Country_Player : Country_AI;
-        VS->Play_Game_Sound(code);
-        NM->Show_Notification(banner_text("GAME ", country_name(code)));
-        ServicePlayer = ServicePlayer == Service_Player::Player ? Service_Player::AI : Service_Player::Player;
+        show_game(player_won);
+        state_.ServicePlayer =
+            state_.ServicePlayer == Service_Player::Player ? Service_Player::AI : Service_Player::Player;
     }
 
     invoke("Stop_Recording_Replay_Data", Delay_Stop_Recording);
@@ -154,43 +87,34 @@ void Game_Manager::On_Game_Complete(std::string_view Player) {
 }
 
 void Game_Manager::On_Match_Complete(std::string_view Player) {
-    IsGameOver = true;
-    if (is_player_side(Player)) {
-        MatchResults = Match_Results::PlayerWin;
-        VS->Play_Win_Voice(Country_Player);
-        NM->Show_Notification(banner_text(country_name(Country_Player), " WON THE MATCH"));
-        if (Winning_Celebration* celebration = object().get<Winning_Celebration>()) celebration->Start_Celebration();
-        log_info("match", "Player won the match");
-    } else {
-        MatchResults = Match_Results::AIWin;
-        NM->Show_Notification(banner_text(country_name(Country_AI), " WON THE MATCH"));
-        VS->Play_Win_Voice(Country_AI);
-        log_info("match", "Computer won the match");
-    }
+    state_.IsGameOver = true;
+    const bool player_won = is_player_side(Player);
+    state_.MatchResults = player_won ? Match_Results::PlayerWin : Match_Results::AIWin;
+    show_match(player_won);
 }
 
 void Game_Manager::On_Fault() {
     if (!ready_) return;
-    log_info("match", "fault on the %s's serve", ServicePlayer == Service_Player::Player ? "player" : "opponent");
-    NM->Show_Notification("FAULT", true);
-    VS->Play_Fault_Voice();
+    log_info("match", "fault on the %s's serve",
+             state_.ServicePlayer == Service_Player::Player ? "player" : "opponent");
+    show_fault();
     BC_AI->set_enabled(false);
     BC_Player->set_enabled(false);
     Score_Triggers->set_active(false);
-    // Stored without the entry step: the state stays Scored until the repeat is struck.
-    GameStatus = Game_State::Scored;
-    lastHit = Last_Hit::None;
-    invoke("Set_Same_Service", 3.0f);
+    // Stored without the entry step: the point is on hold until Set_Same_Service sets the serve up again.
+    state_.GameStatus = Game_State::Scored;
+    state_.lastHit = Last_Hit::None;
+    invoke("Set_Same_Service", Delay_After_Fault);
 }
 
 void Game_Manager::On_DoubleFault(std::string_view Player_Name) {
     if (!ready_) return;
-    VS->Play_Double_Fault_Voice();
+    show_double_fault();
     On_Scored(Player_Name, true);
 }
 
 void Game_Manager::Set_Same_Service() {
-    if (ServicePlayer == Service_Player::AI) {
+    if (state_.ServicePlayer == Service_Player::AI) {
         // The opponent's serve is repeated as its own: its side, its racket on 4 s in, its call. The
         // state says a serve is pending so that its racket stays at the serve spot.
         SM->Repeat_AI_Service();
@@ -198,12 +122,12 @@ void Game_Manager::Set_Same_Service() {
         IS->set_enabled(true);
         Score_Triggers->set_active(false);
         Ball->set_active(true);
-        GameStatus = Game_State::Service_AI;
-        VS->Play_Service_Sound(Country_AI);
+        state_.GameStatus = Game_State::Service_AI;
+        VS->Play_Service_Sound(state_.Country_AI);
         set_ball_drag(0.0f);
         return;
     }
-    if (serviceSide_Player == Service_Side::Right)
+    if (state_.serviceSide_Player == Service_Side::Right)
         SM->Set_Player_Service_Right();
     else
         SM->Set_Player_Service_Left();
@@ -212,7 +136,10 @@ void Game_Manager::Set_Same_Service() {
     IS->set_enabled(true);
     Score_Triggers->set_active(false);
     Ball->set_active(true);
-    VS->Play_Service_Sound(Country_Player);
+    // A serve is pending again, as at any serve: the prompt that teaches it and the opponent's
+    // racket, which stands still for it, both go by the state.
+    state_.GameStatus = Game_State::Service_Player;
+    VS->Play_Service_Sound(state_.Country_Player);
     set_ball_drag(0.0f);
 }
 
@@ -223,7 +150,7 @@ void Game_Manager::Check_For_Next_Service() {
 
 void Game_Manager::Set_Next_Service(bool fromReplay) {
     if (!ready_) return;
-    if (!IsGameOver) {
+    if (!state_.IsGameOver) {
         schedule_service(fromReplay ? Delay_Resume_Game * 0.3f : Delay_Notification + Delay_Voice + Delay_Resume_Game);
         return;
     }
@@ -236,14 +163,14 @@ void Game_Manager::Set_Next_Service(bool fromReplay) {
     mount_camera(CamParent_Start);
     Player_Side->set_active(true);
 
-    if (MatchResults == Match_Results::PlayerWin) {
+    if (state_.MatchResults == Match_Results::PlayerWin) {
         invoke("Show_Win_UI", Delay_WinLose_UI);
         return;
     }
     Prefs& prefs = engine().prefs();
-    if (engine().rewarded_video().is_ready("rewardedVideo") && prefs.read_int("IsVideoAsked", 0) == 0) {
+    if (engine().rewarded_video().is_ready("rewardedVideo") && prefs.read_int(keys::is_video_asked, 0) == 0) {
         VAG->Show_Panel_Prompt();
-        prefs.write_int("IsVideoAsked", 1);
+        prefs.write_int(keys::is_video_asked, 1);
         prefs.save();
         return;
     }

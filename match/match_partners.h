@@ -3,6 +3,7 @@
 // behaviour of the folder that owns it (rally, announcer, frontend, services), which the controller
 // finds by these types, so match/ includes none of those folders.
 #include "platform/behaviour.h"
+#include "platform/math.h"
 
 namespace deuce {
 
@@ -15,7 +16,7 @@ public:
     // Deuce, whatever the index (the controller passes 4).
     virtual void Play_Voice_Score(int SIndex) = 0;
     virtual void Play_Game_Sound(int CCode) = 0;
-    virtual void Play_Service_Sound(int Contry_Code) = 0;
+    virtual void Play_Service_Sound(int country_code) = 0;
     virtual void Play_Fault_Voice() = 0;
     virtual void Play_Double_Fault_Voice() = 0;
     virtual void Play_Win_Voice(int C_Code) = 0;
@@ -44,6 +45,9 @@ protected:
 class Match_Input : public Behaviour {
 public:
     virtual void Reset_Racket() = 0;
+    // Where on screen (pixels, origin bottom-left) a finger puts the racket's head over this point of
+    // the input surface: what a hand that teaches a gesture has to show.
+    virtual Vec2 finger_for(const Vec3& surface_point) const = 0;
 };
 
 // The result screens.

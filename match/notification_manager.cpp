@@ -2,8 +2,6 @@
 
 #include "platform/class_info.h"
 #include "platform/clock.h"
-#include "platform/engine.h"
-#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/widgets.h"
@@ -12,7 +10,6 @@ namespace deuce {
 
 namespace {
 
-constexpr int diagnostic_key = ' ';
 constexpr float instant_delay = 0.1f;  // seconds
 constexpr std::size_t text_room = 64;  // the longest banner: a long country name and " WON THE MATCH"
 
@@ -32,8 +29,7 @@ void Notification_Manager::describe(Describer<Notification_Manager>& d) {
     d.field("Delay_Scale_Down", &Notification_Manager::Delay_Scale_Down);
     d.field("Delay_DeActivate", &Notification_Manager::Delay_DeActivate);
     d.field("C_Trans", &Notification_Manager::C_Trans);
-    d.field("C_Opeq", &Notification_Manager::C_Opeq);
-    d.field("Debug_Test_Key", &Notification_Manager::Debug_Test_Key);
+    d.field("C_Opeq", &Notification_Manager::C_Opaque);  // the scene files spell it so
     d.op("Set_Status_Scale_UP", &Notification_Manager::Set_Status_Scale_UP);
     d.op("Set_Status_Scale_Fade_In", &Notification_Manager::Set_Status_Scale_Fade_In);
     d.op("Set_Status_Fade_Out", &Notification_Manager::Set_Status_Fade_Out);
@@ -92,10 +88,6 @@ void Notification_Manager::Disable_System() {
 }
 
 void Notification_Manager::update() {
-    // A diagnostic trigger, for developers only; it reaches only a banner in progress, as the
-    // behaviour sleeps when idle.
-    if (Debug_Test_Key && engine().input().key_released(diagnostic_key))
-        Show_Notification("Sample Notification for test..", false);
     if (!Im || !T) return;
     Vec3 scale = Im->local_scale();
     const float dt = delta_time();
@@ -104,7 +96,7 @@ void Notification_Manager::update() {
             scale.y = step_toward(scale.y, 1.0f, Scale_Up_Speed * dt);
             break;
         case Notification_Status::FadingIn:
-            T->color = lerp_clamped(T->color, C_Opeq, Fade_In_Speed * dt);
+            T->color = lerp_clamped(T->color, C_Opaque, Fade_In_Speed * dt);
             break;
         case Notification_Status::FadingOut:
             T->color = lerp_clamped(T->color, C_Trans, Fade_Out_Speed * dt);

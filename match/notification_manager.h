@@ -34,7 +34,7 @@ public:
     Notification_Status notificationStatus = Notification_Status::NotActive;
     float Scale_Up_Speed = 0.0f;    // Y scale per second
     float Scale_Down_Speed = 0.0f;  // Y scale per second
-    float Fade_In_Speed = 0.0f;     // blend factor per second toward C_Opeq
+    float Fade_In_Speed = 0.0f;     // blend factor per second toward C_Opaque
     float Fade_Out_Speed = 0.0f;    // blend factor per second toward C_Trans
     // Seconds: request -> growth (not for an instant request, which waits 0.1 s), growth -> fade-in,
     // fade-in -> fade-out, fade-out -> shrinking, shrinking -> reset.
@@ -44,10 +44,7 @@ public:
     float Delay_Scale_Down = 0.0f;
     float Delay_DeActivate = 0.0f;
     Color C_Trans{1.0f, 1.0f, 1.0f, 0.0f};
-    Color C_Opeq{1.0f, 1.0f, 1.0f, 1.0f};
-    // A developer's switch, off in the shipped scene: the space key then puts a test text in a
-    // banner in progress.
-    bool Debug_Test_Key = false;
+    Color C_Opaque{1.0f, 1.0f, 1.0f, 1.0f};
 
     // Starts showing S; "FAULT" is the only instant one.
     void Show_Notification(std::string_view S, bool isInstant = false);

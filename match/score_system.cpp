@@ -55,19 +55,21 @@ void Score_System::start() {
     }
     // A code outside the lists leaves that picture or name as authored (the lookup logs it).
     if (Im_Country_Player)
-        if (const Image* flag = countries->flag(GM->Country_Player, "scoreboard")) Im_Country_Player->picture = flag;
+        if (const Image* flag = countries->flag(GM->state().Country_Player, "scoreboard"))
+            Im_Country_Player->picture = flag;
     if (Im_Country_AI)
-        if (const Image* flag = countries->flag(GM->Country_AI, "scoreboard")) Im_Country_AI->picture = flag;
+        if (const Image* flag = countries->flag(GM->state().Country_AI, "scoreboard")) Im_Country_AI->picture = flag;
     if (T_Name_Player)
-        if (const std::string* name = countries->name(GM->Country_Player, "scoreboard")) T_Name_Player->text = *name;
+        if (const std::string* name = countries->name(GM->state().Country_Player, "scoreboard"))
+            T_Name_Player->text = *name;
     if (T_Name_AI)
-        if (const std::string* name = countries->name(GM->Country_AI, "scoreboard")) T_Name_AI->text = *name;
+        if (const std::string* name = countries->name(GM->state().Country_AI, "scoreboard")) T_Name_AI->text = *name;
 }
 
 void Score_System::update() {
     if (!GM) return;
-    show_games(T_Games_Player, GM->Games_Player, GM->Total_Games);
-    show_games(T_Games_AI, GM->Games_AI, GM->Total_Games);
+    show_games(T_Games_Player, GM->state().Games_Player, GM->state().Total_Games);
+    show_games(T_Games_AI, GM->state().Games_AI, GM->state().Total_Games);
     show(T_Score_Player, Score_Player.c_str());
     show(T_Score_AI, Score_AI.c_str());
 }

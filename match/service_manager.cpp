@@ -85,8 +85,9 @@ void Service_Manager::Set_Service() {
     // first fault of this point into a double fault.
     clear_fault_counts(Fault_Detector_Player);
     clear_fault_counts(Fault_Detector_AI);
-    const Service_Player server = GM->ServicePlayer;
-    const Service_Side last = server == Service_Player::AI ? GM->serviceSide_AI : GM->serviceSide_Player;
+    const Service_Player server = GM->state().ServicePlayer;
+    const Service_Side last =
+        server == Service_Player::AI ? GM->state().serviceSide_AI : GM->state().serviceSide_Player;
     set_service(server, last == Service_Side::Right ? Service_Side::Left : Service_Side::Right);
     if (server == Service_Player::AI) arm(Fault_Detector_AI, Fault_Detector_Player);
 }
@@ -100,14 +101,14 @@ void Service_Manager::set_service(Service_Player server, Service_Side side) {
     const bool left = side == Service_Side::Left;
     // The server's two targets close in on the half of the court that the serve must reach.
     if (server == Service_Player::Player) {
-        GM->serviceSide_Player = side;
+        GM->served_from(server, side);
         GM->IS->Reset_Racket();
         copy_position(Target_Player_Left, left ? Pos_Player_Center : Pos_Player_Left);
         copy_position(Target_Player_Right, left ? Pos_Player_Right : Pos_Player_Center);
         place_ball(left ? Ball_Pos_Player_Left : Ball_Pos_Player_Right);
         if (!left) copy_position(Racket_AI, Racket_Pos_AI_Right);  // where it receives the right serve
     } else {
-        GM->serviceSide_AI = side;
+        GM->served_from(server, side);
         ai_setup_time_ = clock().time();
         Racket_AI->set_euler(ai_serve_euler);
         copy_position(Racket_AI, left ? Racket_Pos_AI_Left : Racket_Pos_AI_Right);
@@ -124,7 +125,7 @@ void Service_Manager::set_service(Service_Player server, Service_Side side) {
 }
 
 void Service_Manager::Repeat_AI_Service() {
-    set_service(Service_Player::AI, GM->serviceSide_AI);
+    set_service(Service_Player::AI, GM->state().serviceSide_AI);
     arm(Fault_Detector_AI, Fault_Detector_Player);
 }
 

@@ -39,7 +39,7 @@ public:
     Object* Fault_Detector_Player = nullptr;
     Object* Fault_Detector_AI = nullptr;
 
-    // The next serve of GM.ServicePlayer, from the side opposite to that server's last one. It starts
+    // The next serve of the controller's server, from the side opposite to that server's last one. It starts
     // a new point, so both fault groups' counts start over.
     void Set_Service();
     void Set_Player_Service_Left();

@@ -13,6 +13,7 @@ void Camera::describe(Describer<Camera>& d) {
     d.field("field_of_view", &Camera::field_of_view);
     d.field("min_horizontal_fov", &Camera::min_horizontal_fov);
     d.field("orthographic_size", &Camera::orthographic_size);
+    d.field("size_on_shorter_side", &Camera::size_on_shorter_side);
     d.field("near_plane", &Camera::near_plane);
     d.field("far_plane", &Camera::far_plane);
     d.field("background", &Camera::background);
@@ -28,7 +29,7 @@ Mat4 Camera::view_matrix() const {
 Mat4 Camera::projection_matrix(const Vec2& screen_size) const {
     const float aspect = screen_size.y > 0.0f ? screen_size.x / screen_size.y : 1.0f;
     if (orthographic) {
-        const float h = orthographic_size;
+        const float h = size_on_shorter_side && aspect < 1.0f ? orthographic_size / aspect : orthographic_size;
         return glm::ortho(-h * aspect, h * aspect, -h, h, near_plane, far_plane);
     }
     return glm::perspective(glm::radians(vertical_fov(aspect)), aspect, near_plane, far_plane);

@@ -25,6 +25,9 @@ public:
     // across, the vertical angle widens to keep it (a phone held upright still sees the court's width).
     float min_horizontal_fov = 0.0f;
     float orthographic_size = 5.0f;  // half the view height in world units (orthographic)
+    // Orthographic: orthographic_size is half the shorter side instead, so a screen turned upright
+    // keeps its units per pixel (the same gesture measures the same either way).
+    bool size_on_shorter_side = false;
     float near_plane = 0.1f;
     float far_plane = 500.0f;
     Color background{0.45f, 0.62f, 0.85f, 1.0f};

@@ -15,6 +15,8 @@ using Mat4 = glm::mat4;
 // Linear RGBA, each channel 0..1.
 using Color = glm::vec4;
 
+inline constexpr float pi = 3.14159265358979f;
+
 // Moves a toward b by at most max_delta, never overshooting.
 float step_toward(float a, float b, float max_delta);
 // Along the straight line from a to b.

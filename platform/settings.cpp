@@ -48,6 +48,8 @@ const Known_Key k_known[] = {
     {"download.ca_file", Kind::Text, 0, 0},                  // PEM authorities for https; empty: the system's
     {"analytics.key", Kind::Secret, 0, 0},
     {"analytics.endpoint", Kind::Address, 0, 0},
+    {"analytics.debug_logging", Kind::Flag, 0, 0},
+    {"analytics.log_level", Kind::Text, 0, 0},  // verbose, debug, info, warning or error
     {"links.channel_page", Kind::Text, 0, 0},
     {"video.ready_delay", Kind::Real, -1, 1e6},  // seconds; negative: never ready
     {"video.failure_rate", Kind::Real, 0, 1},

@@ -50,10 +50,11 @@ void AI_Movement::update() {
     const float dt = delta_time();
     const Vec3 p = Racket->position();
     float x = p.x;
-    const bool serve_pending = GM->GameStatus == Game_State::Service_AI || GM->GameStatus == Game_State::Service_Player;
-    if (GM->lastHit == Last_Hit::Player)
+    const bool serve_pending =
+        GM->state().GameStatus == Game_State::Service_AI || GM->state().GameStatus == Game_State::Service_Player;
+    if (GM->state().lastHit == Last_Hit::Player)
         x = step_toward(x, Ball->position().x, Move_Speed * dt);
-    else if (GM->lastHit == Last_Hit::AI || !serve_pending)
+    else if (GM->state().lastHit == Last_Hit::AI || !serve_pending)
         x = step_toward(x, Center_Reference->position().x, drift_share * Move_Speed * dt);
     Racket->set_position(Vec3(x, p.y, p.z));
 

@@ -23,7 +23,11 @@ constexpr float step = Physics::fixed_step;
 constexpr float frame = 1.0f / 60.0f;
 // The flick follower keeps up with 15 units a second of the flick camera; these speeds are the finger's, in the same
 // units.
-constexpr float calm_speed = 14.0f;    // never leaves the follower behind
+constexpr float calm_speed = 14.0f;  // never leaves the follower behind
+// Shorter sides of the screen a second that the finger travels while no strike is near; the flick it
+// leaves behind dies away before the ball arrives.
+constexpr float travel_speed = 0.7f;
+constexpr float settle_time = 0.4f;    // seconds before a strike from which the finger moves calmly
 constexpr float light_speed = 16.5f;   // half a unit of flick a frame: light for about 8 frames
 constexpr float strong_speed = 30.0f;  // strong from the second frame on
 constexpr int light_lead_frames = 4;
@@ -81,7 +85,7 @@ struct Auto_Player::Scene_View {
     Camera* cam = nullptr;
     Camera* ui_cam = nullptr;
     Object* racket = nullptr;
-    Box_Collider* volume = nullptr;
+    const Box_Collider* volume = nullptr;
     Object* ball = nullptr;
     Rigid_Body* body = nullptr;
     Object* opponent = nullptr;
@@ -110,12 +114,12 @@ bool Auto_Player::look(Scene_View& view) {
     const Scene& scene = engine_->scene();
     view.gm = main_camera_component<Game_Manager>(scene);
     view.is = main_camera_component<Input_Script>(scene);
-    if (!view.gm || !view.is || !view.is->Cam || !view.is->UI_Cam || !view.is->Racket || !view.gm->Ball) return false;
+    if (!view.gm || !view.is || !view.is->Cam || !view.is->UI_Cam || !view.is->Racket || !view.gm->ball()) return false;
     view.cam = view.is->Cam;
     view.ui_cam = view.is->UI_Cam;
     view.racket = view.is->Racket;
-    view.volume = view.gm->BC_Player;
-    view.ball = view.gm->Ball;
+    view.volume = view.gm->player_volume();
+    view.ball = view.gm->ball();
     view.body = view.ball->get<Rigid_Body>();
     if (!view.volume || !view.body || !view.is->Limit_Up_Left || !view.is->Limit_Down_Right) return false;
     if (const Service_Manager* sm = main_camera_component<Service_Manager>(scene)) view.opponent = sm->Racket_AI;
@@ -260,7 +264,8 @@ void Auto_Player::plan_shot(const Scene_View& view, bool serve) {
 
 Vec2 Auto_Player::screen_point_for(const Scene_View& view, float x, float z) const {
     const Vec2 size = engine_->screen_size();
-    const Vec3 s = view.cam->world_to_screen(Vec3(x, view.input_height, z), size);
+    // Where the finger has to be, which is below the point when the lower screen is spread over the reach.
+    const Vec2 s = view.is->finger_for(Vec3(x, view.input_height, z));
     return Vec2(std::clamp(s.x, 1.0f, size.x - 1.0f), std::clamp(s.y, 1.0f, size.y - 1.0f));
 }
 
@@ -305,23 +310,25 @@ void Auto_Player::before_frame() {
     const Vec3 at = view.racket->position();
     const float ppu = ui_pixels_per_unit(view);
     const float calm = calm_speed * ppu * frame;
+    const Vec2 screen = engine_->screen_size();
+    const float travel = std::max(calm, travel_speed * std::min(screen.x, screen.y) * frame);
     const bool our_volume_on = view.volume->live();
     const float ready_z = std::clamp(view.home_z + 0.4f, view.near, view.far);
 
     // A new strike starts a new shot.
-    const int strikes = gm.lastHit == Last_Hit::None ? -1 : static_cast<int>(gm.lastHit);
+    const int strikes = gm.state().lastHit == Last_Hit::None ? -1 : static_cast<int>(gm.state().lastHit);
     if (strikes != shot_id_) {
         shot_id_ = strikes;
         since_strike_ = 0.0f;
-        if (gm.lastHit == Last_Hit::AI) {
+        if (gm.state().lastHit == Last_Hit::AI) {
             plan_ = Plan::Return;
             plan_shot(view, false);
-        } else if (gm.lastHit == Last_Hit::Player) {
+        } else if (gm.state().lastHit == Last_Hit::Player) {
             plan_ = Plan::Recover;
         }
     }
     since_strike_ += frame;
-    if (gm.lastHit == Last_Hit::None) {
+    if (gm.state().lastHit == Last_Hit::None) {
         if (ball.z < 0.0f && our_volume_on) {
             if (plan_ != Plan::Serve) {
                 plan_ = Plan::Serve;
@@ -340,6 +347,7 @@ void Auto_Player::before_frame() {
         case Plan::Recover:
             tx = view.centre_x;
             tz = ready_z;
+            max_pixels = travel;
             break;
         case Plan::Serve: {
             const bool released = !view.body->kinematic;
@@ -370,6 +378,7 @@ void Auto_Player::before_frame() {
             }
             tx = std::clamp(meet.ball.x + aim_error_, view.left, view.right);
             tz = meet.racket_z;
+            if (meet.time > settle_time) max_pixels = travel;
             if (flick_ == Flick::None) break;
             const int lead = flick_ == Flick::Light ? light_lead_frames : strong_lead_frames;
             const float swipe_time = static_cast<float>(lead + 1) * frame;

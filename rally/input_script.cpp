@@ -1,5 +1,7 @@
 #include "rally/input_script.h"
 
+#include <algorithm>
+
 #include "platform/camera.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
@@ -32,6 +34,7 @@ void Input_Script::describe(Describer<Input_Script>& d) {
     d.field("Left_Angle_Light", &Input_Script::Left_Angle_Light);
     d.field("Right_Angle_Light", &Input_Script::Right_Angle_Light);
     d.field("Swipe_Intensity", &Input_Script::Swipe_Intensity);
+    d.field("Spread_Reach", &Input_Script::Spread_Reach);
     d.op("Reset_Racket", &Input_Script::Reset_Racket);
     d.op("Check_Force_Direction", &Input_Script::Check_Force_Direction);
     d.op("Reset_Horizontal_Value", &Input_Script::Reset_Horizontal_Value);
@@ -79,6 +82,39 @@ void Input_Script::Start_Horizontal_Value() {
     IsHorizontal = true;
 }
 
+bool Input_Script::reach_on_screen(float height, float& near_y, float& far_y) const {
+    const Vec2 screen = engine().screen_size();
+    // Seen at the racket's own x, so that the spread and its inverse agree within a frame.
+    const float x = Racket->position().x;
+    const Vec3 near_edge(x, height, Limit_Down_Right->position().z);
+    const Vec3 far_edge(x, height, Limit_Up_Left->position().z);
+    near_y = Cam->world_to_screen(near_edge, screen).y;
+    far_y = Cam->world_to_screen(far_edge, screen).y;
+    return near_y > 0.0f && far_y > near_y;
+}
+
+Vec2 Input_Script::finger_for(const Vec3& surface_point) const {
+    const Vec2 drawn = Vec2(Cam->world_to_screen(surface_point, engine().screen_size()));
+    float near_y = 0.0f;
+    float far_y = 0.0f;
+    if (!Spread_Reach || !reach_on_screen(surface_point.y, near_y, far_y) || drawn.y >= far_y) return drawn;
+    // The spread undone: the finger's share of the way up to the far edge is the point's share of
+    // the way from the near edge.
+    const Vec2 spread(drawn.x, std::max(0.0f, far_y * (drawn.y - near_y) / (far_y - near_y)));
+    if (engine().input().pointer_held()) return spreading_ ? spread : drawn;
+    // A new drag spreads only if it starts below the near edge.
+    return spread.y < near_y ? spread : drawn;
+}
+
+bool Input_Script::surface_under(const Vec2& screen_point, Vec3& hit) {
+    const Ray ray = Cam->screen_ray(screen_point, engine().screen_size());
+    // A nearer collider with another tag hides the input surface.
+    if (!engine().physics().raycast(ray.origin, ray.direction, H) || !H.object || !H.object->has_tag("Input_C"))
+        return false;
+    hit = H.point;
+    return true;
+}
+
 Vec3 Input_Script::pointer_on_ui_camera() const {
     return UI_Cam->screen_to_world(engine().input().pointer_position(), 0.0f, engine().screen_size());
 }
@@ -88,6 +124,7 @@ void Input_Script::update() {
     const float dt = delta_time();
 
     if (input.pointer_went_down()) {
+        spreading_ = false;
         Screen_Touch_Pos = pointer_on_ui_camera();
         Screen_Follower_Pos = Screen_Touch_Pos;
         Horizontal_Distance = 0.0f;
@@ -96,10 +133,22 @@ void Input_Script::update() {
     if (input.pointer_held()) {
         Screen_Touch_Pos = pointer_on_ui_camera();
         Screen_Follower_Pos = step_toward(Screen_Follower_Pos, Screen_Touch_Pos, Elastic_Value * dt);
-        const Ray ray = Cam->screen_ray(input.pointer_position(), engine().screen_size());
-        // A nearer collider with another tag hides the input surface.
-        if (engine().physics().raycast(ray.origin, ray.direction, H) && H.object && H.object->has_tag("Input_C"))
-            Input_Position = H.point;
+        const Vec2 finger = input.pointer_position();
+        Vec3 hit;
+        if (surface_under(finger, hit)) {
+            float near_y = 0.0f;
+            float far_y = 0.0f;
+            const bool reach = Spread_Reach && reach_on_screen(hit.y, near_y, far_y);
+            // Where it goes down decides the drag: below the near edge it is a resting thumb's.
+            if (input.pointer_went_down() && reach && finger.y < near_y) spreading_ = true;
+            if (spreading_ && reach && finger.y < far_y) {
+                // The point the finger's share of the way up to the far edge stands for.
+                const Vec2 spread(finger.x, near_y + (far_y - near_y) * std::max(finger.y, 0.0f) / far_y);
+                if (surface_under(spread, hit)) Input_Position = hit;
+            } else {
+                Input_Position = hit;
+            }
+        }
     }
     if (input.pointer_came_up()) {
         Horizontal_Distance = 0.0f;

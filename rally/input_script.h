@@ -35,6 +35,20 @@ public:
     Object* Left_Angle_Light = nullptr;  // aim node of a light flick to the left
     Object* Right_Angle_Light = nullptr;
     float Swipe_Intensity = 30.0f;  // follower lag to flick measure
+    // A finger that goes down below the rectangle's near edge on screen, where a thumb rests, plays
+    // the whole reach from there: for that drag the lower part of the screen, from its bottom edge up
+    // to where the far edge shows, is spread over the rectangle's depth, and the head stands straight
+    // above the finger (the more so the lower the finger; not at all from the far edge up). A finger
+    // that goes down higher, on the racket or the court, keeps the head under it. Off, every drag
+    // keeps the head under the finger and the screen below the near edge moves nothing.
+    bool Spread_Reach = false;
+
+    // Where on screen (pixels, origin bottom-left) a finger puts the head over this point of the input
+    // surface, in the drag under way or else in one that starts there: what a hand that teaches a
+    // gesture has to show.
+    Vec2 finger_for(const Vec3& surface_point) const override;
+    // The drag under way spreads the lower screen over the reach (it went down below the near edge).
+    bool spreading() const { return spreading_; }
 
     void Reset_Racket() override;
     void Check_Force_Direction();
@@ -47,6 +61,12 @@ protected:
 
 private:
     Vec3 pointer_on_ui_camera() const;
+    // Where the ray from Cam through a screen point meets the input surface; false if it meets
+    // nothing or another collider first.
+    bool surface_under(const Vec2& screen_point, Vec3& hit);
+    // The screen heights (pixels) of the rectangle's near and far edges on the input surface at this
+    // height; false when the near edge is off the bottom or the two cross.
+    bool reach_on_screen(float height, float& near_y, float& far_y) const;
 
     Vec3 Target_Position{0.0f};
     Vec3 Input_Position{0.0f};
@@ -54,6 +74,7 @@ private:
     float Elastic_Value = 15.0f;  // follower speed, flick camera units per second
     Vec3 Screen_Touch_Pos{0.0f};
     Vec3 Screen_Follower_Pos{0.0f};
+    bool spreading_ = false;
 };
 
 }  // namespace deuce

@@ -10,9 +10,6 @@
 #include "services/on_youtube_click.h"
 #include "services/screen_view.h"
 #include "services/show_ad.h"
-#include "services/video_ad_button_blink.h"
-#include "services/video_ad_game.h"
-#include "services/video_ad_store.h"
 #include "services/video_spot.h"
 
 namespace deuce {
@@ -28,13 +25,9 @@ void register_services_components(Registry& registry) {
     registry.add<On_Facebook_Click>("On_Facebook_Click");
     registry.add<On_Twitter_Click>("On_Twitter_Click");
     registry.add<On_MoreGames_Click>("On_MoreGames_Click");
-    // Rewarded videos and the scene cover
-    registry.add<Video_Ad_Store>("Video_Ad_Store");
-    registry.add<Video_Ad_Button_Blink>("Video_Ad_Button_Blink");
+    // The scene cover and the video spot
     registry.add<Show_Ad>("Show_Ad");
     registry.add<Video_Spot>("Video_Spot");
-    // The extra-time offer at the end of a lost match
-    registry.add<Video_Ad_Game>("Video_Ad_Game");
 }
 
 }  // namespace deuce

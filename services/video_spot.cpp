@@ -10,7 +10,6 @@
 namespace deuce {
 
 namespace {
-const float k_pi = 3.14159265f;
 
 // Overshoots a little before it settles at 1: a pop rather than a slide.
 float ease_out_back(float t) {
@@ -59,12 +58,12 @@ void Video_Spot::pose() {
         if (Title_Pop > 0.0f && t < Title_Pop)
             s = ease_out_back(t / Title_Pop);
         else
-            s = 1.0f + Title_Breath * std::sin(2.0f * k_pi * (t - Title_Pop) / 1.6f);
+            s = 1.0f + Title_Breath * std::sin(2.0f * pi * (t - Title_Pop) / 1.6f);
         Title->set_local_scale(Vec3(s, s, 1.0f));
     }
     if (ball_ && Ball_Span > 0.0f && Bounce_Period > 0.0f) {
         const float x = std::fmod(t * Ball_Speed, Ball_Span) - 0.5f * Ball_Span;
-        const float y = Ball_Floor + Bounce_Height * std::fabs(std::cos(k_pi * t / Bounce_Period));
+        const float y = Ball_Floor + Bounce_Height * std::fabs(std::cos(pi * t / Bounce_Period));
         ball_->anchored_position = ball_home_ + Vec2(x, y);
     }
     if (flags_ && Flag_Span > 0.0f)

@@ -3,7 +3,7 @@
 file(GLOB DEUCE_FAULTS_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/faults/*.cpp)
 add_executable(deuce_faults ${DEUCE_FAULTS_SOURCES})
 target_compile_options(deuce_faults PRIVATE ${DEUCE_WARNINGS})
-target_link_libraries(deuce_faults PRIVATE deuce_game)
+target_link_libraries(deuce_faults PRIVATE deuce_whole_game)
 target_include_directories(deuce_faults PRIVATE ${CMAKE_SOURCE_DIR})
 set_target_properties(deuce_faults PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 add_dependencies(deuce_faults deuce_assets)

@@ -49,16 +49,19 @@ endif()
 set(deuce_web_authored /assets/authored)
 set(deuce_web_generated /assets/generated)
 
-file(GLOB DEUCE_PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp platform/*/*.cpp platform/web/*.c)
+file(GLOB deuce_platform_sources CONFIGURE_DEPENDS platform/*.cpp platform/*/*.cpp platform/web/*.c)
 # The browser's own backends take the place of libcurl, the desktop window and EGL.
-list(FILTER DEUCE_PLATFORM_SOURCES EXCLUDE REGEX "/platform/(http_curl|window|render/egl_context)\\.cpp$")
-add_library(deuce_platform STATIC ${DEUCE_PLATFORM_SOURCES})
-target_include_directories(deuce_platform PUBLIC ${CMAKE_SOURCE_DIR})
+list(FILTER deuce_platform_sources EXCLUDE REGEX "/platform/(http_curl|window|render/egl_context)\\.cpp$")
+# The announcer's waits, made from the same table as on the desktop.
+include(${CMAKE_SOURCE_DIR}/tools/announcer_waits.cmake)
+# The same per-folder libraries as on the desktop, so an include against the layers fails here too.
+include(${CMAKE_SOURCE_DIR}/tools/layers.cmake)
+target_include_directories(deuce_announcer PUBLIC ${DEUCE_GENERATED_HEADERS})
+
 # Ours before emscripten's own (SDL 1) headers, which its compiler otherwise finds first.
 target_include_directories(deuce_platform SYSTEM BEFORE PUBLIC
   ${DEUCE_WEB_DEPS}/include/SDL2 ${DEUCE_WEB_DEPS}/include ${DEUCE_WEB_DEPS}/include/bullet
   ${deuce_host_headers} /usr/include/stb)
-target_compile_options(deuce_platform PRIVATE ${DEUCE_WARNINGS})
 # They share the desktop's headers, whose libcurl and EGL handles go unused here.
 set_source_files_properties(platform/web/http.cpp platform/web/egl_context.cpp
   PROPERTIES COMPILE_OPTIONS -Wno-unused-private-field)
@@ -74,19 +77,9 @@ set(deuce_web_libs
   ${DEUCE_WEB_DEPS}/lib/libspng_static.a ${DEUCE_WEB_DEPS}/lib/libz.a)
 target_link_libraries(deuce_platform PUBLIC ${deuce_web_libs})
 
-file(GLOB DEUCE_GAME_SOURCES CONFIGURE_DEPENDS
-  game/*.cpp match/*.cpp rally/*.cpp frontend/*.cpp announcer/*.cpp services/*.cpp effects/*.cpp app/*.cpp)
-list(REMOVE_ITEM DEUCE_GAME_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp ${CMAKE_SOURCE_DIR}/app/heap_hook.cpp)
-add_library(deuce_game STATIC ${DEUCE_GAME_SOURCES})
-target_compile_options(deuce_game PRIVATE ${DEUCE_WARNINGS})
-# The announcer's waits, made from the same table as on the desktop.
-include(${CMAKE_SOURCE_DIR}/tools/announcer_waits.cmake)
-target_include_directories(deuce_game PUBLIC ${DEUCE_GENERATED_HEADERS})
-target_link_libraries(deuce_game PUBLIC deuce_platform)
-
 add_executable(deuce app/main.cpp app/heap_hook.cpp)
 target_compile_options(deuce PRIVATE ${DEUCE_WARNINGS})
-target_link_libraries(deuce PRIVATE deuce_game)
+target_link_libraries(deuce PRIVATE deuce_app)
 set_target_properties(deuce PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DEUCE_WEB_OUT})
 
 # Every asset file: the page's data package is made again when one changes.

@@ -9,8 +9,6 @@ namespace deuce {
 
 namespace {
 
-constexpr float pi = 3.14159265358979f;
-
 // Generators below wind triangles counter-clockwise in right-handed terms (the edge cross product
 // points out); the world is left-handed, so the winding is reversed once at the end.
 void flip_winding(Mesh_Data& m) {

@@ -173,7 +173,7 @@ TEST_F(New_Player_Journey, FromTheSplashThroughMatchesStoreLadderPauseAndExtraTi
     ASSERT_EQ(end, Match_End::Result) << "the first match did not finish";
     const Game_Manager* gm = f.get<Game_Manager>("Main Camera");
     ASSERT_TRUE(gm);
-    const bool won = gm->MatchResults == Match_Results::PlayerWin;
+    const bool won = gm->state().MatchResults == Match_Results::PlayerWin;
     // The match sounds like one: strikes, bounces, the crowd, the announcer and, for a win, the fireworks.
     EXPECT_TRUE(heard.hit);
     EXPECT_TRUE(heard.bounce);
@@ -220,8 +220,8 @@ TEST_F(New_Player_Journey, FromTheSplashThroughMatchesStoreLadderPauseAndExtraTi
     ASSERT_TRUE(wait_for_scene(f, scenes::match, 1.0));
     gm = f.get<Game_Manager>("Main Camera");
     ASSERT_TRUE(gm);
-    EXPECT_EQ(gm->Match_Type, 1);
-    EXPECT_EQ(gm->Country_AI, 1);
+    EXPECT_EQ(gm->state().Match_Type, 1);
+    EXPECT_EQ(gm->state().Country_AI, 1);
 
     // The hint does not come back. Pause stops the clock, resume starts it again.
     ASSERT_TRUE(wait_for(f, "UI/InGame_UI/Button_Pause", 10.0));
@@ -254,13 +254,13 @@ TEST_F(New_Player_Journey, FromTheSplashThroughMatchesStoreLadderPauseAndExtraTi
     f.step();
     gm = f.get<Game_Manager>("Main Camera");
     ASSERT_TRUE(gm);
-    EXPECT_EQ(gm->Country_AI, 1);
-    EXPECT_EQ(gm->Games_Player + gm->Games_AI, 0);
+    EXPECT_EQ(gm->state().Country_AI, 1);
+    EXPECT_EQ(gm->state().Games_Player + gm->state().Games_AI, 0);
 
     // A weak game loses it; a video watched to its end gives one more game to play.
     ASSERT_EQ(play_out(f, 0.0f, 12), Match_End::Offer) << "no extra-time offer after the loss";
-    const int games_player = gm->Games_Player;
-    const int total_games = gm->Total_Games;
+    const int games_player = gm->state().Games_Player;
+    const int total_games = gm->state().Total_Games;
     ASSERT_TRUE(f.tap("UI/Panel_Prompt/Card/Button_Watch"));
     ASSERT_NO_FATAL_FAILURE(watch_whole_video(f));
     ASSERT_TRUE(wait_for(f, "UI/Panel_Ok", 2.0));
@@ -269,9 +269,9 @@ TEST_F(New_Player_Journey, FromTheSplashThroughMatchesStoreLadderPauseAndExtraTi
     f.run_for(0.5);
     gm = f.get<Game_Manager>("Main Camera");
     ASSERT_TRUE(gm);
-    EXPECT_EQ(gm->Total_Games, total_games + 1);
-    EXPECT_EQ(gm->Games_Player, games_player);
-    EXPECT_EQ(gm->Games_AI, total_games);
+    EXPECT_EQ(gm->state().Total_Games, total_games + 1);
+    EXPECT_EQ(gm->state().Games_Player, games_player);
+    EXPECT_EQ(gm->state().Games_AI, total_games);
 
     // And from the pause menu back to the main menu.
     ASSERT_TRUE(wait_for(f, "UI/InGame_UI/Button_Pause", 10.0));

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/video_ad_button_blink.h"
 #include "platform/audio.h"
 #include "platform/http.h"
 #include "platform/object.h"
@@ -24,7 +25,6 @@
 #include "platform/settings.h"
 #include "platform/ui/text_layout.h"
 #include "platform/widgets.h"
-#include "services/video_ad_button_blink.h"
 #include "support/frontend_fixture.h"
 
 namespace deuce {
@@ -157,6 +157,20 @@ const std::vector<Screen>& screens() {
          {result_buttons},
          nullptr,
          next_match_hidden},
+        {"match play, the card when the opponent serves first",
+         2,
+         6.0,
+         {},
+         {"UI/InGame_UI/First_Hint/Row_Return"},
+         {"UI/InGame_UI/First_Hint/Row_Serve"},
+         {{scoreboard, hint}, {hint, pause_button}}},
+        {"match play, the serve and return lines",
+         2,
+         6.0,
+         {},
+         {"UI/InGame_UI/Serve_Help/Prompt", "UI/InGame_UI/Return_Help/Prompt"},
+         {"UI/InGame_UI/First_Hint", "UI/InGame_UI/Serve_Help/Prompt/Hand"},
+         {{scoreboard, "UI/InGame_UI/Return_Help/Prompt/Panel"}, {scoreboard, "UI/InGame_UI/Serve_Help/Prompt/Panel"}}},
         {"extra time offer", 2, 6.0, {}, {"UI/Panel_Prompt"}, {"UI/InGame_UI"}, {}},
         {"extra time granted", 2, 6.0, {}, {"UI/Panel_Ok"}, {"UI/InGame_UI"}, {}},
     };

@@ -58,9 +58,10 @@ TEST(Window_Autoplay, TheBuiltInPlayerGoesFromOneMatchToTheNextOnItsOwn) {
             if (!taps.before_frame(engine, *player)) player->before_frame();
             engine.frame(1.0f / 60.0f);
             ASSERT_TRUE(engine.fatal_error().empty()) << engine.fatal_error();
-            if (const Game_Manager* gm = main_camera_component<Game_Manager>(engine.scene()); gm && gm->IsGameOver) {
+            if (const Game_Manager* gm = main_camera_component<Game_Manager>(engine.scene());
+                gm && gm->state().IsGameOver) {
                 decided = true;
-                won = gm->MatchResults == Match_Results::PlayerWin;
+                won = gm->state().MatchResults == Match_Results::PlayerWin;
             }
         }
         ASSERT_TRUE(decided);
@@ -73,8 +74,8 @@ TEST(Window_Autoplay, TheBuiltInPlayerGoesFromOneMatchToTheNextOnItsOwn) {
         EXPECT_EQ(engine.scene_index(), scenes::match);
         const Game_Manager* gm = main_camera_component<Game_Manager>(engine.scene());
         ASSERT_NE(gm, nullptr);
-        EXPECT_FALSE(gm->IsGameOver);
-        EXPECT_EQ(gm->Games_Player + gm->Games_AI, 0) << "a fresh match, not the old one continued";
+        EXPECT_FALSE(gm->state().IsGameOver);
+        EXPECT_EQ(gm->state().Games_Player + gm->state().Games_AI, 0) << "a fresh match, not the old one continued";
         EXPECT_EQ(engine.prefs().read_int("Hint_Seen", 0), 1);
         EXPECT_EQ(engine.prefs().read_int("IsExtraTime", -1), 0);
     }

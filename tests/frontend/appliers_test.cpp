@@ -8,6 +8,7 @@
 #include "frontend/ball_selection.h"
 #include "frontend/racket_selection.h"
 #include "frontend/stadium_selection.h"
+#include "frontend/video_ad_game.h"
 #include "frontend/weather_system.h"
 #include "game/main_camera.h"
 #include "match/countries_list.h"
@@ -18,9 +19,9 @@
 #include "platform/mesh_renderer.h"
 #include "platform/prefs.h"
 #include "platform/render_settings.h"
-#include "services/video_ad_game.h"
 #include "support/frontend_fixture.h"
 #include "support/log_capture.h"
+#include "support/match_state_rig.h"
 
 namespace deuce {
 namespace {
@@ -232,8 +233,8 @@ TEST(Appliers_In_Scenes, ATournamentMatchContinuedAfterAVideoKeepsItsWeatherAndS
         const Color light = f.get<Light>("Sun")->color;
         Game_Manager* gm = main_camera_component<Game_Manager>(f.scene());
         ASSERT_TRUE(gm);
-        gm->Games_AI = gm->Total_Games;  // lost, and the video was watched to the end
-        const int total = gm->Total_Games;
+        rig(*gm).Games_AI = gm->state().Total_Games;  // lost, and the video was watched to the end
+        const int total = gm->state().Total_Games;
         // Whatever the reloaded scene draws now must not be what it shows.
         f.engine().random().reseed(seed * 1000 + 7);
         main_camera_component<Video_Ad_Game>(f.scene())->OnPanel_OK();
@@ -241,7 +242,7 @@ TEST(Appliers_In_Scenes, ATournamentMatchContinuedAfterAVideoKeepsItsWeatherAndS
         ASSERT_EQ(f.engine().scene_loads(), 2);
         gm = main_camera_component<Game_Manager>(f.scene());
         ASSERT_TRUE(gm);
-        EXPECT_EQ(gm->Total_Games, total + 1) << "not a continuation";
+        EXPECT_EQ(gm->state().Total_Games, total + 1) << "not a continuation";
         EXPECT_EQ(f.prefs().read_int("IsExtraTime", -1), 0) << "the controller clears it";
         weather = f.scene().find("Cosmetics")->get<Weather_System>();
         stadium = f.scene().find("Cosmetics")->get<Stadium_Selection>();
@@ -318,8 +319,8 @@ TEST(Appliers_In_Scenes, TheMatchDecodesOnlyThePicturesItShowsAndTheBallsBeforeP
         EXPECT_EQ(decoded(stadium->Tex_Ground), (std::set<int>{0, stadium->Current_Stadium}));
         EXPECT_EQ(decoded(stadium->Tex_Stadium), (std::set<int>{0, stadium->Current_Stadium}));
         EXPECT_EQ(decoded(player->Tex_Racket), (std::set<int>{player->Current_Racket, ai->Current_Racket}));
-        ASSERT_EQ(gm->Country_Player, 13);
-        ASSERT_EQ(gm->Country_AI, 9);
+        ASSERT_EQ(gm->state().Country_Player, 13);
+        ASSERT_EQ(gm->state().Country_AI, 9);
         const std::set<int> flags = decoded(countries->Country_Sprites);
         EXPECT_TRUE(flags.count(13) && flags.count(9));
         EXPECT_LE(flags.size(), 4u) << "of " << countries->Country_Sprites.size();

@@ -26,8 +26,8 @@ bool showing(Match_Fixture& f, const char* path) {
 
 bool nothing_played(Match_Fixture& f) {
     const Game_Manager& gm = f.gm();
-    return gm.Score_Player == Score_Value::Score_0 && gm.Score_AI == Score_Value::Score_0 && gm.Games_Player == 0 &&
-           gm.Games_AI == 0 && gm.lastHit == Last_Hit::None;
+    return gm.state().Score_Player == Score_Value::Score_0 && gm.state().Score_AI == Score_Value::Score_0 &&
+           gm.state().Games_Player == 0 && gm.state().Games_AI == 0 && gm.state().lastHit == Last_Hit::None;
 }
 
 // A finger's tap on the middle of a control: down in one frame, up in the next.
@@ -56,7 +56,7 @@ TEST(First_Match_Teaching, NoServeWhileTheCardOrTheHintCoversTheCourt) {
                 const bool card = showing(f, card_path);
                 card_seen = card_seen || card;
                 if (card) {
-                    EXPECT_EQ(f.gm().GameStatus, Game_State::Intro) << "a serve under the card at " << f.now();
+                    EXPECT_EQ(f.gm().state().GameStatus, Game_State::Intro) << "a serve under the card at " << f.now();
                 }
                 return showing(f, hint_path);
             },
@@ -65,7 +65,7 @@ TEST(First_Match_Teaching, NoServeWhileTheCardOrTheHintCoversTheCourt) {
         // The hint left up for 10 s: nothing is served and no point is played.
         f.run_for(10.0);
         EXPECT_TRUE(showing(f, hint_path));
-        EXPECT_EQ(f.gm().GameStatus, Game_State::Intro);
+        EXPECT_EQ(f.gm().state().GameStatus, Game_State::Intro);
         EXPECT_EQ(f.voice_calls.count("Play_Service_Sound"), 0);
         EXPECT_FALSE(f.ball().active());
         EXPECT_FALSE(f.gm().BC_AI->live());
@@ -86,19 +86,18 @@ TEST(First_Match_Teaching, AnUntouchedServeIsPromptedAndLosesNothing) {
     EXPECT_FALSE(prompt(f).learned());
     f.run_for(1.0);
     EXPECT_TRUE(prompt(f).showing());
-    // The hand sweeps: it is somewhere else a moment later.
-    const Vec2 hand = f.object("UI/InGame_UI/Serve_Help/Prompt/Hand").get<Widget>()->anchored_position;
-    f.run_for(0.4);
-    EXPECT_GT(glm::length(f.object("UI/InGame_UI/Serve_Help/Prompt/Hand").get<Widget>()->anchored_position - hand),
-              5.0f);
+    // The hand swipes: within a bounce or two it is somewhere else.
+    const Widget& hand = *f.object("UI/InGame_UI/Serve_Help/Prompt/Hand").get<Widget>();
+    const Vec2 rest = hand.anchored_position;
+    EXPECT_TRUE(f.run_until([&] { return glm::length(hand.anchored_position - rest) > 50.0f; }, 2.0));
     f.run_for(19.0);
     EXPECT_TRUE(prompt(f).showing());
-    EXPECT_EQ(f.gm().GameStatus, Game_State::Service_Player);
+    EXPECT_EQ(f.gm().state().GameStatus, Game_State::Service_Player);
     EXPECT_TRUE(nothing_played(f));
     EXPECT_EQ(f.banner_calls.count("Show_Notification"), 0) << "no fault and no point";
 }
 
-TEST(First_Match_Teaching, OnceServedThePromptWaitsForAnIdleFingerAndGoesWhenItMoves) {
+TEST(First_Match_Teaching, OnceServedThePromptWaitsForAnIdleFingerAndStaysWhileItFollows) {
     Match_Fixture f;
     ASSERT_TRUE(f.load_with_server(Service_Player::Player));
     ASSERT_TRUE(f.wait_for_serve());
@@ -119,17 +118,17 @@ TEST(First_Match_Teaching, OnceServedThePromptWaitsForAnIdleFingerAndGoesWhenItM
     EXPECT_FALSE(prompt(g).showing());
     g.run_for(1.5);
     EXPECT_TRUE(prompt(g).showing());
-    // A finger on the court takes it away; resting there brings it back after the same wait.
+    // A finger that goes down and moves to follow the hand keeps it up; the serve takes it away.
     Input& input = g.engine().input();
-    input.inject_pointer(Pointer_Event_Kind::Down, Vec2(640.0f, 200.0f));
+    input.inject_pointer(Pointer_Event_Kind::Down, Vec2(40.0f, 40.0f));
     g.step();
-    EXPECT_FALSE(prompt(g).showing());
-    input.inject_pointer(Pointer_Event_Kind::Move, Vec2(600.0f, 200.0f));
-    g.run_for(3.0);
-    EXPECT_FALSE(prompt(g).showing());
-    g.run_for(1.5);
+    input.inject_pointer(Pointer_Event_Kind::Move, Vec2(60.0f, 40.0f));
+    g.run_for(1.0);
     EXPECT_TRUE(prompt(g).showing());
     EXPECT_TRUE(nothing_played(g));
+    g.strike(Last_Hit::Player);
+    g.step();
+    EXPECT_FALSE(prompt(g).showing());
 }
 
 }  // namespace

@@ -82,13 +82,13 @@ TEST(Journey, MenuSingleMatchResultStoreBallMenuLadderTileMatch) {
     ASSERT_EQ(f.engine().scene_index(), 2);
     Game_Manager* gm = f.get<Game_Manager>("Main Camera");
     ASSERT_TRUE(gm);
-    EXPECT_EQ(gm->Match_Type, 0);
-    EXPECT_EQ(gm->Country_AI, 1);
+    EXPECT_EQ(gm->state().Match_Type, 0);
+    EXPECT_EQ(gm->state().Country_AI, 1);
 
     // The match, played to its end by the built-in player; then the result overlay.
     ASSERT_TRUE(play_out(f, 1200.0)) << "the match did not end in 20 minutes of game time";
-    EXPECT_TRUE(gm->IsGameOver);
-    const bool won = gm->MatchResults == Match_Results::PlayerWin;
+    EXPECT_TRUE(gm->state().IsGameOver);
+    const bool won = gm->state().MatchResults == Match_Results::PlayerWin;
     EXPECT_EQ(f.get<Text>("Canvas_WinLose/Card/T_Result")->text,
               won ? "CONGRATULATIONS \n YOU WIN" : "OOPS!!\n YOU LOSE");
     EXPECT_EQ(usable(f, "Canvas_WinLose/Card/Buttons/Button_Next"), won);
@@ -132,8 +132,8 @@ TEST(Journey, MenuSingleMatchResultStoreBallMenuLadderTileMatch) {
     ASSERT_EQ(f.engine().scene_index(), 2);
     gm = f.get<Game_Manager>("Main Camera");
     ASSERT_TRUE(gm);
-    EXPECT_EQ(gm->Match_Type, 1);
-    EXPECT_EQ(gm->Country_AI, 1);
+    EXPECT_EQ(gm->state().Match_Type, 1);
+    EXPECT_EQ(gm->state().Country_AI, 1);
     EXPECT_EQ(f.get<UI_Manager>("Main Camera")->Reward_Win, p.read_int("Reward_Win_Tournament", -1));
 }
 

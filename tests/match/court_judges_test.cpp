@@ -49,7 +49,7 @@ TEST(PointVolumes, NothingCountsBeforeTheStrikeOrForAnotherObject) {
     f.throw_ball(point_volume_cases()[5].ball);
     f.run_for(1.0);
     EXPECT_EQ(f.banner_calls.count("Show_Notification"), banners);
-    EXPECT_NE(f.gm().GameStatus, Game_State::Scored);
+    EXPECT_NE(f.gm().state().GameStatus, Game_State::Scored);
 
     // Something that is not the ball flies into a live volume.
     Scene& scene = f.engine().scene();
@@ -65,7 +65,7 @@ TEST(PointVolumes, NothingCountsBeforeTheStrikeOrForAnotherObject) {
     body->set_velocity(Vec3(0.0f, 0.0f, 12.0f));
     f.run_for(1.0);
     EXPECT_EQ(f.banner_calls.count("Show_Notification"), banners);
-    EXPECT_EQ(f.gm().GameStatus, Game_State::Playing);
+    EXPECT_EQ(f.gm().state().GameStatus, Game_State::Playing);
 }
 
 TEST(FaultVolumes, EachBoxJudgesItsServersSides) {
@@ -89,7 +89,7 @@ TEST(FaultVolumes, EachBoxJudgesItsServersSides) {
         ASSERT_TRUE(f.serve_into(c.box));
         const bool fault = f.banner_calls.count("Show_Notification") > faults_before;
         EXPECT_EQ(fault, !c.good_from_right);
-        EXPECT_EQ(f.gm().GameStatus, fault ? Game_State::Scored : Game_State::Playing);
+        EXPECT_EQ(f.gm().state().GameStatus, fault ? Game_State::Scored : Game_State::Playing);
         EXPECT_EQ(f.object("Score_Triggers").active(), !fault);
         EXPECT_FALSE(f.object(c.box).parent()->active());
         // The correct box has the other volume of its group as its partner.
@@ -104,7 +104,7 @@ TEST(FaultVolumes, OnlyTheServeIsJudged) {
     Match_Fixture f;
     ASSERT_TRUE(f.load_with_server(Service_Player::Player));
     ASSERT_TRUE(f.wait_for_serve());
-    ASSERT_EQ(f.gm().serviceSide_Player, Service_Side::Right);
+    ASSERT_EQ(f.gm().state().serviceSide_Player, Service_Side::Right);
     const Vec3 wrong_box = f.object("Fault_Detector_Player/Box_Left").position();
     const Ball_Throw into_wrong_box{"", Vec3(wrong_box.x, 1.0f, wrong_box.z), Vec3(0.0f, -6.0f, 0.0f)};
 
@@ -121,7 +121,7 @@ TEST(FaultVolumes, OnlyTheServeIsJudged) {
     f.throw_ball(into_wrong_box);
     f.run_for(0.5);
     EXPECT_EQ(f.banner_calls.count("Show_Notification"), banners);
-    EXPECT_EQ(f.gm().GameStatus, Game_State::Playing);
+    EXPECT_EQ(f.gm().state().GameStatus, Game_State::Playing);
 
     // After the point a dead ball rolling into a box calls nothing either.
     ASSERT_TRUE(f.throw_for_point(point_volume_cases()[5].ball));

@@ -30,17 +30,17 @@ TEST(GameManagerStart, FreshStoreStartsASingleMatchFromTheSceneValues) {
     Match_Fixture f;
     ASSERT_TRUE(f.load());
     Game_Manager& gm = f.gm();
-    EXPECT_EQ(gm.Match_Type, 0);
-    EXPECT_EQ(gm.Country_Player, 0);
-    EXPECT_EQ(gm.Country_AI, 0);
-    EXPECT_EQ(gm.Total_Games, 3);
-    EXPECT_EQ(gm.Games_Player, 0);
-    EXPECT_EQ(gm.Games_AI, 0);
-    EXPECT_EQ(gm.GameStatus, Game_State::Intro);
-    EXPECT_EQ(gm.lastHit, Last_Hit::None);
-    EXPECT_EQ(gm.serviceSide_Player, Service_Side::Left);
-    EXPECT_EQ(gm.serviceSide_AI, Service_Side::Left);
-    EXPECT_EQ(gm.MatchResults, Match_Results::None);
+    EXPECT_EQ(gm.state().Match_Type, 0);
+    EXPECT_EQ(gm.state().Country_Player, 0);
+    EXPECT_EQ(gm.state().Country_AI, 0);
+    EXPECT_EQ(gm.state().Total_Games, 3);
+    EXPECT_EQ(gm.state().Games_Player, 0);
+    EXPECT_EQ(gm.state().Games_AI, 0);
+    EXPECT_EQ(gm.state().GameStatus, Game_State::Intro);
+    EXPECT_EQ(gm.state().lastHit, Last_Hit::None);
+    EXPECT_EQ(gm.state().serviceSide_Player, Service_Side::Left);
+    EXPECT_EQ(gm.state().serviceSide_AI, Service_Side::Left);
+    EXPECT_EQ(gm.state().MatchResults, Match_Results::None);
     EXPECT_EQ(f.scoreboard().Score_Player, "0");
     EXPECT_EQ(f.scoreboard().Score_AI, "0");
     // The intro: camera on its start mount, ball, input and strike volumes off, the player's side shown.
@@ -61,9 +61,9 @@ TEST(GameManagerStart, TournamentReadsTheLadderOpponent) {
     f.prefs().write_int("Country_AI_Match", 3);
     f.prefs().write_int("Country_Player", 12);
     ASSERT_TRUE(f.load());
-    EXPECT_EQ(f.gm().Match_Type, 1);
-    EXPECT_EQ(f.gm().Country_AI, 7);
-    EXPECT_EQ(f.gm().Country_Player, 12);
+    EXPECT_EQ(f.gm().state().Match_Type, 1);
+    EXPECT_EQ(f.gm().state().Country_AI, 7);
+    EXPECT_EQ(f.gm().state().Country_Player, 12);
 }
 
 TEST(GameManagerStart, ExtraTimeTakesTheCarriedGamesAndClearsItsKeys) {
@@ -74,10 +74,10 @@ TEST(GameManagerStart, ExtraTimeTakesTheCarriedGamesAndClearsItsKeys) {
         f.use_extra_time(4, 1, 3);
         ASSERT_TRUE(f.load());
         Game_Manager& gm = f.gm();
-        EXPECT_EQ(gm.Total_Games, 4);
-        EXPECT_EQ(gm.Games_Player, 1);
-        EXPECT_EQ(gm.Games_AI, 3);
-        EXPECT_EQ(gm.ServicePlayer, Service_Player::Player);
+        EXPECT_EQ(gm.state().Total_Games, 4);
+        EXPECT_EQ(gm.state().Games_Player, 1);
+        EXPECT_EQ(gm.state().Games_AI, 3);
+        EXPECT_EQ(gm.state().ServicePlayer, Service_Player::Player);
         EXPECT_EQ(f.prefs().read_int("IsExtraTime", -1), 0);
         EXPECT_EQ(f.prefs().read_int("Game_Player", -1), 0);
         EXPECT_EQ(f.prefs().read_int("Game_AI", -1), 0);
@@ -90,9 +90,9 @@ TEST(GameManagerStart, ExtraTimeWithoutTotalGamesPlaysToThree) {
     f.prefs().write_int("IsExtraTime", 1);
     f.prefs().write_int("Game_AI", 2);
     ASSERT_TRUE(f.load());
-    EXPECT_EQ(f.gm().Total_Games, 3);
-    EXPECT_EQ(f.gm().Games_Player, 0);
-    EXPECT_EQ(f.gm().Games_AI, 2);
+    EXPECT_EQ(f.gm().state().Total_Games, 3);
+    EXPECT_EQ(f.gm().state().Games_Player, 0);
+    EXPECT_EQ(f.gm().state().Games_AI, 2);
     EXPECT_FALSE(f.prefs().has_key("Total_Games"));
     EXPECT_EQ(f.prefs().read_int("Game_Player", -1), 0);
 }
@@ -106,9 +106,9 @@ TEST(GameManagerStart, NormalStartIgnoresAStaleTotalGames) {
         f.prefs().write_int("Game_Player", 2);
         f.prefs().write_int("Game_AI", 5);
         ASSERT_TRUE(f.load());
-        EXPECT_EQ(f.gm().Total_Games, 3);
-        EXPECT_EQ(f.gm().Games_Player, 0);
-        EXPECT_EQ(f.gm().Games_AI, 0);
+        EXPECT_EQ(f.gm().state().Total_Games, 3);
+        EXPECT_EQ(f.gm().state().Games_Player, 0);
+        EXPECT_EQ(f.gm().state().Games_AI, 0);
         // Only extra time clears its keys.
         EXPECT_EQ(f.prefs().read_int("IsExtraTime", -1), flag);
         EXPECT_EQ(f.prefs().read_int("Game_Player", -1), 2);
@@ -129,8 +129,8 @@ TEST(GameManagerStart, OpeningServerIsTheSeededDraw) {
         Match_Fixture f(seed);
         ASSERT_TRUE(f.load());
         Random same(seed);
-        EXPECT_EQ(f.gm().ServicePlayer, opening_server(same.range(0.0f, 3.0f))) << "seed " << seed;
-        if (f.gm().ServicePlayer == Service_Player::Player) ++player_opens;
+        EXPECT_EQ(f.gm().state().ServicePlayer, opening_server(same.range(0.0f, 3.0f))) << "seed " << seed;
+        if (f.gm().state().ServicePlayer == Service_Player::Player) ++player_opens;
     }
     EXPECT_GT(player_opens, 0);
     EXPECT_LT(player_opens, 12);
@@ -163,8 +163,8 @@ TEST(GameManagerStart, MissingPartnersAreNamedAndTheControllerStaysIdle) {
     EXPECT_TRUE(any_contains(errors, "Service_Manager on the main camera"));
     EXPECT_TRUE(any_contains(errors, "Ball with a Rigid_Body"));
     EXPECT_TRUE(any_contains(errors, "the match will not run"));
-    EXPECT_EQ(gm->Score_Player, Score_Value::Score_0);
-    EXPECT_FALSE(gm->isIntroFinished);
+    EXPECT_EQ(gm->state().Score_Player, Score_Value::Score_0);
+    EXPECT_FALSE(gm->state().isIntroFinished);
 }
 
 TEST(GameManagerIntro, WelcomeThenPlayMountFirstServeAndRecording) {
@@ -180,12 +180,12 @@ TEST(GameManagerIntro, WelcomeThenPlayMountFirstServeAndRecording) {
     const double finish = f.mount_time("CamParent_Game");
     EXPECT_NEAR(finish, start + gm.Delay_Welcome + gm.Delay_Start_Game, frame);
     EXPECT_NEAR(f.voice_calls.last("Play_Service_Sound")->time, finish + 0.5, frame);
-    EXPECT_EQ(f.voice_calls.last("Play_Service_Sound")->args[0], gm.Country_AI);
+    EXPECT_EQ(f.voice_calls.last("Play_Service_Sound")->args[0], gm.state().Country_AI);
     EXPECT_NEAR(f.replay_time(Replay_Status::Recording), finish + gm.Delay_Start_Recording, frame);
     EXPECT_TRUE(f.object("UI/InGame_UI").active());
     EXPECT_FALSE(f.object("UI/Player_Side").active());
     EXPECT_EQ(f.object("Main Camera").local_position(), Vec3(0.0f));
-    EXPECT_EQ(gm.GameStatus, Game_State::Service_AI);
+    EXPECT_EQ(gm.state().GameStatus, Game_State::Service_AI);
     // The opponent's serve: only the player's strike volume is on at once.
     EXPECT_TRUE(gm.BC_Player->enabled());
     EXPECT_FALSE(gm.BC_AI->enabled());
@@ -200,7 +200,7 @@ TEST(GameManagerIntro, FinishIntroRunsOnce) {
     f.run_for(1.0);
     f.gm().Finish_Intro();  // a control ends the intro early; the delayed call comes later
     const double early = f.now();
-    EXPECT_TRUE(f.gm().isIntroFinished);
+    EXPECT_TRUE(f.gm().state().isIntroFinished);
     f.run_for(12.0);
     EXPECT_EQ(f.voice_calls.count("Play_Service_Sound"), 1);
     EXPECT_NEAR(f.voice_calls.last("Play_Service_Sound")->time, early + 0.5, frame);
@@ -230,7 +230,7 @@ TEST(GameManagerStates, PlainSettersStoreTheStateOnly) {
                           {&Game_Manager::Set_Game_Status_Scored, Game_State::Scored}};
     for (const Case& c : cases) {
         (gm.*c.setter)();
-        EXPECT_EQ(gm.GameStatus, c.state);
+        EXPECT_EQ(gm.state().GameStatus, c.state);
         f.run_for(0.2);
     }
     EXPECT_EQ(f.voice_calls.calls().size() + f.banner_calls.calls().size(), calls);
@@ -244,7 +244,7 @@ TEST(GameManagerStates, PlayingWidensTheTargetsAndArmsThePointVolumes) {
     EXPECT_FALSE(f.object("Score_Triggers").active());
     EXPECT_EQ(f.object("Targets/Target_Player_Right").position(), f.object("Markers/Pos_Player_Center").position());
     f.strike(Last_Hit::Player);
-    EXPECT_EQ(f.gm().GameStatus, Game_State::Playing);
+    EXPECT_EQ(f.gm().state().GameStatus, Game_State::Playing);
     EXPECT_TRUE(f.object("Score_Triggers").active());
     EXPECT_EQ(f.object("Targets/Target_Player_Right").position(), f.object("Markers/Pos_Player_Right").position());
     EXPECT_EQ(f.object("Targets/Target_AI_Left").position(), f.object("Markers/Pos_AI_Left").position());

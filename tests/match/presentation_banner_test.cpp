@@ -10,8 +10,11 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/object.h"
+#include "platform/scene.h"
 #include "platform/widgets.h"
 #include "support/match_fixture.h"
+#include "tools/dev/components.h"
+#include "tools/dev/debug_test_key.h"
 
 namespace deuce {
 namespace {
@@ -195,7 +198,6 @@ TEST_F(Banner, AnEarlierChainCutsALaterShowingShort) {
 }
 
 TEST_F(Banner, TheSpaceKeyDoesNothingInTheShippedGame) {
-    ASSERT_FALSE(nm->Debug_Test_Key);
     nm->Show_Notification("FRANCE 15");
     f.run_for(nm->Delay_Scale_Up + 0.1);
     const Notification_Status status = nm->notificationStatus;
@@ -205,8 +207,12 @@ TEST_F(Banner, TheSpaceKeyDoesNothingInTheShippedGame) {
     EXPECT_EQ(nm->notificationStatus, status);
 }
 
-TEST_F(Banner, WithTheDebugSwitchTheSpaceKeyOnlyReachesABannerInProgress) {
-    nm->Debug_Test_Key = true;
+TEST_F(Banner, WithTheDevelopersTriggerTheSpaceKeyOnlyReachesABannerInProgress) {
+    register_developer_components(f.engine().registry());
+    Scene& scene = f.engine().scene();
+    Object* developer = scene.create_object("Developer");
+    ASSERT_NE(scene.add_component<Debug_Test_Key>(*developer), nullptr);
+    scene.finish_creation(*developer);
     f.engine().input().inject_key_release(' ');
     f.step(2);
     EXPECT_EQ(nm->notificationStatus, Notification_Status::NotActive);

@@ -15,6 +15,7 @@
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
 #include "support/match_fixture.h"
+#include "support/match_state_rig.h"
 
 namespace deuce {
 namespace {
@@ -134,7 +135,7 @@ TEST(PresentationCard, ACountryOutsideTheListLeavesItsNameOut) {
     register_game_components(t.registry());
     ASSERT_TRUE(t.load("presentation_card.xml"));
     Log_Capture logs("match");
-    t.find<Game_Manager>("Main Camera")->Country_AI = 12;  // the scene's list stops at 10 flags
+    rig(*t.find<Game_Manager>("Main Camera")).Country_AI = 12;  // the scene's list stops at 10 flags
     t.step(45);
     const Startup_Announcement& card = *t.find<Startup_Announcement>("Startup_Card");
     EXPECT_EQ(card.T_Player->text, "JAPAN");

@@ -95,7 +95,7 @@ TEST(PresentationCelebration, ThePlayersWinSetsOffFireworksAndPops) {
     EXPECT_FALSE(fireworks.active());
     const double deciding = win_match(f, true);
     ASSERT_GT(deciding, 0.0);
-    ASSERT_TRUE(f.gm().IsGameOver);
+    ASSERT_TRUE(f.gm().state().IsGameOver);
     EXPECT_TRUE(fireworks.active());
     const Particle_System& sparks = *fireworks.get<Particle_System>();
 

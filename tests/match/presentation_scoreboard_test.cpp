@@ -9,6 +9,7 @@
 #include "match/score_system.h"
 #include "platform/widgets.h"
 #include "support/match_fixture.h"
+#include "support/match_state_rig.h"
 
 namespace deuce {
 namespace {
@@ -79,7 +80,7 @@ TEST(PresentationScoreboard, PointsFollowTheGameThroughAdvantageAndGamesShowNext
         EXPECT_EQ(b.ai_points, s.after.ai_points);
     }
     // Whatever changes the controller's count shows on the next frame.
-    f.gm().Total_Games = 5;
+    rig(f.gm()).Total_Games = 5;
     f.step();
     EXPECT_EQ(board(f).player_games, "1 / 5");
 }

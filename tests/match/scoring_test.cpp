@@ -7,6 +7,7 @@
 
 #include "announcer/voice_system.h"
 #include "frontend/ui_manager.h"
+#include "frontend/video_ad_game.h"
 #include "match/check_service_fault.h"
 #include "match/game_manager.h"
 #include "match/notification_manager.h"
@@ -16,7 +17,6 @@
 #include "platform/physics.h"
 #include "platform/prefs.h"
 #include "rally/input_script.h"
-#include "services/video_ad_game.h"
 #include "support/match_fixture.h"
 
 namespace deuce {
@@ -94,14 +94,14 @@ TEST_F(Scoring, WorkedGameBannersAndCallsInOrder) {
         EXPECT_EQ(score_calls(f.voice_calls, v), std::vector<std::string>{s.call});
         EXPECT_EQ(f.scoreboard().Score_Player, s.player_text);
         EXPECT_EQ(f.scoreboard().Score_AI, s.ai_text);
-        EXPECT_EQ(f.gm().GameStatus, Game_State::Scored);
-        EXPECT_EQ(f.gm().lastHit, Last_Hit::None);
+        EXPECT_EQ(f.gm().state().GameStatus, Game_State::Scored);
+        EXPECT_EQ(f.gm().state().lastHit, Last_Hit::None);
         EXPECT_FLOAT_EQ(f.ball_body().drag, 0.5f);
     }
-    EXPECT_EQ(f.gm().Games_Player, 1);
-    EXPECT_EQ(f.gm().Games_AI, 0);
-    EXPECT_EQ(f.gm().Score_Player, Score_Value::Score_0);
-    EXPECT_EQ(f.gm().ServicePlayer, Service_Player::AI);
+    EXPECT_EQ(f.gm().state().Games_Player, 1);
+    EXPECT_EQ(f.gm().state().Games_AI, 0);
+    EXPECT_EQ(f.gm().state().Score_Player, Score_Value::Score_0);
+    EXPECT_EQ(f.gm().state().ServicePlayer, Service_Player::AI);
 }
 
 TEST_F(Scoring, DeuceOnlyFromThirtyForty) {
@@ -147,8 +147,8 @@ TEST_F(Scoring, AdvantageChangesHandsWithoutASecondDeuce) {
     play("A");
     EXPECT_EQ(banners(f.banner_calls, b), std::vector<std::string>{"FRANCE ADVANCE"});
     EXPECT_EQ(score_calls(f.voice_calls, v), std::vector<std::string>{"Play_Voice_Score 15 3"});
-    EXPECT_EQ(f.gm().Score_AI, Score_Value::Advance);
-    EXPECT_EQ(f.gm().Score_Player, Score_Value::Score_40);
+    EXPECT_EQ(f.gm().state().Score_AI, Score_Value::Advance);
+    EXPECT_EQ(f.gm().state().Score_Player, Score_Value::Score_40);
     EXPECT_EQ(f.scoreboard().Score_AI, "Advance");
     EXPECT_EQ(f.scoreboard().Score_Player, "40");
     v = voice_mark();
@@ -157,7 +157,7 @@ TEST_F(Scoring, AdvantageChangesHandsWithoutASecondDeuce) {
     EXPECT_EQ(banners(f.banner_calls, b), std::vector<std::string>{"GREAT BRITAIN ADVANCE"});
     EXPECT_EQ(score_calls(f.voice_calls, v), std::vector<std::string>{"Play_Voice_Score 13 3"});
     play("P");
-    EXPECT_EQ(f.gm().Games_Player, 1);
+    EXPECT_EQ(f.gm().state().Games_Player, 1);
     int deuce_calls = 0;
     for (const std::string& call : score_calls(f.voice_calls, v0))
         if (call == "Play_Voice_Score 4") ++deuce_calls;
@@ -168,16 +168,16 @@ TEST_F(Scoring, OneGameMatchEndsAtTheFirstGame) {
     f.use_countries(britain, france);
     f.use_extra_time(1, 0, 0);  // Total_Games = 1; the scene's server (the player) opens
     ASSERT_TRUE(f.load());
-    ASSERT_EQ(f.gm().Total_Games, 1);
+    ASSERT_EQ(f.gm().state().Total_Games, 1);
     play("PPP");
     const std::size_t v = voice_mark();
     const std::size_t b = banner_mark();
     play("P");
     Game_Manager& gm = f.gm();
-    EXPECT_TRUE(gm.IsGameOver);
-    EXPECT_EQ(gm.MatchResults, Match_Results::PlayerWin);
-    EXPECT_EQ(gm.Games_Player, 1);
-    EXPECT_EQ(gm.ServicePlayer, Service_Player::Player);  // no change of server
+    EXPECT_TRUE(gm.state().IsGameOver);
+    EXPECT_EQ(gm.state().MatchResults, Match_Results::PlayerWin);
+    EXPECT_EQ(gm.state().Games_Player, 1);
+    EXPECT_EQ(gm.state().ServicePlayer, Service_Player::Player);  // no change of server
     EXPECT_EQ(banners(f.banner_calls, b), std::vector<std::string>{"GREAT BRITAIN WON THE MATCH"});
     EXPECT_EQ(score_calls(f.voice_calls, v), std::vector<std::string>{"Play_Win_Voice 13"});
     EXPECT_EQ(f.celebration_calls.count("Start_Celebration"), 1);
@@ -208,23 +208,23 @@ TEST_F(Scoring, GameOnTheOpponentsServeHandsTheServeOverOnTheRightSide) {
     start(Service_Player::Player);
     // The player's game: five serves, right, left, right, left, right.
     play("PPPAP");
-    EXPECT_EQ(f.gm().serviceSide_Player, Service_Side::Right);
-    EXPECT_EQ(f.gm().ServicePlayer, Service_Player::AI);
+    EXPECT_EQ(f.gm().state().serviceSide_Player, Service_Side::Right);
+    EXPECT_EQ(f.gm().state().ServicePlayer, Service_Player::AI);
     // The opponent's game, won by the player: the opponent serves right, left, right, left.
     const Service_Side ai_sides[] = {Service_Side::Right, Service_Side::Left, Service_Side::Right, Service_Side::Left};
     for (Service_Side side : ai_sides) {
         ASSERT_TRUE(f.wait_for_serve());
-        EXPECT_EQ(f.gm().GameStatus, Game_State::Service_AI);
-        EXPECT_EQ(f.gm().serviceSide_AI, side);
+        EXPECT_EQ(f.gm().state().GameStatus, Game_State::Service_AI);
+        EXPECT_EQ(f.gm().state().serviceSide_AI, side);
         f.strike(Last_Hit::AI);
         ASSERT_TRUE(f.throw_for_point(point_volume_cases()[5].ball));
     }
-    EXPECT_EQ(f.gm().Games_Player, 2);
-    EXPECT_EQ(f.gm().ServicePlayer, Service_Player::Player);
+    EXPECT_EQ(f.gm().state().Games_Player, 2);
+    EXPECT_EQ(f.gm().state().ServicePlayer, Service_Player::Player);
     // After the replay the player serves from the side opposite to the last serve of his own game.
     ASSERT_TRUE(f.wait_for_serve());
-    EXPECT_EQ(f.gm().GameStatus, Game_State::Service_Player);
-    EXPECT_EQ(f.gm().serviceSide_Player, Service_Side::Left);
+    EXPECT_EQ(f.gm().state().GameStatus, Game_State::Service_Player);
+    EXPECT_EQ(f.gm().state().serviceSide_Player, Service_Side::Left);
     EXPECT_EQ(f.voice_calls.last("Play_Service_Sound")->args[0], britain);
     const Vec3 spot = f.object("Markers/Ball_Pos_Player_Left").position();
     EXPECT_NEAR(f.ball().position().x, spot.x, 1e-4);
@@ -234,7 +234,7 @@ TEST_F(Scoring, GameOnTheOpponentsServeHandsTheServeOverOnTheRightSide) {
 TEST_F(Scoring, FirstFaultRepeatsTheSameServeAfterThreeSeconds) {
     start(Service_Player::Player);
     ASSERT_TRUE(f.wait_for_serve());
-    ASSERT_EQ(f.gm().serviceSide_Player, Service_Side::Right);
+    ASSERT_EQ(f.gm().state().serviceSide_Player, Service_Side::Right);
     const std::size_t v = voice_mark();
     const std::size_t b = banner_mark();
     ASSERT_TRUE(f.serve_into("Fault_Detector_Player/Box_Left"));  // the box on the server's side
@@ -244,15 +244,15 @@ TEST_F(Scoring, FirstFaultRepeatsTheSameServeAfterThreeSeconds) {
     EXPECT_FLOAT_EQ(f.ball_body().drag, 0.6f);
     EXPECT_FALSE(f.object("Score_Triggers").active());
     EXPECT_FALSE(f.gm().BC_Player->enabled());
-    EXPECT_EQ(f.gm().GameStatus, Game_State::Scored);
-    EXPECT_EQ(f.gm().Score_Player, Score_Value::Score_0);
-    EXPECT_EQ(f.gm().Score_AI, Score_Value::Score_0);
+    EXPECT_EQ(f.gm().state().GameStatus, Game_State::Scored);
+    EXPECT_EQ(f.gm().state().Score_Player, Score_Value::Score_0);
+    EXPECT_EQ(f.gm().state().Score_AI, Score_Value::Score_0);
     EXPECT_EQ(f.object("Fault_Detector_Player/Box_Left").get<Check_Service_Fault>()->Fault_Count, 1);
 
     ASSERT_TRUE(f.wait_for_serve());
     EXPECT_NEAR(f.voice_calls.last("Play_Service_Sound")->time, fault + 3.0, frame);
-    EXPECT_EQ(f.gm().serviceSide_Player, Service_Side::Right);
-    EXPECT_EQ(f.gm().GameStatus, Game_State::Scored);  // until the repeat is struck
+    EXPECT_EQ(f.gm().state().serviceSide_Player, Service_Side::Right);
+    EXPECT_EQ(f.gm().state().GameStatus, Game_State::Service_Player);  // a serve pending, as at any serve
     EXPECT_TRUE(f.object("Fault_Detector_Player").active());
     EXPECT_FLOAT_EQ(f.ball_body().drag, 0.0f);
     EXPECT_TRUE(f.gm().BC_AI->enabled());
@@ -262,7 +262,7 @@ TEST_F(Scoring, FirstFaultRepeatsTheSameServeAfterThreeSeconds) {
     // The good second serve clears the count and the rally goes on.
     ASSERT_TRUE(f.serve_into("Fault_Detector_Player/Box_Right"));
     EXPECT_EQ(f.object("Fault_Detector_Player/Box_Left").get<Check_Service_Fault>()->Fault_Count, 0);
-    EXPECT_EQ(f.gm().GameStatus, Game_State::Playing);
+    EXPECT_EQ(f.gm().state().GameStatus, Game_State::Playing);
     EXPECT_TRUE(f.object("Score_Triggers").active());
 }
 
@@ -278,7 +278,7 @@ TEST_F(Scoring, DoubleFaultGivesTheReceiverThePointAndRepeatsAfterThreeAndAHalfS
     EXPECT_EQ(banners(f.banner_calls, b), std::vector<std::string>{"FRANCE 15"});
     EXPECT_EQ(score_calls(f.voice_calls, v),
               (std::vector<std::string>{"Play_Double_Fault_Voice", "Play_Voice_Score 15 0"}));
-    EXPECT_EQ(f.gm().Score_AI, Score_Value::Score_15);
+    EXPECT_EQ(f.gm().state().Score_AI, Score_Value::Score_15);
     EXPECT_EQ(f.object("Fault_Detector_Player/Box_Left").get<Check_Service_Fault>()->Fault_Count, 0);
     EXPECT_EQ(f.object("Fault_Detector_Player/Box_Right").get<Check_Service_Fault>()->Fault_Count, 0);
 
@@ -286,13 +286,13 @@ TEST_F(Scoring, DoubleFaultGivesTheReceiverThePointAndRepeatsAfterThreeAndAHalfS
     f.run_for(8.0);
     EXPECT_EQ(f.voice_calls.count("Play_Service_Sound"), serves + 1);  // the repeat only
     EXPECT_NEAR(f.voice_calls.last("Play_Service_Sound")->time, point + 3.5, frame);
-    EXPECT_EQ(f.gm().serviceSide_Player, Service_Side::Right);
+    EXPECT_EQ(f.gm().state().serviceSide_Player, Service_Side::Right);
 }
 
 TEST_F(Scoring, AFaultOnTheOpponentsServeRepeatsItsOwnServe) {
     start(Service_Player::AI);
     ASSERT_TRUE(f.wait_for_serve());
-    ASSERT_EQ(f.gm().serviceSide_AI, Service_Side::Right);
+    ASSERT_EQ(f.gm().state().serviceSide_AI, Service_Side::Right);
     ASSERT_TRUE(f.serve_into("Fault_Detector_AI/Box_Left"));
     const double fault = f.banner_calls.last("Show_Notification")->time;
     EXPECT_EQ(f.banner_text(), "FAULT");
@@ -302,9 +302,9 @@ TEST_F(Scoring, AFaultOnTheOpponentsServeRepeatsItsOwnServe) {
     const double repeat = f.voice_calls.last("Play_Service_Sound")->time;
     EXPECT_NEAR(repeat, fault + 3.0, frame);
     EXPECT_EQ(f.voice_calls.last("Play_Service_Sound")->args[0], france);
-    EXPECT_EQ(f.gm().serviceSide_AI, Service_Side::Right);
-    EXPECT_EQ(f.gm().serviceSide_Player, Service_Side::Left);  // the player's side is untouched
-    EXPECT_EQ(f.gm().GameStatus, Game_State::Service_AI);
+    EXPECT_EQ(f.gm().state().serviceSide_AI, Service_Side::Right);
+    EXPECT_EQ(f.gm().state().serviceSide_Player, Service_Side::Left);  // the player's side is untouched
+    EXPECT_EQ(f.gm().state().GameStatus, Game_State::Service_AI);
     EXPECT_TRUE(f.object("Fault_Detector_AI").active());
     EXPECT_FALSE(f.object("Fault_Detector_Player").active());
     const Vec3 spot = f.object("Markers/Ball_Pos_AI_Right").position();
@@ -318,7 +318,7 @@ TEST_F(Scoring, AFaultOnTheOpponentsServeRepeatsItsOwnServe) {
     f.strike(Last_Hit::AI);
     const Vec3 box = f.object("Fault_Detector_AI/Box_Left").position();
     f.throw_ball(Ball_Throw{"", Vec3(box.x, 1.0f, box.z), Vec3(0.0f, -6.0f, 0.0f)});
-    ASSERT_TRUE(f.run_until([&] { return f.gm().Score_Player == Score_Value::Score_15; }, 2.0));
+    ASSERT_TRUE(f.run_until([&] { return f.gm().state().Score_Player == Score_Value::Score_15; }, 2.0));
     EXPECT_EQ(f.voice_calls.count("Play_Double_Fault_Voice"), 1);
 }
 
@@ -326,15 +326,17 @@ TEST_F(Scoring, DoubleFaultThatEndsAGameGoesToTheReplay) {
     start(Service_Player::Player);
     play("AAA");  // 0-40
     ASSERT_TRUE(f.wait_for_serve());
-    ASSERT_TRUE(f.serve_into(f.gm().serviceSide_Player == Service_Side::Right ? "Fault_Detector_Player/Box_Left"
-                                                                              : "Fault_Detector_Player/Box_Right"));
+    ASSERT_TRUE(f.serve_into(f.gm().state().serviceSide_Player == Service_Side::Right
+                                 ? "Fault_Detector_Player/Box_Left"
+                                 : "Fault_Detector_Player/Box_Right"));
     ASSERT_TRUE(f.wait_for_serve());
     const int serves = f.voice_calls.count("Play_Service_Sound");
-    ASSERT_TRUE(f.serve_into(f.gm().serviceSide_Player == Service_Side::Right ? "Fault_Detector_Player/Box_Left"
-                                                                              : "Fault_Detector_Player/Box_Right"));
+    ASSERT_TRUE(f.serve_into(f.gm().state().serviceSide_Player == Service_Side::Right
+                                 ? "Fault_Detector_Player/Box_Left"
+                                 : "Fault_Detector_Player/Box_Right"));
     const double point = f.banner_calls.last("Show_Notification")->time;
     EXPECT_EQ(f.banner_text(), "GAME FRANCE");
-    EXPECT_EQ(f.gm().Games_AI, 1);
+    EXPECT_EQ(f.gm().state().Games_AI, 1);
     // No repeat of the player's serve 3.5 s later: the next serve, the opponent's, follows the replay.
     f.run_for(4.0);
     EXPECT_EQ(f.voice_calls.count("Play_Service_Sound"), serves);
@@ -343,7 +345,7 @@ TEST_F(Scoring, DoubleFaultThatEndsAGameGoesToTheReplay) {
     const double replay_end = f.replay_time(Replay_Status::Recording, point);
     ASSERT_GT(replay_end, 0.0);
     EXPECT_NEAR(f.voice_calls.last("Play_Service_Sound")->time, replay_end + f.gm().Delay_Resume_Game * 0.3, frame);
-    EXPECT_EQ(f.gm().GameStatus, Game_State::Service_AI);
+    EXPECT_EQ(f.gm().state().GameStatus, Game_State::Service_AI);
 }
 
 // How a match ends for each outcome, after the deciding game's replay.
@@ -355,10 +357,10 @@ TEST(MatchEnd, ResultScreenOrVideoOffer) {
         bool asked_already;
         bool offer;  // the extra-time prompt instead of a result screen
         const char* screen;
-        double delay;  // from the end of the replay to the screen
+        double delay;  // from the end of the replay to the screen; negative: the scene's Delay_WinLose_UI
     };
     const Case cases[] = {
-        {"won", true, true, false, false, "Show_Win", 2.0},
+        {"won", true, true, false, false, "Show_Win", -1.0},
         {"lost, no video", false, false, false, false, "Show_Lose", 1.0},
         {"lost, video ready", false, true, false, true, nullptr, 0.0},
         {"lost, offer already made", false, true, true, false, "Show_Lose", 1.0},
@@ -373,7 +375,7 @@ TEST(MatchEnd, ResultScreenOrVideoOffer) {
         if (c.asked_already) f.prefs().write_int("IsVideoAsked", 1);  // after the start-up cleared it
         for (int i = 0; i < 4; ++i) ASSERT_TRUE(f.play_point(c.player_wins, i));
         Game_Manager& gm = f.gm();
-        ASSERT_TRUE(gm.IsGameOver);
+        ASSERT_TRUE(gm.state().IsGameOver);
         const double point = f.now();
         ASSERT_TRUE(f.run_until([&] { return f.replay_time(Replay_Status::Recording, point) > 0.0; }, 20.0));
         const double replay_end = f.replay_time(Replay_Status::Recording, point);
@@ -386,7 +388,7 @@ TEST(MatchEnd, ResultScreenOrVideoOffer) {
             f.step();
         }
 
-        EXPECT_EQ(gm.MatchResults, c.player_wins ? Match_Results::PlayerWin : Match_Results::AIWin);
+        EXPECT_EQ(gm.state().MatchResults, c.player_wins ? Match_Results::PlayerWin : Match_Results::AIWin);
         EXPECT_TRUE(f.logged("Game is over.. So next service will not be called"));
         EXPECT_TRUE(f.logged(c.player_wins ? "Player won the match" : "Computer won the match"));
         EXPECT_EQ(f.banner_text(), c.player_wins ? "GREAT BRITAIN WON THE MATCH" : "FRANCE WON THE MATCH");
@@ -411,7 +413,8 @@ TEST(MatchEnd, ResultScreenOrVideoOffer) {
         }
         EXPECT_EQ(screens, 1);
         ASSERT_EQ(f.result_count(c.screen), 1);
-        EXPECT_NEAR(f.result_time(c.screen), replay_end + c.delay, frame);
+        const double delay = c.delay < 0.0 ? f.gm().Delay_WinLose_UI : c.delay;
+        EXPECT_NEAR(f.result_time(c.screen), replay_end + delay, frame);
     }
 }
 
@@ -434,7 +437,8 @@ TEST(MatchEnd, AServiceSetterAfterTheMatchSwitchesNothingOn) {
          {&Game_Manager::Set_Game_Status_Service_Player, &Game_Manager::Set_Game_Status_Service_AI}) {
         (gm.*setter)();
         f.run_for(1.0);
-        EXPECT_TRUE(gm.GameStatus == Game_State::Service_Player || gm.GameStatus == Game_State::Service_AI);
+        EXPECT_TRUE(gm.state().GameStatus == Game_State::Service_Player ||
+                    gm.state().GameStatus == Game_State::Service_AI);
         EXPECT_FALSE(gm.BC_Player->enabled());
         EXPECT_FALSE(gm.BC_AI->enabled());
         EXPECT_FALSE(f.input().enabled());

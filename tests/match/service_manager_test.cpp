@@ -53,7 +53,7 @@ TEST(ServeSetUp, PlayerServesFromTheRightThenAlternates) {
         const int calls = f.voice_calls.count("Play_Service_Sound");
         ASSERT_TRUE(f.run_until([&] { return f.voice_calls.count("Play_Service_Sound") > calls; }, 40.0));
         const double setup = f.now();
-        EXPECT_EQ(gm.serviceSide_Player, s.side);
+        EXPECT_EQ(gm.state().serviceSide_Player, s.side);
         expect_at(f, "Ball", s.ball_spot);
         expect_at(f, "Targets/Target_Player_Left", s.left_target);
         expect_at(f, "Targets/Target_Player_Right", s.right_target);
@@ -89,8 +89,8 @@ TEST(ServeSetUp, OpponentServesFromItsRightAndItsRacketComesOnAfterFourSeconds) 
         const int calls = f.voice_calls.count("Play_Service_Sound");
         ASSERT_TRUE(f.run_until([&] { return f.voice_calls.count("Play_Service_Sound") > calls; }, 40.0));
         const double setup = f.now();
-        EXPECT_EQ(gm.serviceSide_AI, s.side);
-        EXPECT_EQ(gm.serviceSide_Player, Service_Side::Left);
+        EXPECT_EQ(gm.state().serviceSide_AI, s.side);
+        EXPECT_EQ(gm.state().serviceSide_Player, Service_Side::Left);
         expect_at(f, "Ball", s.ball_spot);
         expect_at(f, "Targets/Target_AI_Left", s.left_target);
         expect_at(f, "Targets/Target_AI_Right", s.right_target);
@@ -123,11 +123,11 @@ TEST(ServeSetUp, ANewPointForgetsAFaultItsRepeatNeverJudged) {
     EXPECT_EQ(f.object("Fault_Detector_Player/Box_Left").get<Check_Service_Fault>()->Fault_Count, 1);
     // The next point is served from the left; its first fault into the same box is a first fault.
     ASSERT_TRUE(f.wait_for_serve());
-    ASSERT_EQ(f.gm().serviceSide_Player, Service_Side::Left);
+    ASSERT_EQ(f.gm().state().serviceSide_Player, Service_Side::Left);
     EXPECT_EQ(f.object("Fault_Detector_Player/Box_Left").get<Check_Service_Fault>()->Fault_Count, 0);
     ASSERT_TRUE(f.serve_into("Fault_Detector_Player/Box_Right"));
     EXPECT_EQ(f.banner_text(), "FAULT");
-    EXPECT_EQ(f.gm().Score_AI, Score_Value::Score_0);
+    EXPECT_EQ(f.gm().state().Score_AI, Score_Value::Score_0);
 }
 
 }  // namespace

@@ -76,18 +76,18 @@ void run_match(std::uint64_t seed, Service_Player first, Played& played) {
     int double_faults = 0;
     double replay_end = -1.0;
 
-    while (!gm.IsGameOver) {
+    while (!gm.state().IsGameOver) {
         ASSERT_LT(points, 400) << "the match does not end";
         const int serves = f.voice_calls.count("Play_Service_Sound");
         ASSERT_TRUE(f.run_until([&] { return f.voice_calls.count("Play_Service_Sound") > serves; }, 40.0));
         timings.push_back({"serve", serve_due, f.voice_calls.last("Play_Service_Sound")->time});
         f.run_for(0.5);  // the ball drops
 
-        const bool player_serves = gm.ServicePlayer == Service_Player::Player;
+        const bool player_serves = gm.state().ServicePlayer == Service_Player::Player;
         const int server = player_serves ? 0 : 1;
-        const Service_Side side = player_serves ? gm.serviceSide_Player : gm.serviceSide_AI;
+        const Service_Side side = player_serves ? gm.state().serviceSide_Player : gm.state().serviceSide_AI;
         const int banners = f.banner_calls.count("Show_Notification");
-        const int games_before = gm.Games_Player + gm.Games_AI;
+        const int games_before = gm.state().Games_Player + gm.state().Games_AI;
         if (pattern.range_int(0, 100) < 18) {
             // Into the box on the server's own side of the centre line.
             const std::string box = std::string(player_serves ? "Fault_Detector_Player" : "Fault_Detector_AI") +
@@ -103,7 +103,7 @@ void run_match(std::uint64_t seed, Service_Player first, Played& played) {
             faults_in_a_row = 0;
             ++points;
             const bool game = referee.point(player_wins ? 0 : 1);
-            ASSERT_EQ(gm.Games_Player + gm.Games_AI > games_before, game);
+            ASSERT_EQ(gm.state().Games_Player + gm.state().Games_AI > games_before, game);
         }
         ASSERT_GT(f.banner_calls.count("Show_Notification"), banners);
         const double t = f.banner_calls.last("Show_Notification")->time;
@@ -115,7 +115,7 @@ void run_match(std::uint64_t seed, Service_Player first, Played& played) {
             continue;
         }
         const bool double_fault = faults_in_a_row == 2;
-        bool game = gm.Games_Player + gm.Games_AI > games_before;
+        bool game = gm.state().Games_Player + gm.state().Games_AI > games_before;
         if (double_fault) {
             ++double_faults;
             ++points;
@@ -142,7 +142,7 @@ void run_match(std::uint64_t seed, Service_Player first, Played& played) {
     }
 
     // The end: after the deciding game's replay, the result screen (no video is ready).
-    const bool won = gm.MatchResults == Match_Results::PlayerWin;
+    const bool won = gm.state().MatchResults == Match_Results::PlayerWin;
     f.run_for(3.0);
     const char* screen = won ? "Show_Win" : "Show_Lose";
     ASSERT_EQ(f.result_count(screen), 1);
@@ -156,11 +156,12 @@ void run_match(std::uint64_t seed, Service_Player first, Played& played) {
     timings.push_back({"start recording", finish + gm.Delay_Start_Recording, f.replay_time(Replay_Status::Recording)});
 
     for (const Timing& t : timings) EXPECT_NEAR(t.actual, t.expected, frame + 1e-6) << t.what;
-    EXPECT_EQ(gm.Games_Player, referee.games[0]);
-    EXPECT_EQ(gm.Games_AI, referee.games[1]);
-    EXPECT_EQ(std::max(gm.Games_Player, gm.Games_AI), gm.Total_Games);
-    EXPECT_EQ(gm.MatchResults, referee.games[0] == gm.Total_Games ? Match_Results::PlayerWin : Match_Results::AIWin);
-    EXPECT_GT(points, 4 * gm.Total_Games - 1);
+    EXPECT_EQ(gm.state().Games_Player, referee.games[0]);
+    EXPECT_EQ(gm.state().Games_AI, referee.games[1]);
+    EXPECT_EQ(std::max(gm.state().Games_Player, gm.state().Games_AI), gm.state().Total_Games);
+    EXPECT_EQ(gm.state().MatchResults,
+              referee.games[0] == gm.state().Total_Games ? Match_Results::PlayerWin : Match_Results::AIWin);
+    EXPECT_GT(points, 4 * gm.state().Total_Games - 1);
     played.faults += faults;
     played.double_faults += double_faults;
     played.lost_advantages += referee.lost_advantages;

@@ -90,7 +90,7 @@ protected:
 };
 
 const char* const k_session_line =
-    "{\"session\":1,\"session_start\":{\"debug_logging\":true,\"log_level\":\"verbose\",\"crash_reporting\":true,"
+    "{\"session\":1,\"session_start\":{\"debug_logging\":false,\"log_level\":\"verbose\",\"crash_reporting\":true,"
     "\"count_background_sessions\":true,\"continue_session_ms\":6000,\"application_key_set\":true}}";
 const char* const k_menu_line = "{\"session\":1,\"event\":\"ScreenView\",\"params\":{\"Menu\":\"Viewed\"}}";
 const char* const k_store_line = "{\"session\":1,\"event\":\"Store\",\"params\":{\"Item\":\"Ball\"}}";

@@ -52,5 +52,29 @@ TEST(Camera_Fov, NarrowScreensWidenTheViewToKeepTheLeastAngleAcross) {
     EXPECT_NEAR(glm::degrees(std::atan2(ray.direction.x, ray.direction.z)), 30.0f, 1e-2f);
 }
 
+// An orthographic camera sized on the shorter side measures a pointer's move in the same units
+// whichever way the screen is held; sized on the height, an upright screen shrinks them.
+TEST(Camera_Orthographic, SizedOnTheShorterSideKeepsUnitsPerPixelWhenTheScreenTurns) {
+    Test_Engine t;
+    t.load_empty();
+    Object* eye = t.scene().create_object("Eye");
+    Camera* camera = t.scene().add_component<Camera>(*eye);
+    t.scene().finish_creation(*eye);
+    camera->orthographic = true;
+    camera->orthographic_size = 10.0f;
+    auto units_per_100px = [&](const Vec2& screen) {
+        const Vec2 middle = screen * 0.5f;
+        return camera->screen_to_world(middle + Vec2(100.0f, 0.0f), 0.0f, screen).x -
+               camera->screen_to_world(middle, 0.0f, screen).x;
+    };
+    const Vec2 landscape(1280, 720);
+    const Vec2 portrait(720, 1280);
+    EXPECT_NEAR(units_per_100px(landscape), 100.0f * 10.0f / 360.0f, 1e-3f);
+    EXPECT_NEAR(units_per_100px(portrait), 100.0f * 10.0f / 640.0f, 1e-3f);  // half the height is 10
+    camera->size_on_shorter_side = true;
+    EXPECT_NEAR(units_per_100px(landscape), 100.0f * 10.0f / 360.0f, 1e-3f);
+    EXPECT_NEAR(units_per_100px(portrait), 100.0f * 10.0f / 360.0f, 1e-3f);  // half the width is 10
+}
+
 }  // namespace
 }  // namespace deuce

@@ -168,6 +168,19 @@ TEST(Autoplay, TheHumanLikePlayerFinishesAMatchAgainstEveryOpponent) {
     }
 }
 
+// The state-reading player keeps up with the ball wherever the flick camera's units put its calm
+// finger speed: a good player of it wins nearly every easy match.
+TEST(Autoplay, TheStateReadingPlayerWinsMostEasyMatches) {
+    Temp_Dir scratch;
+    const Deuce_Run run =
+        run_deuce("--headless --autoplay --player auto --difficulty 0 --matches 10 --seed 9", scratch);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    int wins = 0;
+    for (const std::string& line : run.lines)
+        if (starts_with(line, "RESULT ")) wins += fields(line)["winner"] == "player";
+    EXPECT_GE(wins, 8) << "of 10";
+}
+
 TEST(Autoplay, StoresTheMatchSettingsAsTheMenuWouldInTheGivenDataDirectory) {
     Temp_Dir scratch;
     const std::filesystem::path data = scratch.path() / "data";

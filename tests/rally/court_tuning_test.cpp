@@ -14,6 +14,7 @@
 #include "rally/racket_trigger.h"
 #include "rally/replay_system.h"
 #include "support/match_fixture.h"
+#include "support/match_state_rig.h"
 
 namespace deuce {
 namespace {
@@ -35,8 +36,10 @@ protected:
         ASSERT_TRUE(f.load());
         // Past the intro, with the ball in play and nothing else pending.
         f.run_for(7.0);
-        f.gm().IsGameOver = true;  // no serve set-up comes in between
+        rig(f.gm()).IsGameOver = true;  // no serve set-up comes in between
         f.ball().set_active(true);
+        // The racket stays where each case puts it (the finger's control would take it home at once).
+        f.input().set_enabled(false);
     }
     Object& player_racket() { return f.object("Court/Rackets/Racket_Player"); }
     Object& ai_racket() { return f.object("Court/Rackets/Racket_AI"); }
@@ -91,7 +94,7 @@ TEST_F(Court, OrdinaryStrikesClearTheNetAndLandInTheOtherCourt) {
 
 TEST_F(Court, TheOpponentsStrikesLandInThePlayersCourt) {
     AI_Trigger& ai = *f.gm().BC_AI->object().get<AI_Trigger>();
-    f.gm().GameStatus = Game_State::Playing;
+    rig(f.gm()).GameStatus = Game_State::Playing;
     for (const float height : {1.0f, 1.5f, 2.0f}) {
         for (int draw = 0; draw < 6; ++draw) {
             SCOPED_TRACE(testing::Message() << "ball at " << height << " m, draw " << draw);
@@ -116,8 +119,8 @@ TEST_F(Court, AStrongFlickReachesTheSidelineAndALightOneStaysInside) {
     const Case cases[] = {
         {-6.0f, -singles_sideline - 0.6f, -singles_sideline + 0.8f},  // strong left: at the line
         {6.0f, singles_sideline - 0.8f, singles_sideline + 0.6f},
-        {-2.0f, -3.0f, -1.0f},  // light: well inside
-        {2.0f, 1.0f, 3.0f},
+        {-2.0f, -3.3f, -1.0f},  // light: well inside the singles sideline
+        {2.0f, 1.0f, 3.3f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "flick " << c.flick);

@@ -9,6 +9,7 @@
 #include "rally/ai_movement.h"
 #include "rally/ai_trigger.h"
 #include "support/engine_fixture.h"
+#include "support/match_state_rig.h"
 
 namespace deuce {
 namespace {
@@ -80,8 +81,8 @@ TEST_F(Opponent_Movement, StartsAtHomeFacingTheNet) {
 }
 
 TEST_F(Opponent_Movement, ChasesTheBallAfterThePlayersShotWithoutPassingIt) {
-    gm->lastHit = Last_Hit::Player;
-    gm->GameStatus = Game_State::Playing;
+    rig(*gm).lastHit = Last_Hit::Player;
+    rig(*gm).GameStatus = Game_State::Playing;
     set_x(0.0f);
     ball->set_position(Vec3(3.0f, 2.0f, 4.0f));
     engine.step();
@@ -109,8 +110,8 @@ TEST_F(Opponent_Movement, DriftsToTheCentreAtAThirdOfItsSpeedOtherwise) {
         {Last_Hit::None, Game_State::Playing},
     };
     for (const Case& c : cases) {
-        gm->lastHit = c.last;
-        gm->GameStatus = c.state;
+        rig(*gm).lastHit = c.last;
+        rig(*gm).GameStatus = c.state;
         set_x(-2.0f);
         ball->set_position(Vec3(-2.0f, 1.0f, 10.0f));  // even with the ball right there
         engine.step();
@@ -123,8 +124,8 @@ TEST_F(Opponent_Movement, DriftsToTheCentreAtAThirdOfItsSpeedOtherwise) {
 TEST_F(Opponent_Movement, StandsStillWhileAServeIsPending) {
     ball->set_position(Vec3(3.0f, 1.0f, 10.0f));
     for (const Game_State state : {Game_State::Service_Player, Game_State::Service_AI}) {
-        gm->lastHit = Last_Hit::None;
-        gm->GameStatus = state;
+        rig(*gm).lastHit = Last_Hit::None;
+        rig(*gm).GameStatus = state;
         set_x(-1.5f);
         engine.step(30);
         EXPECT_FLOAT_EQ(x(), -1.5f) << static_cast<int>(state);
@@ -132,8 +133,8 @@ TEST_F(Opponent_Movement, StandsStillWhileAServeIsPending) {
 }
 
 TEST_F(Opponent_Movement, TiltsTowardTheCentreLine) {
-    gm->lastHit = Last_Hit::None;
-    gm->GameStatus = Game_State::Service_AI;  // standing still
+    rig(*gm).lastHit = Last_Hit::None;
+    rig(*gm).GameStatus = Game_State::Service_AI;  // standing still
     set_x(-2.5f);
     // Angle 2, three metres left of the centre: +6 degrees, at 30 degrees a second.
     engine.step();
@@ -147,7 +148,7 @@ TEST_F(Opponent_Movement, TiltsTowardTheCentreLine) {
 }
 
 TEST_F(Opponent_Movement, StandsWhileDisabled) {
-    gm->lastHit = Last_Hit::Player;
+    rig(*gm).lastHit = Last_Hit::Player;
     ball->set_position(Vec3(3.0f, 1.0f, 10.0f));
     engine.find<AI_Movement>("Main Camera")->set_enabled(false);
     set_x(0.0f);

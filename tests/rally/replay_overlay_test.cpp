@@ -40,6 +40,8 @@ TEST_F(Replay_Overlay, ShowsWhileTheReplayIsHeldAndPlayed) {
 }
 
 TEST_F(Replay_Overlay, ATapOnSkipWhileHeldEndsItAtTheFirstStep) {
+    // The overlay's first frame: the skip control is there to be tapped already.
+    const double tapped = f.now();
     tap(f.object("UI/Panel_Replay/Button_Skip"));
     EXPECT_TRUE(f.replay().replaySkipped);
     ASSERT_TRUE(f.run_until([&] { return f.replay().replayStatus == Replay_Status::Playing; }, 5.0));
@@ -49,9 +51,11 @@ TEST_F(Replay_Overlay, ATapOnSkipWhileHeldEndsItAtTheFirstStep) {
     EXPECT_NEAR(f.now() - play, 1.0, 0.05);
     EXPECT_EQ(f.replay().showing_frame(), 1);
     // The controller takes over: the next serve follows.
-    const Game_State before = f.gm().GameStatus;
-    ASSERT_TRUE(f.run_until([&] { return f.gm().GameStatus != before; }, 5.0));
-    EXPECT_TRUE(f.gm().GameStatus == Game_State::Service_AI || f.gm().GameStatus == Game_State::Service_Player);
+    const Game_State before = f.gm().state().GameStatus;
+    ASSERT_TRUE(f.run_until([&] { return f.gm().state().GameStatus != before; }, 5.0));
+    EXPECT_TRUE(f.gm().state().GameStatus == Game_State::Service_AI ||
+                f.gm().state().GameStatus == Game_State::Service_Player);
+    EXPECT_LE(f.now() - tapped, 1.5) << "from the tap to the next serve";
 }
 
 TEST_F(Replay_Overlay, ATapOnSkipMidWayEndsItAtTheNextStep) {

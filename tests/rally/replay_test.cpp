@@ -13,6 +13,7 @@
 #include "rally/replay_system.h"
 #include "support/alloc_count.h"
 #include "support/engine_fixture.h"
+#include "support/match_state_rig.h"
 
 namespace deuce {
 namespace {
@@ -31,8 +32,8 @@ protected:
         opponent = engine.scene().find("Racket_AI");
         engine.step();
         // Both rackets stand: the serve is pending and nobody touches the screen.
-        gm->GameStatus = Game_State::Service_AI;
-        gm->lastHit = Last_Hit::None;
+        rig(*gm).GameStatus = Game_State::Service_AI;
+        rig(*gm).lastHit = Last_Hit::None;
     }
     // The ball's x tells the samples apart.
     void put_ball(float x) { ball->set_position(Vec3(x, 1.0f, 0.0f)); }

@@ -16,6 +16,7 @@
 #include "rally/racket_hit_animation.h"
 #include "rally/racket_trigger.h"
 #include "support/engine_fixture.h"
+#include "support/match_state_rig.h"
 
 namespace deuce {
 namespace {
@@ -37,8 +38,8 @@ protected:
         ball = engine.find<Rigid_Body>("Ball");
         ball_object = engine.scene().find("Ball");
         engine.step();
-        gm->GameStatus = Game_State::Service_Player;
-        gm->lastHit = Last_Hit::None;
+        rig(*gm).GameStatus = Game_State::Service_Player;
+        rig(*gm).lastHit = Last_Hit::None;
     }
     // A ball on its way, as a strike finds it.
     void ball_in_flight(const Vec3& velocity) {
@@ -64,8 +65,8 @@ TEST_F(Strikes, PlayerStrikeHoldsTheBallThenLaunchesItAlongTheFlickedDirection) 
     is->Horizontal_Distance = 5.0f;  // a strong flick to the right
     is->IsHorizontal = true;
     player->on_trigger_enter(*ball_object);
-    EXPECT_EQ(gm->lastHit, Last_Hit::Player);
-    EXPECT_EQ(gm->GameStatus, Game_State::Playing);
+    EXPECT_EQ(gm->state().lastHit, Last_Hit::Player);
+    EXPECT_EQ(gm->state().GameStatus, Game_State::Playing);
     EXPECT_TRUE(ball->kinematic);
     EXPECT_FALSE(player_volume->enabled());
     EXPECT_TRUE(engine.find<Racket_Hit_Animation>("Strike_Player")->enabled());
@@ -94,7 +95,7 @@ TEST_F(Strikes, FlickGoesLiveAgainHalfASecondAfterThePlayersStrike) {
 TEST_F(Strikes, OnlyTheBallStrikes) {
     player->on_trigger_enter(*engine.scene().find("Center"));
     ai->on_trigger_enter(*engine.scene().find("Center"));
-    EXPECT_EQ(gm->lastHit, Last_Hit::None);
+    EXPECT_EQ(gm->state().lastHit, Last_Hit::None);
     EXPECT_TRUE(player_volume->enabled());
     EXPECT_TRUE(ai_volume->enabled());
     EXPECT_TRUE(ball->kinematic);  // untouched: still as the scene left it
@@ -113,20 +114,20 @@ TEST_F(Strikes, VolumeComesBackAfterOneSecondOnlyWhileThePointGoesOn) {
         engine.step(58);
         EXPECT_FALSE(player_volume->enabled());
         EXPECT_FALSE(ai_volume->enabled());
-        if (c.point_ends) gm->GameStatus = Game_State::Scored;
+        if (c.point_ends) rig(*gm).GameStatus = Game_State::Scored;
         engine.step(2);  // a second after the launch
         EXPECT_EQ(player_volume->enabled(), !c.point_ends);
         EXPECT_EQ(ai_volume->enabled(), !c.point_ends);
-        gm->GameStatus = Game_State::Playing;
+        rig(*gm).GameStatus = Game_State::Playing;
     }
 }
 
 TEST_F(Strikes, OpponentStrikeHoldsAndLaunchesLikeThePlayers) {
     ball_in_flight(Vec3(0.0f, 0.0f, 15.0f));
-    gm->GameStatus = Game_State::Playing;
+    rig(*gm).GameStatus = Game_State::Playing;
     ai->on_trigger_enter(*ball_object);
-    EXPECT_EQ(gm->lastHit, Last_Hit::AI);
-    EXPECT_EQ(gm->GameStatus, Game_State::Playing);
+    EXPECT_EQ(gm->state().lastHit, Last_Hit::AI);
+    EXPECT_EQ(gm->state().GameStatus, Game_State::Playing);
     EXPECT_TRUE(ball->kinematic);
     EXPECT_FALSE(ai_volume->enabled());
     Object* direction = engine.scene().find("AI_Direction");
@@ -157,7 +158,7 @@ TEST_F(Strikes, OpponentAimsWithinItsNodesNarrowedExceptOnItsServe) {
         float lo = 1000.0f;
         float hi = -1000.0f;
         for (int i = 0; i < 400; ++i) {
-            gm->GameStatus = c.state;  // read before the strike turns it to Playing
+            rig(*gm).GameStatus = c.state;  // read before the strike turns it to Playing
             ai->on_trigger_enter(*ball_object);
             lo = std::min(lo, ai->current_angle());
             hi = std::max(hi, ai->current_angle());
@@ -174,9 +175,9 @@ TEST_F(Strikes, ABallFlyingIntoTheVolumeIsStruck) {
     // The player's racket at home: (1, 1, -10); the ball comes from the far side.
     ball_object->set_position(Vec3(1.0f, 1.0f, -5.0f));
     ball_in_flight(Vec3(0.0f, 0.0f, -20.0f));
-    gm->GameStatus = Game_State::Playing;
-    for (int i = 0; i < 30 && gm->lastHit != Last_Hit::Player; ++i) engine.step();
-    EXPECT_EQ(gm->lastHit, Last_Hit::Player);
+    rig(*gm).GameStatus = Game_State::Playing;
+    for (int i = 0; i < 30 && gm->state().lastHit != Last_Hit::Player; ++i) engine.step();
+    EXPECT_EQ(gm->state().lastHit, Last_Hit::Player);
     engine.step(2);
     EXPECT_GT(ball->velocity().z, 0.0f);  // sent back
 }
@@ -187,14 +188,14 @@ TEST_F(Strikes, AVolumeThatIsOffLetsTheBallThroughAndStrikesWhenSwitchedOnAround
     ball_in_flight(Vec3(0.0f, 0.0f, -4.0f));
     engine.step(60);  // through the volume at z -10 and on
     EXPECT_LT(ball_object->position().z, -11.0f);
-    EXPECT_EQ(gm->lastHit, Last_Hit::None);
+    EXPECT_EQ(gm->state().lastHit, Last_Hit::None);
     ball->set_kinematic(true);
     ball_object->set_position(Vec3(1.0f, 1.0f, -10.0f));
     engine.step(3);
-    EXPECT_EQ(gm->lastHit, Last_Hit::None);
+    EXPECT_EQ(gm->state().lastHit, Last_Hit::None);
     player_volume->set_enabled(true);
     engine.step(3);
-    EXPECT_EQ(gm->lastHit, Last_Hit::Player);
+    EXPECT_EQ(gm->state().lastHit, Last_Hit::Player);
 }
 
 }  // namespace

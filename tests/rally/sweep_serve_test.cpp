@@ -1,5 +1,5 @@
-// The serve as a person makes it: a finger on the racket sweeps it quickly into the bouncing ball,
-// whenever in the bounce it happens to arrive. Such a serve goes into the box across the centre line
+// The serve as a person makes it: a finger on the racket sweeps it into the bouncing ball, unhurried
+// or quickly, whenever in the bounce it happens to arrive. Such a serve goes into the box across the centre line
 // or, struck too low, into the net, which is a fault as in tennis: never a point lost at once.
 #include <gtest/gtest.h>
 
@@ -22,14 +22,15 @@ struct Serve_Outcome {
     bool point_lost = false;
 };
 
-// Presses on the racket head, waits `wait` seconds of the bounce, then sweeps toward the ball and
-// past it at `speed` pixels a second, and watches the next four seconds.
+// Presses where the finger holds the racket as it rests (below its head, low on the screen), waits
+// `wait` seconds of the bounce, then sweeps sideways toward the ball and past it at `speed` pixels a
+// second, and watches the next four seconds.
 Serve_Outcome sweep_serve(Match_Fixture& f, double wait, float speed) {
     Serve_Outcome out;
     const Vec2 screen = f.engine().screen_size();
     const Camera& cam = *f.input().Cam;
     auto on_screen = [&](const Vec3& w) { return Vec2(cam.world_to_screen(w, screen)); };
-    Vec2 finger = on_screen(f.object(head_path).position());
+    Vec2 finger = f.input().finger_for(f.object(head_path).position());
     Input& input = f.engine().input();
     input.inject_pointer(Pointer_Event_Kind::Down, finger);
     f.step();
@@ -43,8 +44,8 @@ Serve_Outcome sweep_serve(Match_Fixture& f, double wait, float speed) {
             input.inject_pointer(Pointer_Event_Kind::Move, finger);
         }
         f.step();
-        out.struck = out.struck || f.gm().lastHit == Last_Hit::Player;
-        out.returned = out.returned || (out.struck && f.gm().lastHit == Last_Hit::AI);
+        out.struck = out.struck || f.gm().state().lastHit == Last_Hit::Player;
+        out.returned = out.returned || (out.struck && f.gm().state().lastHit == Last_Hit::AI);
     }
     input.inject_pointer(Pointer_Event_Kind::Up, finger);
     f.step();
@@ -53,28 +54,39 @@ Serve_Outcome sweep_serve(Match_Fixture& f, double wait, float speed) {
     return out;
 }
 
-TEST(Sweep_Serve, AQuickSweepAtAnyMomentOfTheBounceServesInOrFaultsButNeverLosesThePoint) {
-    for (bool second_point : {false, true}) {  // from the right, then from the left
-        int served_in = 0;
-        int tries = 0;
-        for (int i = 0; i < 10; ++i) {
-            const double wait = 0.1 + 0.1 * i;
-            SCOPED_TRACE(testing::Message()
-                         << (second_point ? "left" : "right") << " side, sweep after " << wait << " s");
-            Match_Fixture f;
-            ASSERT_TRUE(f.load_with_server(Service_Player::Player));
-            if (second_point) {
-                ASSERT_TRUE(f.play_point(true));
+TEST(Sweep_Serve, ANaturalSweepAtAnyMomentOfTheBounceServesInOrFaultsButNeverLosesThePoint) {
+    const struct {
+        Vec2 screen;
+        float speed;  // pixels a second
+    } cases[] = {
+        {Vec2(1280.0f, 720.0f), 300.0f},   // an unhurried swipe
+        {Vec2(720.0f, 1280.0f), 300.0f},   // the same on a phone held upright
+        {Vec2(1280.0f, 720.0f), 1200.0f},  // a quick one
+    };
+    for (const auto& c : cases) {
+        for (bool second_point : {false, true}) {  // from the right, then from the left
+            int served_in = 0;
+            for (int i = 0; i < 10; ++i) {
+                const double wait = 0.1 + 0.1 * i;
+                SCOPED_TRACE(testing::Message()
+                             << c.screen.x << "x" << c.screen.y << ", " << c.speed << " px/s, "
+                             << (second_point ? "left" : "right") << " side, sweep after " << wait << " s");
+                Match_Fixture f;
+                f.engine().set_screen_size(c.screen);
+                ASSERT_TRUE(f.load_with_server(Service_Player::Player));
+                if (second_point) {
+                    ASSERT_TRUE(f.play_point(true));
+                }
+                ASSERT_TRUE(f.wait_for_serve());
+                const Serve_Outcome o = sweep_serve(f, wait, c.speed);
+                ASSERT_TRUE(o.struck);
+                EXPECT_FALSE(o.point_lost);
+                EXPECT_TRUE(o.returned || o.fault) << "a good serve is played back, a bad one is a fault";
+                served_in += o.returned && !o.fault;
             }
-            ASSERT_TRUE(f.wait_for_serve());
-            const Serve_Outcome o = sweep_serve(f, wait, 1200.0f);
-            ASSERT_TRUE(o.struck);
-            EXPECT_FALSE(o.point_lost);
-            EXPECT_TRUE(o.returned || o.fault) << "a good serve is played back, a bad one is a fault";
-            served_in += o.returned && !o.fault;
-            ++tries;
+            EXPECT_GE(served_in, 7) << c.screen.x << "x" << c.screen.y << " at " << c.speed << " px/s, "
+                                    << (second_point ? "left" : "right") << " side";
         }
-        EXPECT_GE(served_in, tries * 6 / 10) << "most quick sweeps serve into the box";
     }
 }
 
@@ -105,10 +117,11 @@ TEST(Serve_Into_Net, IsAFaultAndTheSecondADoubleFault) {
             f.run_for(1.0);
             EXPECT_TRUE(f.logged(c.fault_line));
             const bool double_fault = serve == 1;
-            EXPECT_EQ(f.gm().Score_Player,
+            EXPECT_EQ(f.gm().state().Score_Player,
                       c.server == Service_Player::AI && double_fault ? Score_Value::Score_15 : Score_Value::Score_0);
-            EXPECT_EQ(f.gm().Score_AI, c.server == Service_Player::Player && double_fault ? Score_Value::Score_15
-                                                                                          : Score_Value::Score_0);
+            EXPECT_EQ(f.gm().state().Score_AI, c.server == Service_Player::Player && double_fault
+                                                   ? Score_Value::Score_15
+                                                   : Score_Value::Score_0);
         }
     }
 }

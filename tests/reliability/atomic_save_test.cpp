@@ -10,11 +10,12 @@
 
 #include "frontend/store_script.h"
 #include "frontend/ui_manager.h"
+#include "frontend/video_ad_game.h"
 #include "game/main_camera.h"
 #include "match/game_manager.h"
 #include "platform/prefs.h"
-#include "services/video_ad_game.h"
 #include "support/frontend_fixture.h"
+#include "support/match_state_rig.h"
 #include "support/temp_dir.h"
 #include "support/wal_commits.h"
 
@@ -158,9 +159,9 @@ TEST_F(Atomic_Saves, ExtraTimeCommitsItsFourKeysInOneSave) {
     Video_Ad_Game* offer = main_camera_component<Video_Ad_Game>(f.scene());
     ASSERT_NE(gm, nullptr);
     ASSERT_NE(offer, nullptr);
-    gm->Total_Games = 3;
-    gm->Games_Player = 1;
-    gm->Games_AI = 3;
+    rig(*gm).Total_Games = 3;
+    rig(*gm).Games_Player = 1;
+    rig(*gm).Games_AI = 3;
     const int before = commits();
     offer->OnPanel_OK();
     EXPECT_EQ(commits() - before, 1);

@@ -14,6 +14,7 @@
 #include "platform/settings.h"
 #include "platform/widgets.h"
 #include "support/frontend_fixture.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 namespace deuce {
@@ -60,6 +61,47 @@ TEST(Shipped_Services, OneSessionRunsFromTheSplashThroughEverySceneAndEachSaysIt
     }
     EXPECT_EQ(sessions, 1) << "later scenes go on with the session the splash started";
     EXPECT_EQ(screens, (std::vector<std::string>{"Splash", "Main_Menu", "Store", "Main_Menu", "Match"}));
+}
+
+TEST(Shipped_Services, TheAnalyticsServiceKeepsItsDebugLinesOutOfTheLogUnlessTheSettingsAskForThem) {
+    struct Logging_Case {
+        const char* debug_logging;  // null: as shipped
+        const char* log_level;
+        const char* session_start;  // in events.jsonl
+        bool session_line;          // "session 1 started" in the log
+        bool warned;                // about the level's name
+    };
+    const Logging_Case cases[] = {
+        {nullptr, nullptr, "\"debug_logging\":false,\"log_level\":\"verbose\"", false, false},
+        {"true", "verbose", "\"debug_logging\":true,\"log_level\":\"verbose\"", true, false},
+        {"true", "warning", "\"debug_logging\":true,\"log_level\":\"warning\"", false, false},
+        {"true", "loud", "\"debug_logging\":true,\"log_level\":\"error\"", false, true},
+    };
+    for (const Logging_Case& c : cases) {
+        SCOPED_TRACE(c.debug_logging ? c.log_level : "the shipped settings");
+        Temp_Dir dir;
+        Log_Capture log("analytics");
+        {
+            Frontend_Fixture f(1, dir.path());
+            if (c.debug_logging) {
+                f.engine().settings().set("analytics.debug_logging", c.debug_logging);
+                f.engine().settings().set("analytics.log_level", c.log_level);
+            }
+            ASSERT_TRUE(f.load(0));
+            f.step();
+        }
+        const std::vector<std::string> lines = lines_of(dir.path() / "events.jsonl");
+        ASSERT_FALSE(lines.empty());
+        EXPECT_TRUE(contains(lines[0], c.session_start)) << lines[0];
+        bool session_line = false;
+        bool warned = false;
+        for (const Log_Entry& e : log.entries()) {
+            session_line = session_line || e.text == "session 1 started";
+            warned = warned || (e.level == Log_Level::Warning && contains(e.text, "analytics.log_level"));
+        }
+        EXPECT_EQ(session_line, c.session_line);
+        EXPECT_EQ(warned, c.warned);
+    }
 }
 
 TEST(Shipped_Services, TheMainMenuShowsAGameFromTheShippedFeedAndATapOpensIt) {

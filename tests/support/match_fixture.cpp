@@ -5,6 +5,7 @@
 #include "announcer/voice_system.h"
 #include "app/game_components.h"
 #include "frontend/ui_manager.h"
+#include "frontend/video_ad_game.h"
 #include "game/scenes.h"
 #include "match/countries_list.h"
 #include "match/game_manager.h"
@@ -20,7 +21,6 @@
 #include "platform/settings.h"
 #include "platform/widgets.h"
 #include "rally/input_script.h"
-#include "services/video_ad_game.h"
 #include "support/tap.h"
 
 namespace deuce {
@@ -128,8 +128,8 @@ bool Match_Fixture::load_with_server(Service_Player first) {
         if (opening_server(r.range(0.0f, 3.0f)) != first) continue;
         engine_.random().reseed(seed);
         if (!load()) return false;
-        EXPECT_EQ(gm().ServicePlayer, first) << "the opening draw is no longer the scene's first draw";
-        return gm().ServicePlayer == first;
+        EXPECT_EQ(gm().state().ServicePlayer, first) << "the opening draw is no longer the scene's first draw";
+        return gm().state().ServicePlayer == first;
     }
     ADD_FAILURE() << "no seed gives that opening server";
     return false;
@@ -227,19 +227,20 @@ void Match_Fixture::return_serve() {
     step();
 }
 
-Last_Hit Match_Fixture::server() { return gm().ServicePlayer == Service_Player::AI ? Last_Hit::AI : Last_Hit::Player; }
+Last_Hit Match_Fixture::server() {
+    return gm().state().ServicePlayer == Service_Player::AI ? Last_Hit::AI : Last_Hit::Player;
+}
 
 void Match_Fixture::strike(Last_Hit who) {
     Game_Manager& g = gm();
     // The opponent's own volume strikes its serve 4 s into the set-up; wait for that strike rather
     // than fake an earlier one, or the volume comes on later in the pause and strikes the next ball.
-    if (who == Last_Hit::AI && g.GameStatus == Game_State::Service_AI &&
-        run_until([&] { return g.lastHit == Last_Hit::AI; }, 5.0)) {
+    if (who == Last_Hit::AI && g.state().GameStatus == Game_State::Service_AI &&
+        run_until([&] { return g.state().lastHit == Last_Hit::AI; }, 5.0)) {
         step();  // its launch, 0.01 s later: a throw after this replaces it
         return;
     }
-    g.lastHit = who;
-    g.Set_Game_Status_Playing();
+    g.ball_struck(who);
 }
 
 void Match_Fixture::throw_ball(const Ball_Throw& t) {

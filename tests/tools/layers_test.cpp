@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -32,6 +33,15 @@ Check_Run check_layers(const fs::path& root) {
     std::ifstream in(out);
     return {WIFEXITED(status) && WEXITSTATUS(status) == 0,
             std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())};
+}
+
+// The folders of tools/layers.txt, as the check reads them: the first word of each row.
+std::vector<std::string> table_folders() {
+    std::ifstream in(source_root / "tools" / "layers.txt");
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] >= 'a' && line[0] <= 'z') out.push_back(line.substr(0, line.find_first_of(" \t")));
+    return out;
 }
 
 TEST(Layers, TheTreeFollowsItsOwnTable) {
@@ -66,9 +76,7 @@ TEST(Layers, AnIncludeUpOrSidewaysOrIntoTheEnginesLibrariesFails) {
         Temp_Dir root;
         fs::create_directories(root.path() / "tools");
         fs::copy_file(source_root / "tools" / "layers.txt", root.path() / "tools" / "layers.txt");
-        for (const char* folder :
-             {"platform", "game", "match", "rally", "announcer", "frontend", "services", "effects", "app"})
-            fs::create_directories(root.path() / folder);
+        for (const std::string& folder : table_folders()) fs::create_directories(root.path() / folder);
         std::ofstream(root.path() / c.file) << "// a fixture\n" << c.line << "\n";
         const Check_Run run = check_layers(root.path());
         EXPECT_EQ(run.passed, c.passes) << c.file << ": " << c.line << "\n" << run.printed;

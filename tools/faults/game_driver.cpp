@@ -3,6 +3,7 @@
 #include "app/game_components.h"
 #include "frontend/store_script.h"
 #include "frontend/ui_manager.h"
+#include "frontend/video_ad_store.h"
 #include "game/main_camera.h"
 #include "game/scenes.h"
 #include "platform/input.h"
@@ -11,7 +12,6 @@
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "platform/widgets.h"
-#include "services/video_ad_store.h"
 
 namespace deuce {
 namespace {

@@ -1,12 +1,12 @@
-#include "services/video_ad_button_blink.h"
+#include "frontend/video_ad_button_blink.h"
 
 #include <glm/geometric.hpp>
 
+#include "frontend/video_ad_store.h"
 #include "platform/class_info.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/widgets.h"
-#include "services/video_ad_store.h"
 
 namespace deuce {
 

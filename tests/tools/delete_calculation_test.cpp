@@ -1,6 +1,6 @@
 // The timing probe: its estimate, a run started by the space key with its batches, counts and
 // measured time, a second start beside the first, and empty batches that never finish.
-#include "effects/delete_calculation.h"
+#include "tools/dev/delete_calculation.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "platform/prefs.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
+#include "tools/dev/components.h"
 
 namespace deuce {
 namespace {
@@ -20,6 +21,7 @@ class Probe : public ::testing::Test {
 protected:
     Probe() {
         register_game_components(t.registry());
+        register_developer_components(t.registry());
         t.load("effects_probe.xml");
         t.step();
     }
@@ -39,6 +41,13 @@ protected:
     Log_Capture log{"probe"};
     Test_Engine t;
 };
+
+TEST(Developer_Tools, TheGamesRegistryLeavesThemOut) {
+    Test_Engine game;
+    register_game_components(game.registry());
+    for (const char* name : {"Delete_Calculation", "Debug_Test_Key"})
+        EXPECT_EQ(game.registry().find(name), nullptr) << name;
+}
 
 TEST_F(Probe, TheEstimateIsWholeNumberDivisionAndZeroForEmptyBatches) {
     EXPECT_FLOAT_EQ(probe()->FrameDelay, 0.1f);

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "frontend/store_script.h"
+#include "frontend/video_ad_button_blink.h"
+#include "frontend/video_ad_store.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/prefs.h"
 #include "platform/rewarded_video.h"
 #include "platform/settings.h"
 #include "platform/widgets.h"
-#include "services/video_ad_button_blink.h"
-#include "services/video_ad_store.h"
 #include "support/frontend_fixture.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "effects/delete_calculation.h"
+#include "tools/dev/delete_calculation.h"
 
 #include <cstdio>
 #include <string_view>

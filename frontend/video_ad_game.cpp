@@ -1,4 +1,4 @@
-#include "services/video_ad_game.h"
+#include "frontend/video_ad_game.h"
 
 #include <string>
 
@@ -71,10 +71,10 @@ void Video_Ad_Game::OnPanel_OK() {
     }
     Prefs& prefs = engine().prefs();
     // One game more, within the length a continued match accepts.
-    const int total = gm->Total_Games < 1 ? 1 : gm->Total_Games;
+    const int total = gm->state().Total_Games < 1 ? 1 : gm->state().Total_Games;
     prefs.write_int(keys::total_games, total < max_total_games ? total + 1 : max_total_games);
-    prefs.write_int(keys::game_player, gm->Games_Player);
-    prefs.write_int(keys::game_ai, gm->Games_AI);
+    prefs.write_int(keys::game_player, gm->state().Games_Player);
+    prefs.write_int(keys::game_ai, gm->state().Games_AI);
     prefs.write_int(keys::is_extra_time, 1);
     prefs.save();
     restart_match();

@@ -1,4 +1,4 @@
-#include "services/video_ad_store.h"
+#include "frontend/video_ad_store.h"
 
 #include "frontend/coins.h"
 #include "frontend/store_script.h"
