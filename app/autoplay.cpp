@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 
 #include "app/game_components.h"
 #include "app/hint_tap.h"
+#include "app/human_player.h"
 #include "game/keys.h"
 #include "game/scenes.h"
 #include "match/check_service_fault.h"
@@ -28,7 +30,7 @@
 #include "platform/prefs.h"
 #include "platform/widgets.h"
 #include "rally/auto_player.h"
-#include "rally/human_player.h"
+#include "rally/input_script.h"
 
 namespace deuce {
 
@@ -126,13 +128,14 @@ struct Tally {
 // Watches the match controller frame by frame, as a scorer in the stands would.
 class Match_Watch {
 public:
-    explicit Match_Watch(Engine& engine) : engine_(engine) {}
+    Match_Watch(Engine& engine, std::FILE* events, int match) : engine_(engine), events_(events), match_(match) {}
 
     bool bind() {
         Scene& scene = engine_.scene();
         gm_ = main_camera_component<Game_Manager>(scene);
         if (!gm_ || !gm_->ball()) return false;
         ball_ = gm_->ball()->get<Rigid_Body>();
+        input_ = main_camera_component<Input_Script>(scene);
         judges_.clear();
         if (const Service_Manager* sm = main_camera_component<Service_Manager>(scene))
             for (Object* group : {sm->Fault_Detector_Player, sm->Fault_Detector_AI})
@@ -156,15 +159,21 @@ public:
             ++tally_.points;
             // The player's point raises its games or its score; at deuce the other side's advantage
             // falls back as the player's rises.
-            if (gm_->state().Games_Player > games_player_ || gm_->state().Score_Player > score_player_)
-                ++tally_.player_points;
+            const bool mine = gm_->state().Games_Player > games_player_ || gm_->state().Score_Player > score_player_;
+            if (mine) ++tally_.player_points;
             last_progress_ = now;
+            event("point winner=%s shots=%d last=%s kind=%s", mine ? "player" : "ai", point_shots_, last_striker_,
+                  last_kind_);
+            point_shots_ = 0;
+            last_striker_ = "none";
+            last_kind_ = "none";
         }
         for (std::size_t i = 0; i < judges_.size(); ++i) {
             const int count = judges_[i]->Fault_Count;
             // A first fault counts the volume up; a double fault clears it along with the point.
             if (count > fault_counts_[i] || (count < fault_counts_[i] && scored)) {
                 ++tally_.faults;
+                event("fault by=%s", last_striker_);
                 last_progress_ = now;
             }
             fault_counts_[i] = count;
@@ -173,10 +182,18 @@ public:
         const bool striking = ball_->kinematic && gm_->state().GameStatus == Game_State::Playing;
         if (striking && !was_striking_) {
             ++tally_.shots;
-            if (gm_->state().lastHit == Last_Hit::Player) ++tally_.player_shots;
+            ++point_shots_;
+            const bool player = gm_->state().lastHit == Last_Hit::Player;
+            if (player) ++tally_.player_shots;
             last_progress_ = now;
+            const bool serve = last_state_ == Game_State::Service_Player || last_state_ == Game_State::Service_AI;
+            last_kind_ = serve ? "serve" : player ? player_shot_kind() : "aim";
+            last_striker_ = player ? "player" : "ai";
+            const Vec3 at = gm_->ball()->position();
+            event("strike side=%s kind=%s x=%.2f y=%.2f z=%.2f", last_striker_, last_kind_, at.x, at.y, at.z);
         }
         was_striking_ = striking;
+        watch_bounce();
         if (gm_->state().GameStatus != last_state_) {
             last_state_ = gm_->state().GameStatus;
             if (last_state_ == Game_State::Service_Player || last_state_ == Game_State::Service_AI)
@@ -189,6 +206,49 @@ public:
     }
 
 private:
+    template <class... Args>
+    void event(const char* format, Args... args) {
+        if (!events_) return;
+        std::fprintf(events_, "match=%d t=%.3f ", match_, engine_.clock().time());
+        std::fprintf(events_, format, args...);
+        std::fputc('\n', events_);
+    }
+
+    // Which of the flick's aims the player's strike took: the yaw its direction was given.
+    const char* player_shot_kind() const {
+        if (!input_ || !input_->Direction_Transform) return "straight";
+        const float yaw = input_->Direction_Transform->euler().y;
+        if (std::fabs(delta_angle(yaw, 0.0f)) < 0.01f) return "straight";
+        const Object* aims[] = {input_->Left_Angle, input_->Right_Angle, input_->Left_Angle_Light,
+                                input_->Right_Angle_Light};
+        int best = 0;
+        float nearest = 1e9f;
+        for (int i = 0; i < 4; ++i) {
+            if (!aims[i]) continue;
+            const float d = std::fabs(delta_angle(yaw, aims[i]->euler().y));
+            if (d < nearest) nearest = d, best = i;
+        }
+        return best < 2 ? "strong" : "light";
+    }
+
+    // A ball that was falling and now rises, low over the court, has bounced.
+    void watch_bounce() {
+        const bool free = !ball_->kinematic && gm_->ball()->active();
+        const Vec3 v = free ? ball_->velocity() : Vec3(0.0f);
+        const Vec3 at = gm_->ball()->position();
+        if (free && was_free_ && last_vy_ < -0.5f && v.y > 0.0f && at.y < 0.3f)
+            event("bounce x=%.2f z=%.2f after=%s", at.x, at.z, last_striker_);
+        // The ball going by the player's racket unstruck: where each was.
+        if (input_ && input_->Racket && free && gm_->state().GameStatus == Game_State::Playing) {
+            const Vec3 r = input_->Racket->position();
+            if (last_ball_z_ >= r.z && at.z < r.z && v.z < 0.0f)
+                event("pass x=%.2f y=%.2f racket_x=%.2f racket_z=%.2f", at.x, at.y, r.x, r.z);
+        }
+        last_ball_z_ = at.z;
+        was_free_ = free;
+        last_vy_ = v.y;
+    }
+
     void remember_score() {
         score_player_ = gm_->state().Score_Player;
         score_ai_ = gm_->state().Score_AI;
@@ -224,6 +284,15 @@ private:
     }
 
     Engine& engine_;
+    std::FILE* events_ = nullptr;
+    int match_ = 0;
+    const Input_Script* input_ = nullptr;
+    int point_shots_ = 0;
+    const char* last_striker_ = "none";
+    const char* last_kind_ = "none";
+    bool was_free_ = false;
+    float last_vy_ = 0.0f;
+    float last_ball_z_ = 0.0f;
     Game_Manager* gm_ = nullptr;
     Rigid_Body* ball_ = nullptr;
     std::vector<Check_Service_Fault*> judges_;
@@ -283,8 +352,8 @@ bool tap_through_results(Engine& engine) {
 }
 
 // Plays one match from the loaded match scene to its close; false when it does not finish.
-bool play_match(Engine& engine, Built_In_Player& player, int number, Tally& out) {
-    Match_Watch watch(engine);
+bool play_match(Engine& engine, Built_In_Player& player, int number, std::FILE* events, Tally& out) {
+    Match_Watch watch(engine, events, number);
     if (!watch.bind()) {
         std::fprintf(stderr, "deuce: the match scene has no match controller with a ball\n");
         return false;
@@ -432,7 +501,8 @@ std::unique_ptr<Built_In_Player> make_built_in_player(Engine& engine, const Opti
     const std::uint64_t seed = engine.options().seed;
     if (options.player == "human")
         return std::make_unique<Human_Player>(
-            engine, Human_Player_Settings{options.skill, static_cast<float>(options.reaction_ms), seed});
+            engine, Human_Player_Settings{options.skill, static_cast<float>(options.reaction_ms),
+                                          static_cast<float>(options.input_delay_ms), seed});
     return std::make_unique<Auto_Player>(engine, Auto_Player_Settings{options.skill, seed});
 }
 
@@ -456,6 +526,14 @@ int run_autoplay(const Engine_Options& engine_options, const Options& options) {
     const Menu_Rewards rewards = read_rewards(engine, options);
 
     const std::unique_ptr<Built_In_Player> player = make_built_in_player(engine, options);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> events(nullptr, std::fclose);
+    if (!options.events.empty()) {
+        events.reset(std::fopen(options.events.c_str(), "w"));
+        if (!events) {
+            std::fprintf(stderr, "deuce: cannot write the events to %s\n", options.events.c_str());
+            return 1;
+        }
+    }
 
     int finished = 0;
     int taps = 0;
@@ -472,7 +550,7 @@ int run_autoplay(const Engine_Options& engine_options, const Options& options) {
             }
         }
         Tally t;
-        if (!play_match(engine, *player, m, t)) {
+        if (!play_match(engine, *player, m, events.get(), t)) {
             std::fprintf(stderr, "deuce: %d of %d matches finished\n", finished, options.matches);
             return 1;
         }

@@ -72,10 +72,14 @@ const char* usage_text() {
            "  --mode single|tournament  match kind for --autoplay\n"
            "  --difficulty 0|1|2        single-match difficulty for --autoplay\n"
            "  --rung N                  tournament rung for --autoplay (0-19)\n"
-           "  --skill X                 how well the built-in player plays, 0 to 1 (default 0.7)\n"
+           "  --skill X                 how well the built-in player plays, 0 to 1 (default 0.7;\n"
+           "                            0.5 for the human one)\n"
            "  --player auto|human       the built-in player: auto reads the game, human sees only\n"
            "                            the screen, late by its reaction time (default auto)\n"
-           "  --reaction-ms N           the human player's reaction time (default 200)\n"
+           "  --reaction-ms N           the human player's reaction time (default 250)\n"
+           "  --input-delay-ms N        its touch-and-display delay, 0 to 1000 (default 70)\n"
+           "  --events FILE             with --autoplay --headless: a line per strike, bounce and\n"
+           "                            point end\n"
            "  --stats                   print frame, allocation and memory figures at the end\n"
            "  --screenshot FILE.png     render off screen and write a PNG\n"
            "  --at SECONDS              game time at which the screenshot is taken\n"
@@ -157,6 +161,7 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
         } else if (a == "--skill") {
             if (!value(v)) return false;
             if (!to_float(v, 0.0, 1.0, out.skill)) return bad(v);
+            out.skill_given = true;
         } else if (a == "--player") {
             if (!value(v)) return false;
             if (v != "auto" && v != "human") return bad(v);
@@ -165,6 +170,14 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             if (!value(v)) return false;
             if (!to_long(v, 0, 2000, n)) return bad(v);
             out.reaction_ms = static_cast<int>(n);
+        } else if (a == "--input-delay-ms") {
+            if (!value(v)) return false;
+            if (!to_long(v, 0, 1000, n)) return bad(v);
+            out.input_delay_ms = static_cast<int>(n);
+        } else if (a == "--events") {
+            if (!value(v)) return false;
+            if (v.empty()) return bad(v);
+            out.events = v;
         } else if (a == "--screenshot") {
             if (!value(v)) return false;
             if (v.empty()) return bad(v);
@@ -193,6 +206,14 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
     if (!out.screenshot_when.empty() && out.screenshot.empty()) {
         error = "deuce: --when needs --screenshot (try --help)";
         return false;
+    }
+    if (out.player == "human" && !out.skill_given) out.skill = 0.5f;
+    if (!out.events.empty()) {
+        const std::string problem = folder_problem(out.events);
+        if (!problem.empty()) {
+            error = "deuce: cannot write the events to " + out.events.string() + ": " + problem;
+            return false;
+        }
     }
     // Found out now, not after an hour of --at has been played.
     if (!out.screenshot.empty()) {

@@ -23,9 +23,14 @@ struct Options {
     std::string mode = "single";  // single | tournament
     int difficulty = 0;
     int rung = 0;
-    float skill = 0.7f;           // of the built-in player, 0..1
+    float skill = 0.7f;  // of the built-in player, 0..1 (0.5 for the human one unless given)
+    bool skill_given = false;
     std::string player = "auto";  // auto: reads the physics world | human: sees only the screen
-    int reaction_ms = 200;        // of the human player
+    // Of the human player: a casual adult on a phone.
+    int reaction_ms = 250;
+    int input_delay_ms = 70;  // touch and display
+    // With --autoplay --headless: a line per strike, bounce and point end goes here.
+    std::filesystem::path events;
     std::filesystem::path screenshot;
     float screenshot_at = 0.0f;
     // With --screenshot: --at counts from the frame in which the object at this path turns active

@@ -7,6 +7,7 @@
 #include "effects/frame_rate.h"
 #include "effects/ground_shadow.h"
 #include "effects/instantiate_from_resources.h"
+#include "effects/min_screen_size.h"
 #include "effects/never_sleep.h"
 #include "effects/rotate_object.h"
 #include "effects/splash_scene_duration.h"
@@ -22,6 +23,7 @@ void register_effects_components(Registry& registry) {
     registry.add<Rotate_Object>("Rotate_Object");
     registry.add<Firework_Show>("Firework_Show");
     registry.add<Ground_Shadow>("Ground_Shadow");
+    registry.add<Min_Screen_Size>("Min_Screen_Size");
     // Scene start-up
     registry.add<FrameRate>("FrameRate");
     registry.add<Never_Sleep>("Never_Sleep");

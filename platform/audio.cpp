@@ -59,6 +59,8 @@ struct Audio::Backend {
     std::vector<Sound_Source*> sources;
     Device device = Device::Closed;
     bool audio_subsystem = false;
+    // The loops that were sounding silently have joined the mix since the device opened.
+    bool loops_joined = false;
     // Which source last started each channel; a channel is only stopped by its owner.
     std::vector<Sound_Source*> channel_owner;
     // Touched by the audio thread only, once the device is open.
@@ -147,6 +149,8 @@ void Audio::set_master_volume(float v) {
 
 bool Audio::mixing() const { return backend_->device == Device::Open; }
 
+int Audio::channels_sounding() const { return backend_->device == Device::Open ? Mix_Playing(-1) : 0; }
+
 const Clip* Audio::clip(std::string_view asset_path) {
     for (const std::unique_ptr<Clip>& c : backend_->clips)
         if (c->name == asset_path) return c->readable ? c.get() : nullptr;
@@ -170,12 +174,16 @@ float Audio::clip_length(const Clip* clip) { return clip ? clip->length : 0.0f; 
 
 void Audio::update(float dt) {
 #ifdef __EMSCRIPTEN__
-    // The first tap has let the page's sound start: loops that should be sounding by now join in;
-    // one-shot clips started before it are not played late.
-    if (!silent_ && backend_->device == Device::Closed && page_audio_allowed() && backend_->open(master_volume_))
+    // The first tap has let the page's sound start: loops that should be sounding by now join in,
+    // whether this frame opens the device or a source's play() did (a button's click as the first
+    // tap); one-shot clips started before it are not played late.
+    if (!silent_ && backend_->device == Device::Closed && page_audio_allowed()) backend_->open(master_volume_);
+    if (backend_->device == Device::Open && !backend_->loops_joined) {
+        backend_->loops_joined = true;
         for (Sound_Source* s : backend_->sources)
             if (s->state().playing && s->loop && s->state().channel < 0 && s->state().clip)
                 s->start_mixing(*s->state().clip);
+    }
 #endif
     const bool open = backend_->device == Device::Open;
     for (Sound_Source* s : backend_->sources) {

@@ -38,7 +38,7 @@ public:
     // 0..1 over every source.
     float master_volume() const { return master_volume_; }
     void set_master_volume(float v);
-    // Clips by asset path ("voices/male/others_00.wav"), loaded once; null when missing (logged once).
+    // Clips by asset path ("voices/male/others_00.ogg"), loaded once; null when missing (logged once).
     const Clip* clip(std::string_view asset_path);
     // Seconds; 0 for null.
     static float clip_length(const Clip* clip);
@@ -46,6 +46,8 @@ public:
     void update(float dt);
     // The mixer is open and sounding (false in headless runs and after the device failed).
     bool mixing() const;
+    // Mixer channels sounding now (0 unless mixing).
+    int channels_sounding() const;
 
     struct Backend;
     Backend& backend() { return *backend_; }

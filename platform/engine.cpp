@@ -141,7 +141,10 @@ void Engine::frame(float real_dt) {
     input_->begin_frame();
     downloads_->poll();
     prefs_->retry_locked_save();
-    if (scene_) ui_->process_input(*scene_, *input_, screen_size_);
+    // A button takes taps over at least a fingertip (ui.min_touch_size CSS pixels), whatever its drawn size.
+    if (scene_)
+        ui_->process_input(*scene_, *input_, screen_size_,
+                           static_cast<float>(settings_->real("ui.min_touch_size", 0.0)) * pixel_ratio_);
     rewarded_video_->update();
     physics_time_ += clock_.delta_time();
     while (physics_time_ >= Physics::fixed_step - 1e-6) {

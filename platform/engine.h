@@ -71,6 +71,9 @@ public:
     // Pixels of the window or off-screen target; headless runs pretend 1280x720.
     Vec2 screen_size() const { return screen_size_; }
     void set_screen_size(const Vec2& size) { screen_size_ = size; }
+    // Screen pixels to a CSS pixel (the web page's drawing-buffer ratio); 1 on the desktop.
+    float pixel_ratio() const { return pixel_ratio_; }
+    void set_pixel_ratio(float ratio) { pixel_ratio_ = ratio > 0.0f ? ratio : 1.0f; }
     // Null while nothing is drawn (headless runs).
     Renderer* renderer() { return renderer_; }
     void set_renderer(Renderer* renderer) { renderer_ = renderer; }
@@ -123,6 +126,7 @@ private:
     std::unique_ptr<Rewarded_Video> rewarded_video_;
     std::unique_ptr<Render_Assets> render_assets_;
     Vec2 screen_size_{1280.0f, 720.0f};
+    float pixel_ratio_ = 1.0f;
     Renderer* renderer_ = nullptr;
     std::unique_ptr<Scene> scene_;
     int pending_scene_ = -1;

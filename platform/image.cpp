@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -74,18 +75,6 @@ static bool take(stbi_uc* pixels, int w, int h, Image& out, std::string& error) 
     out.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     ++out.version;
     stbi_image_free(pixels);
-    return true;
-}
-
-bool load_png(const std::filesystem::path& file, Image& out, std::string& error) {
-    int w = 0;
-    int h = 0;
-    int channels = 0;
-    stbi_uc* pixels = stbi_load(file.c_str(), &w, &h, &channels, 4);
-    if (!take(pixels, w, h, out, error)) {
-        error = file.string() + ": " + error;
-        return false;
-    }
     return true;
 }
 
@@ -162,6 +151,41 @@ static bool decode_jpeg(const std::uint8_t* data, std::size_t size, Image& out, 
         return false;
     }
     return hand_over(pixels, w, h, out);
+}
+
+// Asset pictures: PNG through stb_image (the game's own files, decoded at every scene load), JPEG
+// through libjpeg-turbo with no size limits beyond the format's.
+bool load_image(const std::filesystem::path& file, Image& out, std::string& error) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) {
+        error = file.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    std::uint8_t head[2] = {0, 0};
+    const bool jpeg = std::fread(head, 1, 2, f) == 2 && is_jpeg(head, 2);
+    if (!jpeg) {
+        std::fseek(f, 0, SEEK_SET);
+        int w = 0;
+        int h = 0;
+        int channels = 0;
+        stbi_uc* pixels = stbi_load_from_file(f, &w, &h, &channels, 4);
+        std::fclose(f);
+        if (!take(pixels, w, h, out, error)) {
+            error = file.string() + ": " + error;
+            return false;
+        }
+        return true;
+    }
+    std::vector<std::uint8_t> bytes(head, head + 2);
+    std::uint8_t chunk[16384];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+    std::fclose(f);
+    if (!decode_jpeg(bytes.data(), bytes.size(), out, error, Decode_Limits{})) {
+        error = file.string() + ": " + error;
+        return false;
+    }
+    return true;
 }
 
 // Owns a libspng decoder for one call. Pictures from outside go through it rather than stb_image:

@@ -1,5 +1,5 @@
 #pragma once
-// Pictures in memory (RGBA, 8 bits a channel, rows from the top). Loaded from PNG or generated.
+// Pictures in memory (RGBA, 8 bits a channel, rows from the top). Loaded from PNG or JPEG, or generated.
 // The renderer uploads a picture again whenever its version changes.
 #include <cstdint>
 #include <filesystem>
@@ -30,8 +30,8 @@ struct Image {
     void set_pixel(int x, int y, const Color& c);
 };
 
-// False (and a message) when the file is missing or not a picture; out is left empty.
-bool load_png(const std::filesystem::path& file, Image& out, std::string& error);
+// A PNG or JPEG file. False (and a message) when it is missing or not a picture; out is left empty.
+bool load_image(const std::filesystem::path& file, Image& out, std::string& error);
 // How large a picture from outside may be once decoded.
 struct Decode_Limits {
     int max_side = 8192;                           // pixels

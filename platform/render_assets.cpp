@@ -216,7 +216,7 @@ bool Render_Assets::decode(Named_Image& entry) {
     if (entry.decoded) return true;
     if (!entry.image || !entry.error.empty()) return false;
     Image fresh;
-    if (!load_png(entry.file, fresh, entry.error)) return false;
+    if (!load_image(entry.file, fresh, entry.error)) return false;
     // Into the object already handed out; its wrap and filter settings stay as they were set.
     Image& shown = *entry.image;
     shown.width = fresh.width;

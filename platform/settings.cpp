@@ -55,11 +55,16 @@ const Known_Key k_known[] = {
     {"video.failure_rate", Kind::Real, 0, 1},
     {"video.reload_delay", Kind::Real, 0, 1e6},  // seconds after a video before the next is ready
     {"video.placement", Kind::Text, 0, 0},
-    {"video.clip", Kind::Text, 0, 0},                           // an object template's name
-    {"video.length", Kind::Real, 1, 3600},                      // seconds
-    {"video.skip_after", Kind::Real, 0, 3600},                  // seconds
-    {"render.software_scale", Kind::Real, 0.5, 1},              // of the window's size, for the 3D view
-    {"render.software_scale_threads", Kind::Integer, 1, 1024},  // drawing threads
+    {"video.clip", Kind::Text, 0, 0},                              // an object template's name
+    {"video.length", Kind::Real, 1, 3600},                         // seconds
+    {"video.skip_after", Kind::Real, 0, 3600},                     // seconds
+    {"render.software_scale", Kind::Real, 0.5, 1},                 // of the window's size, for the 3D view
+    {"render.software_scale_threads", Kind::Integer, 1, 1024},     // drawing threads
+    {"ui.min_text_size", Kind::Real, 0, 100},                      // CSS pixels a text size, at least
+    {"ui.min_touch_size", Kind::Real, 0, 200},                     // CSS pixels a side a button takes taps over
+    {"render.web_max_pixel_ratio", Kind::Real, 0.5, 4},            // drawing-buffer pixels a CSS pixel
+    {"render.web_min_pixel_ratio", Kind::Real, 0.5, 4},            // the least it comes down to
+    {"render.web_pixel_budget", Kind::Integer, 100000, 33554432},  // drawing-buffer pixels
 };
 
 const Known_Key* known(std::string_view key) {

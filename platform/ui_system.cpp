@@ -3,6 +3,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/scene.h"
+#include "platform/settings.h"
 #include "platform/ui/draw.h"
 #include "platform/ui/font.h"
 #include "platform/ui/hit_test.h"
@@ -23,7 +24,16 @@ Ui_System::~Ui_System() = default;
 
 const Image& Ui_System::font_atlas() const { return state_->fonts.atlas().image(); }
 
-void Ui_System::process_input(Scene& scene, Input& input, const Vec2& screen_size) {
+std::vector<std::pair<const Button*, Ui_Rect>> Ui_System::controls() const {
+    std::vector<std::pair<const Button*, Ui_Rect>> out;
+    for (const Ui_Node& n : state_->tree.nodes())
+        if (n.is_target && n.hittable && n.button && n.button->usable() &&
+            (out.empty() || out.back().first != n.button))
+            out.emplace_back(n.button, n.screen);
+    return out;
+}
+
+void Ui_System::process_input(Scene& scene, Input& input, const Vec2& screen_size, float touch_reach) {
     State& s = *state_;
     s.tree.build(scene, screen_size);
     const Vec2 at = input.pointer_position();
@@ -42,7 +52,7 @@ void Ui_System::process_input(Scene& scene, Input& input, const Vec2& screen_siz
             held->set_over(false);
             held = nullptr;
         }
-        const Ui_Hit hit = hit_test(s.tree.nodes(), at);
+        const Ui_Hit hit = hit_test(s.tree.nodes(), at, touch_reach);
         if (hit.blocked) input.capture_for_interface();
         if (hit.button) {
             held = hit.button;
@@ -51,11 +61,11 @@ void Ui_System::process_input(Scene& scene, Input& input, const Vec2& screen_siz
             s.pressed = handle_of(*held);
         }
     } else if (held && input.raw_held()) {
-        held->set_over(hit_test(s.tree.nodes(), at).button == held);
+        held->set_over(hit_test(s.tree.nodes(), at, touch_reach).button == held);
     }
 
     if (input.raw_came_up() && held) {
-        const bool click = hit_test(s.tree.nodes(), at).button == held && held->usable();
+        const bool click = hit_test(s.tree.nodes(), at, touch_reach).button == held && held->usable();
         held->set_held(false);
         held->set_over(false);
         s.pressed = Handle<Button>();
@@ -75,11 +85,14 @@ void Ui_System::build_draw_list(Scene& scene, const Vec2& screen_size, Ui_Draw_L
     const Font_Atlas& atlas = s.fonts.atlas();
     const std::uint32_t generation = atlas.generation();
     const int height = atlas.image().height;
-    emit_quads(s.tree.nodes(), s.fonts, scene.engine().assets(), out);
+    // No text under ui.min_text_size CSS pixels a size, however small the screen.
+    const float least =
+        static_cast<float>(scene.engine().settings().real("ui.min_text_size", 0.0)) * scene.engine().pixel_ratio();
+    emit_quads(s.tree.nodes(), s.fonts, scene.engine().assets(), out, least);
     // Quads made before the atlas grew or was emptied point at the wrong pixels: make them again.
     if (atlas.generation() != generation || atlas.image().height != height) {
         out.clear();
-        emit_quads(s.tree.nodes(), s.fonts, scene.engine().assets(), out);
+        emit_quads(s.tree.nodes(), s.fonts, scene.engine().assets(), out, least);
     }
 }
 

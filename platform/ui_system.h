@@ -8,13 +8,17 @@
 // A button clicks when the pointer comes up over the same button it went down on; it looks pressed
 // while held with the pointer over it, and the scene's Click_Sound (if it has one) plays on the click.
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/math.h"
 
 namespace deuce {
 
+class Button;
 class Input;
 class Scene;
+struct Ui_Rect;
 class Ui_Draw_List;
 struct Image;
 
@@ -26,9 +30,13 @@ public:
     Ui_System& operator=(const Ui_System&) = delete;
 
     // Called by the engine right after input is read, before physics and updates.
-    void process_input(Scene& scene, Input& input, const Vec2& screen_size);
+    // touch_reach: the least side in screen pixels a button takes taps over (0: its own rectangle).
+    void process_input(Scene& scene, Input& input, const Vec2& screen_size, float touch_reach = 0.0f);
     // Called by the renderer after the 3D scene is drawn; replaces what out held.
     void build_draw_list(Scene& scene, const Vec2& screen_size, Ui_Draw_List& out);
+
+    // Every usable button the last laid-out frame lets a tap reach, with its rectangle (for probes).
+    std::vector<std::pair<const Button*, Ui_Rect>> controls() const;
 
     // The picture every text quad references (white, alpha = coverage).
     const Image& font_atlas() const;

@@ -243,7 +243,7 @@ public:
     Text_Alignment alignment = Text_Alignment::Upper_Left;
 };
 
-// In a scene file: <object name="Ui_Sound"><Sound_Source clip="sounds/ui_tap.wav"/><Click_Sound/></object>
+// In a scene file: <object name="Ui_Sound"><Sound_Source clip="sounds/ui_tap.ogg"/><Click_Sound/></object>
 class Click_Sound : public Component {
 public:
     static void describe(Describer<Click_Sound>& d);

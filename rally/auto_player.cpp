@@ -5,6 +5,7 @@
 
 #include "match/game_manager.h"
 #include "match/service_manager.h"
+#include "person/intercept.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -184,52 +185,41 @@ void Auto_Player::calibrate(const Scene_View& view) {
 
 Auto_Player::Prediction Auto_Player::predict_return(const Scene_View& view) const {
     Prediction best;
-    Vec3 p = view.ball->position();
-    Vec3 v = view.body->kinematic ? Vec3(0.0f) : view.body->velocity();
     const Vec3 at = view.racket->position();
     const float speed = view.is->Move_Speed;
-    const float depth_front = view.box_hi.z;  // the face the ball comes through
     const float half_width = 0.5f * (view.box_hi.x - view.box_lo.x);
-    const float drag = view.body->drag;
-    float best_cost = 1e9f;
-    bool bounced = false;
-    float t = 0.0f;
-    for (int i = 0; i < 200; ++i) {
-        v.y -= gravity * step;
-        v /= 1.0f + drag * step;
-        p += v * step;
-        t += step;
-        if (p.y < view.radius && v.y < 0.0f) {
-            p.y = view.radius;
-            v.y = -v.y * court_.restitution + view.push;
-            v.x *= keep_horizontal_;
-            v.z *= keep_horizontal_;
-            if (p.z < 0.0f) bounced = true;
-        }
-        if (v.z > 0.5f && p.z > 0.0f) break;  // going away
-        if (p.z > 0.0f) continue;
-        // Where the racket would stand for the ball to come through the front of its volume now.
-        const float rz = p.z - depth_front - view.radius;
-        if (rz < view.near || rz > view.far) continue;
-        const float h = p.y;
-        const float box_bottom = at.y + view.box_lo.y;
-        const float box_top = at.y + view.box_hi.y;
-        if (h < box_bottom || h > box_top) continue;
-        const float rx = std::clamp(p.x, view.left, view.right);
-        const float lateral = std::max(0.0f, std::fabs(rx - at.x) - half_width * 0.6f);
-        const float late = std::max(lateral, std::fabs(rz - at.z)) / std::max(speed, 0.1f) - t;
-        float cost = std::fabs(h - sweet_strike) * 2.0f + std::fabs(rz - view.home_z) * 0.1f;
-        if (h < low_strike || h > high_strike) cost += 4.0f;
-        if (!bounced) cost += 2.0f;  // a volley is harder to place
-        if (late > 0.0f) cost += 10.0f + late * 20.0f;
-        if (cost < best_cost) {
-            best_cost = cost;
-            best.found = true;
-            best.time = t;
-            best.ball = p;
-            best.racket_z = rz;
-        }
-    }
+    Flight_Rules rules;
+    rules.gravity = gravity;
+    rules.drag = view.body->drag;
+    rules.radius = view.radius;
+    rules.bounce_up = court_.restitution;
+    rules.push = view.push;
+    rules.bounce_keep = keep_horizontal_;
+    Reach reach;
+    reach.near_z = view.near;
+    reach.far_z = view.far;
+    reach.front = view.box_hi.z + view.radius;  // the ball comes through the volume's front face
+    const float box_bottom = at.y + view.box_lo.y;
+    const float box_top = at.y + view.box_hi.y;
+    const Meeting m = intercept(
+        view.ball->position(), view.body->kinematic ? Vec3(0.0f) : view.body->velocity(), rules, reach, step,
+        200.0f * step, [&](const Meeting& c) {
+            const float h = c.ball.y;
+            if (h < box_bottom || h > box_top) return -1.0f;
+            const float rx = std::clamp(c.ball.x, view.left, view.right);
+            const float lateral = std::max(0.0f, std::fabs(rx - at.x) - half_width * 0.6f);
+            const float late = std::max(lateral, std::fabs(c.racket_z - at.z)) / std::max(speed, 0.1f) - c.time;
+            float cost = std::fabs(h - sweet_strike) * 2.0f + std::fabs(c.racket_z - view.home_z) * 0.1f;
+            if (h < low_strike || h > high_strike) cost += 4.0f;
+            if (c.bounces == 0) cost += 2.0f;  // a volley is harder to place
+            if (late > 0.0f) cost += 10.0f + late * 20.0f;
+            return cost;
+        });
+    if (!m.found) return best;
+    best.found = true;
+    best.time = m.time;
+    best.ball = m.ball;
+    best.racket_z = m.racket_z;
     return best;
 }
 

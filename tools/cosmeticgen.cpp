@@ -1,7 +1,7 @@
 // Draws the store's cosmetic items from their catalogues: the weathers' sky panoramas, the
 // stadiums' court and stands, the rackets' frames and the balls. Runs at build time on the host:
 //   deuce_cosmeticgen DATA_DIR OUT_DIR COURT_WIDTH COURT_LENGTH
-// reads DATA_DIR/{weathers,stadiums,rackets,balls}.tsv and writes OUT_DIR/textures/*.png.
+// reads DATA_DIR/{weathers,stadiums,rackets,balls}.tsv and writes OUT_DIR/textures/*.jpg.
 // COURT_WIDTH and COURT_LENGTH (metres) are the size of the ground plane
 // the court texture covers; the court's lines sit at their real places on it.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -447,15 +447,20 @@ Picture draw_ball(const Ball& item, int seed) {
 // ---- main --------------------------------------------------------------------------------------
 
 int run(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s DATA_DIR OUT_DIR COURT_WIDTH COURT_LENGTH\n", argv[0]);
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: %s DATA_DIR OUT_DIR COURT_WIDTH COURT_LENGTH JPEG_QUALITY\n", argv[0]);
         return 2;
     }
     const std::filesystem::path data = argv[1];
     const std::filesystem::path out = argv[2];
     const double court_width = paint::parse_number(argv[3], 11.0, 60.0, "COURT_WIDTH");
     const double court_length = paint::parse_number(argv[4], 24.0, 80.0, "COURT_LENGTH");
+    const int quality = static_cast<int>(paint::parse_number(argv[5], 50.0, 100.0, "JPEG_QUALITY"));
     const std::filesystem::path textures = out / "textures";
+    // The PNG textures of earlier builds would otherwise ride along in the web build's package.
+    if (std::filesystem::is_directory(textures))
+        for (const auto& entry : std::filesystem::directory_iterator(textures))
+            if (entry.path().extension() == ".png") std::filesystem::remove(entry.path());
 
     // Every catalogue is read and checked before anything is drawn: a bad row costs no half-made set.
     std::vector<Weather> weathers;
@@ -471,21 +476,21 @@ int run(int argc, char** argv) {
 
     for (size_t i = 0; i < weathers.size(); ++i) {
         const int n = static_cast<int>(i);
-        paint::write_png(textures / ("sky_" + two_digits(n) + ".png"), draw_sky(weathers[i], 100 + n));
+        paint::write_jpg(textures / ("sky_" + two_digits(n) + ".jpg"), draw_sky(weathers[i], 100 + n), quality);
     }
     for (size_t i = 0; i < stadiums.size(); ++i) {
         const int n = static_cast<int>(i);
-        paint::write_png(textures / ("court_" + two_digits(n) + ".png"),
-                         draw_court(stadiums[i], court_width, court_length, 200 + n));
-        paint::write_png(textures / ("stands_" + two_digits(n) + ".png"), draw_stands(stadiums[i], 300 + n));
+        paint::write_jpg(textures / ("court_" + two_digits(n) + ".jpg"),
+                         draw_court(stadiums[i], court_width, court_length, 200 + n), quality);
+        paint::write_jpg(textures / ("stands_" + two_digits(n) + ".jpg"), draw_stands(stadiums[i], 300 + n), quality);
     }
     for (size_t i = 0; i < rackets.size(); ++i) {
         const int n = static_cast<int>(i);
-        paint::write_png(textures / ("racket_" + two_digits(n) + ".png"), draw_racket(rackets[i], 400 + n));
+        paint::write_jpg(textures / ("racket_" + two_digits(n) + ".jpg"), draw_racket(rackets[i], 400 + n), quality);
     }
     for (size_t i = 0; i < balls.size(); ++i) {
         const int n = static_cast<int>(i);
-        paint::write_png(textures / ("ball_" + two_digits(n) + ".png"), draw_ball(balls[i], 500 + n));
+        paint::write_jpg(textures / ("ball_" + two_digits(n) + ".jpg"), draw_ball(balls[i], 500 + n), quality);
     }
     return 0;
 }

@@ -7,6 +7,8 @@ get_filename_component(DEUCE_DATA_DIR ${CMAKE_CURRENT_LIST_DIR}/../assets/data A
 set(DEUCE_COURT_PLANE_WIDTH 20)
 set(DEUCE_COURT_PLANE_LENGTH 40)
 set(DEUCE_UI_PICTURE_SIZE 128)
+# The textures are opaque and go out as JPEG at this quality (court lines stay clean at 88).
+set(DEUCE_TEXTURE_JPEG_QUALITY 88)
 
 # Catalogue sizes are fixed by the store; a wrong row count stops the configure step.
 set(deuce_cosmetic_catalogues weathers:10 stadiums:4 rackets:4 balls:5)
@@ -27,14 +29,14 @@ endforeach()
 
 set(deuce_cosmetic_outputs)
 foreach(n RANGE 9)
-  list(APPEND deuce_cosmetic_outputs ${DEUCE_GENERATED_ASSETS}/textures/sky_0${n}.png)
+  list(APPEND deuce_cosmetic_outputs ${DEUCE_GENERATED_ASSETS}/textures/sky_0${n}.jpg)
 endforeach()
 foreach(n RANGE 3)
-  list(APPEND deuce_cosmetic_outputs ${DEUCE_GENERATED_ASSETS}/textures/court_0${n}.png
-       ${DEUCE_GENERATED_ASSETS}/textures/stands_0${n}.png ${DEUCE_GENERATED_ASSETS}/textures/racket_0${n}.png)
+  list(APPEND deuce_cosmetic_outputs ${DEUCE_GENERATED_ASSETS}/textures/court_0${n}.jpg
+       ${DEUCE_GENERATED_ASSETS}/textures/stands_0${n}.jpg ${DEUCE_GENERATED_ASSETS}/textures/racket_0${n}.jpg)
 endforeach()
 foreach(n RANGE 4)
-  list(APPEND deuce_cosmetic_outputs ${DEUCE_GENERATED_ASSETS}/textures/ball_0${n}.png)
+  list(APPEND deuce_cosmetic_outputs ${DEUCE_GENERATED_ASSETS}/textures/ball_0${n}.jpg)
 endforeach()
 set(deuce_ui_pictures lock sound_on sound_off fullscreen_enter fullscreen_leave voice_male voice_female arrow_left arrow_right pause play home
     restart cart coin trophy round)
@@ -71,7 +73,7 @@ endif()
 add_custom_command(
   OUTPUT ${deuce_cosmetic_outputs}
   COMMAND ${deuce_cosmeticgen_command} ${DEUCE_DATA_DIR} ${DEUCE_GENERATED_ASSETS}
-          ${DEUCE_COURT_PLANE_WIDTH} ${DEUCE_COURT_PLANE_LENGTH}
+          ${DEUCE_COURT_PLANE_WIDTH} ${DEUCE_COURT_PLANE_LENGTH} ${DEUCE_TEXTURE_JPEG_QUALITY}
   DEPENDS ${deuce_cosmeticgen_depends} ${deuce_cosmetic_inputs} ${CMAKE_CURRENT_LIST_DIR}/paint.h
   COMMENT "Drawing skies, courts, stands, rackets and balls"
   VERBATIM)

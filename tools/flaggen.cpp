@@ -513,8 +513,10 @@ int size_argument(const char* text, const char* name) {
 }
 
 int run(int argc, char** argv) {
-    if (argc != 7) {
-        std::fprintf(stderr, "usage: %s COUNTRIES_TSV OUT_DIR MANIFEST_PART FLAG_WIDTH FLAG_HEIGHT ICON_SIZE\n",
+    if (argc < 7) {
+        std::fprintf(stderr,
+                     "usage: %s COUNTRIES_TSV OUT_DIR MANIFEST_PART FLAG_WIDTH FLAG_HEIGHT ICON_SIZE "
+                     "[HOME_SCREEN_ICON_SIZE...]\n",
                      argv[0]);
         return 2;
     }
@@ -524,6 +526,8 @@ int run(int argc, char** argv) {
     const int flag_width = size_argument(argv[4], "FLAG_WIDTH");
     const int flag_height = size_argument(argv[5], "FLAG_HEIGHT");
     const int icon_size = size_argument(argv[6], "ICON_SIZE");
+    std::vector<int> home_screen_sizes;
+    for (int i = 7; i < argc; ++i) home_screen_sizes.push_back(size_argument(argv[i], "HOME_SCREEN_ICON_SIZE"));
 
     std::ifstream in(countries);
     if (!in) throw std::runtime_error("cannot read " + countries.string());
@@ -558,6 +562,13 @@ int run(int argc, char** argv) {
 
     write_rgba_png(out_dir / "icon.png", draw_icon(icon_size));
     manifest << "icon.png\ticon\t-\n";
+    // The web page's home-screen icons, drawn at their own sizes rather than scaled.
+    for (const int size : home_screen_sizes) {
+        const std::string name = "web/icon_" + std::to_string(size) + ".png";
+        std::filesystem::create_directories(out_dir / "web");
+        write_rgba_png(out_dir / name, draw_icon(size));
+        manifest << name << "\ticon\t-\n";
+    }
 
     std::ofstream part(manifest_path);
     part << manifest.str();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Synthesises the game's sound effects with sox.
 #   make_sounds.sh ASSETS_DIR MANIFEST_PART
-# writes ASSETS_DIR/sounds/*.wav and one manifest line per clip. Noise is drawn in sox's repeatable
+# writes ASSETS_DIR/sounds/*.ogg (Ogg Vorbis) and one manifest line per clip. Noise is drawn in sox's repeatable
 # mode, so the same sox gives the same files on every build.
 #
 # Most sounds are a tiny click rung through band-pass filters of high Q: a struck resonator decays
@@ -13,12 +13,17 @@ if [[ $# -ne 2 ]]; then
     exit 2
 fi
 assets=$1 manifest=$2
-out=$assets/sounds
-mkdir -p "$out"
+final=$assets/sounds
+mkdir -p "$final"
 work=$(mktemp -d "${TMPDIR:-/tmp}/deuce-sounds.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# Each clip is made as PCM here and then encoded.
+out=$work/out
+mkdir -p "$out"
 
 RATE=22050
+# Vorbis quality (-1..10): 3 keeps the strikes' attack and the crowd's hiss at a tenth of the PCM.
+VORBIS_QUALITY=3
 FORMAT=(-r "$RATE" -c 1 -b 16)
 
 s() { sox -R -V1 "$@"; }
@@ -107,7 +112,9 @@ s -m -v 1 "$work/a1.wav" -v 0.8 "$work/a2.wav" "$work/applause.wav" reverb 30 50
 s "$work/applause.wav" "${FORMAT[@]}" "$out/applause.wav" norm -3
 
 : >"$work/manifest"
+rm -f "$final"/*.wav  # clips of the format before
 for name in racket_hit ball_bounce ui_tap firecracker_0 firecracker_1 firecracker_2 crowd_loop applause; do
-    printf 'sounds/%s.wav\tsound\t%.3f\n' "$name" "$(soxi -D "$out/$name.wav")" >>"$work/manifest"
+    s "$out/$name.wav" -C "$VORBIS_QUALITY" "$final/$name.ogg"
+    printf 'sounds/%s.ogg\tsound\t%.3f\n' "$name" "$(soxi -D "$final/$name.ogg")" >>"$work/manifest"
 done
 mv "$work/manifest" "$manifest"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Speaks one announcer voice with espeak-ng and trims and levels each clip with sox.
 #   make_voice.sh NAME ESPEAK_VOICE PITCH SPEED COUNTRIES_TSV WAITS_TSV ASSETS_DIR MANIFEST_PART
-# writes ASSETS_DIR/voices/NAME/others_00.wav .. others_14.wav (the fixed calls in slot order) and
-# country_NN.wav (one per row of COUNTRIES_TSV, its spoken column), plus one manifest line per clip.
+# writes ASSETS_DIR/voices/NAME/others_00.ogg .. others_14.ogg (the fixed calls in slot order) and
+# country_NN.ogg (one per row of COUNTRIES_TSV, its spoken column), Ogg Vorbis, plus one manifest
+# line per clip.
 #
 # The announcer starts its calls on a fixed timeline whatever the clips' lengths, so each clip has
 # to end before the call that follows it. WAITS_TSV (assets/data/announcer_waits.tsv, which the game
@@ -21,6 +22,8 @@ name=$1 espeak_voice=$2 pitch=$3 speed=$4 countries=$5 waits=$6 assets=$7 manife
 BREATH=0.1
 RETRY_PERCENT=130
 RATE=22050
+# Vorbis quality (-1..10): at 4 the calls stay as clear as the PCM they come from.
+VORBIS_QUALITY=4
 
 # The fixed calls in slot order: text | its name in WAITS_TSV
 OTHERS=(
@@ -60,16 +63,18 @@ wait_for() {
 
 out_dir=$assets/voices/$name
 mkdir -p "$out_dir"
+rm -f "$out_dir"/*.wav  # clips of the format before
 work=$(mktemp -d "${TMPDIR:-/tmp}/deuce-voice-$name.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 manifest_lines=$work/manifest
 
 # render OUT TEXT SPEED: speak, then cut the silence at both ends, fade the cut edges so they do not
-# click, and level to -1 dBFS.
+# click, and level to -1 dBFS; then encode.
 render() {
     espeak-ng -v "$espeak_voice" -p "$pitch" -s "$3" -w "$work/raw.wav" -- "$2"
-    sox -R "$work/raw.wav" -r "$RATE" -c 1 -b 16 "$1" \
+    sox -R "$work/raw.wav" -r "$RATE" -c 1 -b 16 "$work/clip.wav" \
         silence 1 0.02 0.5% fade q 0.005 reverse silence 1 0.02 0.5% fade q 0.02 reverse norm -1
+    sox -R "$work/clip.wav" -C "$VORBIS_QUALITY" "$1"
 }
 
 longer_than() {
@@ -101,7 +106,7 @@ speak() {
 slot=0
 for entry in "${OTHERS[@]}"; do
     wait=$(wait_for "${entry##*|}")
-    speak "$(printf 'others_%02d.wav' "$slot")" "${entry%%|*}" "$wait"
+    speak "$(printf 'others_%02d.ogg' "$slot")" "${entry%%|*}" "$wait"
     slot=$((slot + 1))
 done
 
@@ -115,7 +120,7 @@ while IFS=$'\t' read -r code _display spoken _flag || [[ -n $code ]]; do
     [[ $code == "$expected" ]] || fail "$where: code '$code' out of order, expected $expected"
     # Only plain words reach the synthesiser.
     [[ $spoken =~ ^[A-Za-z][A-Za-z\ .\'-]*$ ]] || fail "$where: spoken name '$spoken' must be letters, spaces, . ' or -"
-    speak "$(printf 'country_%02d.wav' "$code")" "$spoken" "$country_wait"
+    speak "$(printf 'country_%02d.ogg' "$code")" "$spoken" "$country_wait"
     expected=$((expected + 1))
 done <"$countries"
 [[ $expected -gt 0 ]] || fail "$countries lists no countries"

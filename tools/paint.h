@@ -73,13 +73,8 @@ private:
     std::vector<Colour> pixels_;
 };
 
-// Opaque pictures are written without an alpha channel: smaller files that decode faster at every
-// scene load. Pictures whose readers expect RGBA whatever they hold (flags, the icon) keep it.
-inline void write_png(const std::filesystem::path& path, const Picture& picture, bool keep_alpha = false) {
-    bool opaque = !keep_alpha;
-    for (int y = 0; y < picture.height() && opaque; ++y)
-        for (int x = 0; x < picture.width() && opaque; ++x) opaque = picture.at(x, y).a >= 1.0f;
-    const int channels = opaque ? 3 : 4;
+// Straight 8-bit channels, rows from the top: 3 a pixel (RGB) or 4 (RGBA).
+inline std::vector<unsigned char> to_bytes(const Picture& picture, int channels) {
     std::vector<unsigned char> bytes(static_cast<size_t>(picture.width()) * picture.height() * channels);
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
@@ -91,9 +86,33 @@ inline void write_png(const std::filesystem::path& path, const Picture& picture,
             if (channels == 4) p[3] = static_cast<unsigned char>(std::lround(std::clamp(c.a, 0.0f, 1.0f) * 255.0f));
         }
     }
+    return bytes;
+}
+
+// Opaque pictures are written without an alpha channel: smaller files that decode faster at every
+// scene load. Pictures whose readers expect RGBA whatever they hold (flags, the icon) keep it.
+inline void write_png(const std::filesystem::path& path, const Picture& picture, bool keep_alpha = false) {
+    bool opaque = !keep_alpha;
+    for (int y = 0; y < picture.height() && opaque; ++y)
+        for (int x = 0; x < picture.width() && opaque; ++x) opaque = picture.at(x, y).a >= 1.0f;
+    const int channels = opaque ? 3 : 4;
+    const std::vector<unsigned char> bytes = to_bytes(picture, channels);
     std::filesystem::create_directories(path.parent_path());
     if (stbi_write_png(path.string().c_str(), picture.width(), picture.height(), channels, bytes.data(),
                        picture.width() * channels) == 0) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+// Textures with no alpha go out as JPEG: a fifth of the PNG's bytes for painted surfaces, which is
+// most of the web download. A picture with any transparency is refused rather than flattened.
+inline void write_jpg(const std::filesystem::path& path, const Picture& picture, int quality) {
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.at(x, y).a < 1.0f) throw std::runtime_error(path.string() + ": JPEG cannot keep transparency");
+    const std::vector<unsigned char> bytes = to_bytes(picture, 3);
+    std::filesystem::create_directories(path.parent_path());
+    if (stbi_write_jpg(path.string().c_str(), picture.width(), picture.height(), 3, bytes.data(), quality) == 0) {
         throw std::runtime_error("cannot write " + path.string());
     }
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web version into build/web/ (a static folder any web server can serve):
-# deuce.js, deuce.wasm, deuce.data (the assets) and the page.
+# index.html, the game and its assets named by content (deuce.<hash>.wasm, .data, .js) with their
+# Brotli and gzip copies, the service worker and the app manifest (tools/web_pack.mjs).
 #
 # Usage: tools/web_build.sh
 #   Installs the Debian packages of tools/web_packages.txt when missing, builds the WebAssembly

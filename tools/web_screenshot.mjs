@@ -35,7 +35,7 @@ let server = null;
 let url = given_url;
 if (!url) {
   const web_dir = join(repo, 'build', 'web');
-  if (!existsSync(join(web_dir, 'deuce.wasm'))) {
+  if (!existsSync(join(web_dir, 'index.html'))) {
     console.error(`web_screenshot: no web build in ${web_dir} (./play --web or tools/web_build.sh)`);
     process.exit(2);
   }

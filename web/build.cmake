@@ -4,7 +4,8 @@
 #
 #   DEUCE_WEB_DEPS    the libraries tools/web_deps.sh built (its printed prefix)
 #   DEUCE_WEB_ASSETS  generated assets (flags, voices, sounds, fonts) from a desktop build tree
-#   DEUCE_WEB_OUT     the static folder the page goes to
+#   DEUCE_WEB_OUT     the static folder the page goes to: content-hashed files with their Brotli and
+#                     gzip copies, the page, its service worker and app manifest (tools/web_pack.mjs)
 set(DEUCE_WEB_DEPS "" CACHE PATH "Prefix of the WebAssembly libraries (tools/web_deps.sh)")
 set(DEUCE_WEB_ASSETS "" CACHE PATH "Generated assets of a desktop build (build/release/assets)")
 set(DEUCE_WEB_OUT "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Where the page is written")
@@ -62,6 +63,8 @@ target_include_directories(deuce_announcer PUBLIC ${DEUCE_GENERATED_HEADERS})
 target_include_directories(deuce_platform SYSTEM BEFORE PUBLIC
   ${DEUCE_WEB_DEPS}/include/SDL2 ${DEUCE_WEB_DEPS}/include ${DEUCE_WEB_DEPS}/include/bullet
   ${deuce_host_headers} /usr/include/stb)
+# The person-like player builds on no folder; glm is its one library.
+target_include_directories(deuce_person SYSTEM PUBLIC ${deuce_host_headers})
 # They share the desktop's headers, whose libcurl and EGL handles go unused here.
 set_source_files_properties(platform/web/http.cpp platform/web/egl_context.cpp
   PROPERTIES COMPILE_OPTIONS -Wno-unused-private-field)
@@ -80,7 +83,9 @@ target_link_libraries(deuce_platform PUBLIC ${deuce_web_libs})
 add_executable(deuce app/main.cpp app/heap_hook.cpp)
 target_compile_options(deuce PRIVATE ${DEUCE_WARNINGS})
 target_link_libraries(deuce PRIVATE deuce_app)
-set_target_properties(deuce PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DEUCE_WEB_OUT})
+# The page is put together in a staging folder; tools/web_pack.mjs names it by content into DEUCE_WEB_OUT.
+set(deuce_web_stage ${CMAKE_BINARY_DIR}/page)
+set_target_properties(deuce PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${deuce_web_stage})
 
 # Every asset file: the page's data package is made again when one changes.
 file(GLOB_RECURSE deuce_web_asset_files CONFIGURE_DEPENDS
@@ -92,7 +97,7 @@ target_link_options(deuce PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sTOTAL_STACK=1048576
-  -sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_deuce_probe_engine,_deuce_probe_object,_deuce_probe_pref,_deuce_probe_answer,_deuce_probe_download,_deuce_probe_download_result]
+  -sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_deuce_probe_engine,_deuce_probe_object,_deuce_probe_pref,_deuce_probe_answer,_deuce_probe_download,_deuce_probe_download_result,_deuce_probe_controls]
   -sEXPORTED_RUNTIME_METHODS=[ccall,cwrap,UTF8ToString,allocateUTF8]
   # What SDL2's browser audio calls in the runtime (emscripten's own SDL2 port adds the same).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_funcs.json
@@ -100,24 +105,28 @@ target_link_options(deuce PRIVATE
   # SHELL: keeps each flag with its value (CMake would merge the repeated flags).
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@${deuce_web_authored}"
-  "SHELL:--preload-file ${DEUCE_WEB_ASSETS}@${deuce_web_generated}")
+  "SHELL:--preload-file ${DEUCE_WEB_ASSETS}@${deuce_web_generated}"
+  # The home-screen icons are the page's, not the game's.
+  "SHELL:--exclude-file ${DEUCE_WEB_ASSETS}/web")
 
-# The page itself and its scripts, copied beside the game.
-set(deuce_page_files index.html page.js page.css)
-set(deuce_page_outputs)
+# The page itself, its scripts, service worker and app manifest, and the icons, staged beside the
+# game; then named by content, compressed and listed for the service worker.
+find_program(DEUCE_NODE node)
+if(NOT DEUCE_NODE)
+  message(FATAL_ERROR "node not found: tools/web_build.sh installs it")
+endif()
+set(deuce_page_files index.html page.js page.css sw.js manifest.webmanifest)
+set(deuce_page_inputs)
 foreach(f ${deuce_page_files})
-  add_custom_command(
-    OUTPUT ${DEUCE_WEB_OUT}/${f}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/${f} ${DEUCE_WEB_OUT}/${f}
-    DEPENDS ${CMAKE_SOURCE_DIR}/web/${f}
-    VERBATIM)
-  list(APPEND deuce_page_outputs ${DEUCE_WEB_OUT}/${f})
+  list(APPEND deuce_page_inputs ${CMAKE_SOURCE_DIR}/web/${f})
 endforeach()
+set(deuce_page_icons ${DEUCE_WEB_ASSETS}/icon.png ${DEUCE_WEB_ASSETS}/web/icon_192.png ${DEUCE_WEB_ASSETS}/web/icon_512.png)
 add_custom_command(
-  OUTPUT ${DEUCE_WEB_OUT}/icon.png
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${DEUCE_WEB_ASSETS}/icon.png ${DEUCE_WEB_OUT}/icon.png
-  DEPENDS ${DEUCE_WEB_ASSETS}/icon.png
+  OUTPUT ${DEUCE_WEB_OUT}/index.html ${DEUCE_WEB_OUT}/sw.js
+  COMMAND ${DEUCE_NODE} ${CMAKE_SOURCE_DIR}/tools/web_pack.mjs ${deuce_web_stage} ${DEUCE_WEB_OUT}
+          ${deuce_page_inputs} ${deuce_page_icons}
+  DEPENDS deuce ${deuce_web_stage}/deuce.js ${deuce_page_inputs} ${deuce_page_icons}
+          ${CMAKE_SOURCE_DIR}/tools/web_pack.mjs
+  COMMENT "Naming the page's files by content and compressing them"
   VERBATIM)
-list(APPEND deuce_page_outputs ${DEUCE_WEB_OUT}/icon.png)
-add_custom_target(deuce_page ALL DEPENDS ${deuce_page_outputs})
-add_dependencies(deuce deuce_page)
+add_custom_target(deuce_site ALL DEPENDS ${DEUCE_WEB_OUT}/index.html ${DEUCE_WEB_OUT}/sw.js)

@@ -309,8 +309,8 @@ void Gl_Renderer::draw_shadow_map(const Camera& camera) {
     }
     const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
     const float distance = std::min(light_->shadow_distance, camera.far_plane);
-    g.shadow_map.fit(camera.object().position(), camera.object().rotation(), camera.field_of_view, aspect,
-                     camera.near_plane, std::max(distance, camera.near_plane + 0.1f), light_->direction());
+    g.shadow_map.fit(camera.eye(), camera.view_rotation(), camera.vertical_fov(aspect), aspect, camera.near_plane,
+                     std::max(distance, camera.near_plane + 0.1f), light_->direction());
     const Mat4& light_vp = g.shadow_map.light_view_projection();
     const Frustum frustum(light_vp);
     glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_map.framebuffer());
@@ -401,8 +401,8 @@ void Gl_Renderer::draw_camera(const Camera& camera, bool first) {
     const Mat4 view = camera.view_matrix();
     const Mat4 projection = camera.projection_matrix(screen);
     const Mat4 view_projection = projection * view;
-    const Vec3 eye = camera.object().position();
-    const Vec3 forward = camera.object().forward();
+    const Vec3 eye = camera.eye();
+    const Vec3 forward = camera.view_forward();
 
     if (shadows_ready_ && light_ && light_->shadows && light_->intensity > 0.0f && !shadow_pass_done_)
         draw_shadow_map(camera);
@@ -496,8 +496,9 @@ void Gl_Renderer::draw_camera(const Camera& camera, bool first) {
     }
 
     if (!trails_.empty() || !particles_.empty() || !g.effects.warmed()) {
-        g.effects.draw(trails_, trail_heads_, particles_, now_, view_projection, eye, camera.object().right(),
-                       camera.object().up());
+        g.effects.draw(trails_, trail_heads_, particles_, now_, view_projection, eye,
+                       camera.view_rotation() * Vec3(1.0f, 0.0f, 0.0f),
+                       camera.view_rotation() * Vec3(0.0f, 1.0f, 0.0f));
         draw_calls_ += static_cast<int>(trails_.size() + particles_.size());
     }
     glBindVertexArray(0);

@@ -45,6 +45,7 @@ public:
     // Share of the target's size the 3D view is drawn at on software rasterisers (0.5 to 1); read
     // from the engine's render.software_scale setting on the first frame, or set here.
     void set_software_scale(float scale);
+    float software_scale() const { return software_scale_; }
     void set_drawing(bool on) { drawing_ = on; }
     void set_overlay(const Ui_Draw_List* overlay) { overlay_ = overlay; }
 

@@ -124,13 +124,14 @@ void emit_glyphs(const Ui_Node& n, const Text::Cache& c, const Image& atlas, con
     }
 }
 
-void emit_text(const Ui_Node& n, Text& t, Font_Library& fonts, const Assets& assets, Ui_Draw_List& out) {
+void emit_text(const Ui_Node& n, Text& t, Font_Library& fonts, const Assets& assets, Ui_Draw_List& out,
+               float least_pixels) {
     const Color color = final_color(n, t.color);
     if (color.a <= 0.0f || t.text.empty()) return;
     const Font* font = fonts.font(assets, t.font);
     if (!font) return;
     const float pixels_per_unit = std::max(std::fabs(n.scale.x), std::fabs(n.scale.y));
-    if (!update_text_run(t, *font, fonts.atlas(), n.local.size(), pixels_per_unit)) return;
+    if (!update_text_run(t, *font, fonts.atlas(), n.local.size(), pixels_per_unit, least_pixels)) return;
     const Image& atlas = fonts.atlas().image();
     if (t.outline) {
         const Color oc = Color(Vec3(t.outline_color) * Vec3(n.tint), t.outline_color.a * color.a);
@@ -143,7 +144,8 @@ void emit_text(const Ui_Node& n, Text& t, Font_Library& fonts, const Assets& ass
 
 }  // namespace
 
-void emit_quads(const std::vector<Ui_Node>& nodes, Font_Library& fonts, const Assets& assets, Ui_Draw_List& out) {
+void emit_quads(const std::vector<Ui_Node>& nodes, Font_Library& fonts, const Assets& assets, Ui_Draw_List& out,
+                float least_text_pixels) {
     for (const Ui_Node& n : nodes) {
         if (n.alpha <= 0.0f) continue;
         for (Component* c : n.object->components()) {
@@ -153,7 +155,7 @@ void emit_quads(const std::vector<Ui_Node>& nodes, Font_Library& fonts, const As
             else if (const Raw_Image* raw = dynamic_cast<const Raw_Image*>(c))
                 emit_raw(n, *raw, out);
             else if (Text* text = dynamic_cast<Text*>(c))
-                emit_text(n, *text, fonts, assets, out);
+                emit_text(n, *text, fonts, assets, out, least_text_pixels);
         }
     }
 }

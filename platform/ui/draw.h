@@ -11,6 +11,8 @@ class Font_Library;
 class Ui_Draw_List;
 struct Ui_Node;
 
-void emit_quads(const std::vector<Ui_Node>& nodes, Font_Library& fonts, const Assets& assets, Ui_Draw_List& out);
+// least_text_pixels: the screen pixels a text size never goes under (0: none).
+void emit_quads(const std::vector<Ui_Node>& nodes, Font_Library& fonts, const Assets& assets, Ui_Draw_List& out,
+                float least_text_pixels = 0.0f);
 
 }  // namespace deuce

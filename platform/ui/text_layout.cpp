@@ -148,11 +148,12 @@ bool layout_at(Text::Cache& c, const Font& font, int size, const Vec2& box) {
     return true;
 }
 
-bool same_inputs(const Text& t, const Text::Cache& c, const Font& font, const Font_Atlas& atlas, const Vec2& box) {
+bool same_inputs(const Text& t, const Text::Cache& c, const Font& font, const Font_Atlas& atlas, const Vec2& box,
+                 int least) {
     return c.valid && c.font == &font && c.font_size == t.font_size && c.min_size == t.min_size &&
-           c.max_size == t.max_size && c.best_fit == t.best_fit && c.wrap == t.wrap && c.alignment == t.alignment &&
-           c.line_spacing == t.line_spacing && c.box == box && c.atlas_generation == atlas.generation() &&
-           c.text == t.text;
+           c.least_size == least && c.max_size == t.max_size && c.best_fit == t.best_fit && c.wrap == t.wrap &&
+           c.alignment == t.alignment && c.line_spacing == t.line_spacing && c.box == box &&
+           c.atlas_generation == atlas.generation() && c.text == t.text;
 }
 
 bool build_quads(Text::Cache& c, const Font& font, Font_Atlas& atlas) {
@@ -195,9 +196,12 @@ bool build_quads(Text::Cache& c, const Font& font, Font_Atlas& atlas) {
 
 }  // namespace
 
-bool update_text_run(Text& t, const Font& font, Font_Atlas& atlas, const Vec2& box, float pixels_per_unit) {
+bool update_text_run(Text& t, const Font& font, Font_Atlas& atlas, const Vec2& box, float pixels_per_unit,
+                     float least_pixels) {
     Text::Cache& c = t.cache();
-    if (same_inputs(t, c, font, atlas, box)) {
+    const int least =
+        least_pixels > 0.0f && pixels_per_unit > 0.0f ? static_cast<int>(std::ceil(least_pixels / pixels_per_unit)) : 0;
+    if (same_inputs(t, c, font, atlas, box, least)) {
         const int baked = Font_Atlas::baked_size(static_cast<float>(c.used_size) * pixels_per_unit);
         if (baked == c.baked_px) return baked > 0 && !c.quads.empty();
     }
@@ -209,6 +213,7 @@ bool update_text_run(Text& t, const Font& font, Font_Atlas& atlas, const Vec2& b
     c.font_size = t.font_size;
     c.min_size = t.min_size;
     c.max_size = t.max_size;
+    c.least_size = least;
     c.best_fit = t.best_fit;
     c.wrap = t.wrap;
     c.alignment = t.alignment;
@@ -231,6 +236,7 @@ bool update_text_run(Text& t, const Font& font, Font_Atlas& atlas, const Vec2& b
         }
         size = lo;
     }
+    size = std::max(size, least);
     layout_at(c, font, size, box);
     c.used_size = size;
     c.line_count = static_cast<int>(c.lines.size());

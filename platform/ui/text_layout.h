@@ -30,6 +30,7 @@ struct Text::Cache {
     int font_size = 0;
     int min_size = 0;
     int max_size = 0;
+    int least_size = 0;  // the size no text goes under on this screen (ui.min_text_size)
     bool best_fit = false;
     bool wrap = false;
     Text_Alignment alignment = Text_Alignment::Upper_Left;
@@ -61,7 +62,9 @@ struct Text::Cache {
 };
 
 // Brings the run up to date for a box (local units) drawn at pixels_per_unit screen pixels per
-// local unit. False when nothing can be drawn (no room, too small on screen).
-bool update_text_run(Text& text, const Font& font, Font_Atlas& atlas, const Vec2& box, float pixels_per_unit);
+// local unit, never under least_pixels screen pixels a size (best fit included: readable text may
+// pass its box). False when nothing can be drawn (no room, too small on screen).
+bool update_text_run(Text& text, const Font& font, Font_Atlas& atlas, const Vec2& box, float pixels_per_unit,
+                     float least_pixels = 0.0f);
 
 }  // namespace deuce

@@ -4,6 +4,7 @@
 // The window driver hands the page the engine's address at start-up.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -13,6 +14,9 @@
 #include "platform/object.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
+#include "platform/settings.h"
+#include "platform/ui/hit_test.h"
+#include "platform/ui_system.h"
 #include "platform/widgets.h"
 
 namespace deuce {
@@ -57,16 +61,59 @@ const char* finish(Answer& answer, const std::string& json) {
 
 extern "C" {
 
-// {"scene":1,"frames":123,"width":1280,"height":720,"persistent":true,"sounding":false}
+// {"scene":1,"frames":123,"width":1280,"height":720,"persistent":true,"sounding":false,"channels":0}
 EMSCRIPTEN_KEEPALIVE const char* deuce_probe_engine(deuce::Engine* engine, void* answer) {
     using namespace deuce;
     char line[256];
     std::snprintf(line, sizeof line,
-                  "{\"scene\":%d,\"frames\":%llu,\"width\":%.0f,\"height\":%.0f,\"persistent\":%s,\"sounding\":%s}",
+                  "{\"scene\":%d,\"frames\":%llu,\"width\":%.0f,\"height\":%.0f,\"persistent\":%s,\"sounding\":%s,"
+                  "\"channels\":%d}",
                   engine->scene_index(), static_cast<unsigned long long>(engine->frames()),
                   static_cast<double>(engine->screen_size().x), static_cast<double>(engine->screen_size().y),
-                  engine->prefs().persistent() ? "true" : "false", engine->audio().mixing() ? "true" : "false");
+                  engine->prefs().persistent() ? "true" : "false", engine->audio().mixing() ? "true" : "false",
+                  engine->audio().channels_sounding());
     return finish(*static_cast<Answer*>(answer), line);
+}
+
+// The controls a tap can reach now: how many, and the smallest side of a drawn button and of its
+// touch area in CSS pixels, with the buttons that have them.
+// {"controls":12,"smallest_drawn":38.0,"drawn_name":"Button_Sound","smallest_touch":44.0,"touch_name":"Button_Sound"}
+EMSCRIPTEN_KEEPALIVE const char* deuce_probe_controls(deuce::Engine* engine, void* answer) {
+    using namespace deuce;
+    const float ratio = engine->pixel_ratio();
+    const float reach = static_cast<float>(engine->settings().real("ui.min_touch_size", 0.0)) * ratio;
+    int count = 0;
+    float drawn = 1e9f;
+    float touch = 1e9f;
+    std::string drawn_name;
+    std::string touch_name;
+    for (const auto& [button, rect] : engine->ui().controls()) {
+        const Vec2 size = rect.size();
+        if (size.x <= 0.0f || size.y <= 0.0f) continue;
+        ++count;
+        const float side = std::min(size.x, size.y) / ratio;
+        const Vec2 area = touch_area(rect, reach).size();
+        const float touch_side = std::min(area.x, area.y) / ratio;
+        if (side < drawn) {
+            drawn = side;
+            drawn_name = button->object().name();
+        }
+        if (touch_side < touch) {
+            touch = touch_side;
+            touch_name = button->object().name();
+        }
+    }
+    std::string json = "{\"controls\":" + std::to_string(count);
+    char figures[96];
+    std::snprintf(figures, sizeof figures, ",\"smallest_drawn\":%.1f,\"smallest_touch\":%.1f",
+                  static_cast<double>(count ? drawn : 0.0f), static_cast<double>(count ? touch : 0.0f));
+    json += figures;
+    json += ",\"drawn_name\":";
+    append_json_string(json, drawn_name);
+    json += ",\"touch_name\":";
+    append_json_string(json, touch_name);
+    json += '}';
+    return finish(*static_cast<Answer*>(answer), json);
 }
 
 // An object by path ("UI/Button_Play") or, failing that, by name. Rectangles are in the engine's

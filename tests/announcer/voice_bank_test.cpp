@@ -50,7 +50,7 @@ TEST(VoiceBank, TheCallsPlayTheirClips) {
     f.vs().Play_Fault_Voice();
     const Sound_Source* fault = f.vs().slot(6);
     ASSERT_NE(fault, nullptr);
-    EXPECT_EQ(fault->clip_path, "voices/female/others_06.wav");
+    EXPECT_EQ(fault->clip_path, "voices/female/others_06.ogg");
     EXPECT_TRUE(fault->is_playing());
     EXPECT_GT(fault->clip_length(), 0.2f);
 }
@@ -107,7 +107,7 @@ TEST(VoiceBank, AMissingClipIsSilentWithOneLogLine) {
     Sound_Source* fault = f.t.find<Sound_Source>("Voice_Bank/Male/Others_06");
     ASSERT_NE(fault, nullptr);
     Log_Capture logs;
-    fault->set_clip("voices/male/no_such_call.wav");
+    fault->set_clip("voices/male/no_such_call.ogg");
     f.vs().Play_Fault_Voice();
     f.vs().Play_Fault_Voice();
     f.vs().Play_Service_Sound(2);

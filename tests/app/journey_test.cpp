@@ -258,7 +258,7 @@ TEST_F(New_Player_Journey, FromTheSplashThroughMatchesStoreLadderPauseAndExtraTi
     EXPECT_EQ(gm->state().Games_Player + gm->state().Games_AI, 0);
 
     // A weak game loses it; a video watched to its end gives one more game to play.
-    ASSERT_EQ(play_out(f, 0.0f, 12), Match_End::Offer) << "no extra-time offer after the loss";
+    ASSERT_EQ(play_out(f, 0.0f, 14), Match_End::Offer) << "no extra-time offer after the loss";
     const int games_player = gm->state().Games_Player;
     const int total_games = gm->state().Total_Games;
     ASSERT_TRUE(f.tap("UI/Panel_Prompt/Card/Button_Watch"));

@@ -413,11 +413,11 @@ TEST(Audio_Mixer, AVoiceOverTheCrowdAndTheBallNeverReachesFullScale) {
             const char* clip;
             float volume;  // as the scenes author them
         };
-        const Sound sounds[] = {{"sounds/crowd_loop.wav", 0.3f},
-                                {"voices/male/country_13.wav", 1.0f},
-                                {"voices/female/others_09.wav", 1.0f},
-                                {"sounds/racket_hit.wav", 1.0f},
-                                {"sounds/ball_bounce.wav", 1.0f}};
+        const Sound sounds[] = {{"sounds/crowd_loop.ogg", 0.3f},
+                                {"voices/male/country_13.ogg", 1.0f},
+                                {"voices/female/others_09.ogg", 1.0f},
+                                {"sounds/racket_hit.ogg", 1.0f},
+                                {"sounds/ball_bounce.ogg", 1.0f}};
         for (const Sound& sound : sounds) {
             Sound_Source& s = m.source();
             s.clip_path = sound.clip;

@@ -54,7 +54,7 @@ TEST_F(Render_Assets_Named, OnlyThePictureMadeReadyIsDecodedIntoTheObjectHandedO
     EXPECT_EQ(a->width, 6);
     EXPECT_EQ(a->height, 3);
     Image expected;
-    ASSERT_TRUE(load_png(root_.path() / "a.png", expected, error));
+    ASSERT_TRUE(load_image(root_.path() / "a.png", expected, error));
     EXPECT_EQ(a->rgba, expected.rgba);
     EXPECT_NE(a->version, version) << "the renderer uploads on a version change";
     EXPECT_TRUE(b->rgba.empty()) << "a choice not shown is never decoded";

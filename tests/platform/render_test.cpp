@@ -545,7 +545,7 @@ TEST(Render_Binary, TakesAScreenshotOfTheMatchSceneAtTheAskedSize) {
     ASSERT_EQ(run.status, 0) << run.printed;
     Image image;
     std::string error;
-    ASSERT_TRUE(load_png(png, image, error)) << error;
+    ASSERT_TRUE(load_image(png, image, error)) << error;
     EXPECT_EQ(image.width, 1280);
     EXPECT_EQ(image.height, 720);
     EXPECT_GT(std::filesystem::file_size(png), 1000u);

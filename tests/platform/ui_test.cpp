@@ -39,6 +39,8 @@ public:
         d.op("Faded_Button", &Tap_Counter::Faded_Button);
         d.op("Low_Under", &Tap_Counter::Low_Under);
         d.op("High_Over", &Tap_Counter::High_Over);
+        d.op("Small", &Tap_Counter::Small);
+        d.op("Small_Behind", &Tap_Counter::Small_Behind);
     }
     void Back() { note(*this, "Back"); }
     void Front() { note(*this, "Front"); }
@@ -49,6 +51,8 @@ public:
     void Faded_Button() { note(*this, "Faded_Button"); }
     void Low_Under() { note(*this, "Low_Under"); }
     void High_Over() { note(*this, "High_Over"); }
+    void Small() { note(*this, "Small"); }
+    void Small_Behind() { note(*this, "Small_Behind"); }
 };
 
 // What the game's pointer queries report, counted over the frames.
@@ -268,6 +272,12 @@ TEST_F(Ui_Test, ATapGoesToTheFrontMostUsableButtonOrToTheGame) {
         {"a fully transparent group", {600, 450}, "", true},
         {"a higher canvas sort order is in front", {1000, 450}, "Main.High_Over", false},
         {"empty screen", {640, 650}, "", true},
+        // A 20-pixel button takes taps over a fingertip's 44 (ui.min_touch_size at a pixel ratio of 1).
+        {"a small button, on it", {410, 310}, "Main.Small", false},
+        {"a small button, a little above it", {410, 330}, "Main.Small", false},
+        {"a small button, past a fingertip from it", {410, 345}, "", true},
+        {"on a panel, beside a small button drawn behind it", {1149, 110}, "", false},
+        {"beside that small button, off the panel", {1185, 110}, "Main.Small_Behind", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -457,7 +467,34 @@ TEST_F(Ui_Test, BestFitTakesTheLargestSizeThatFits) {
     t.text = std::string(200, 'W');
     t.wrap = false;
     draw();
-    EXPECT_EQ(t.rendered_font_size(), t.min_size);  // never fits: the minimum
+    // Never fits: the minimum, or the least readable size (ui.min_text_size, 12 at this scale of 1) if larger.
+    EXPECT_EQ(t.rendered_font_size(), std::max(t.min_size, 12));
+}
+
+// However small the screen, no text is drawn under ui.min_text_size (12) CSS pixels, best fit
+// included; on a large one the authored sizes stand.
+TEST_F(Ui_Test, NoTextIsDrawnUnderTheLeastSizeWhateverTheScreen) {
+    ASSERT_TRUE(te.load("ui_text.xml"));
+    Text& t = *te.find<Text>("Canvas/Fit");
+    t.text = std::string(200, 'W');  // fits at no size: best fit takes its minimum
+    t.wrap = false;
+    const Canvas& canvas = *te.find<Canvas>("Canvas");
+    struct Case {
+        Vec2 screen;
+        float ratio;
+    };
+    for (const Case& c : {Case{{320, 180}, 1.0f}, Case{{640, 360}, 2.0f}, Case{{1280, 720}, 1.0f}}) {
+        SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << " at " << c.ratio);
+        set_screen(c.screen.x, c.screen.y);
+        te.engine().set_pixel_ratio(c.ratio);
+        draw();
+        const float css = static_cast<float>(t.rendered_font_size()) * canvas.scale_factor(c.screen) / c.ratio;
+        EXPECT_GE(css, 12.0f - 0.01f);
+        if (static_cast<float>(t.min_size) * canvas.scale_factor(c.screen) / c.ratio >= 12.0f) {
+            EXPECT_EQ(t.rendered_font_size(), t.min_size) << "a large screen keeps the authored size";
+        }
+    }
+    te.engine().set_pixel_ratio(1.0f);
 }
 
 // Rows of glyph quads, top first, by the bottoms of capital letters (which share the baseline).

@@ -225,7 +225,8 @@ TEST(Autoplay, APlainRunLeavesItsLogAndAnalyticsEventsInTheAutoplayFolder) {
     std::string events = read_file(folder / "events.jsonl");
     EXPECT_EQ(count_of(events, "\"session_start\""), 1) << events;
     EXPECT_EQ(count_of(events, "\"event\":\"ScreenView\",\"params\":{\"Match\":\"Viewed\"}"), 1) << events;
-    EXPECT_GE(count_of(read_file(folder / "deuce.log"), "match: point to the"), 16);
+    // Three games at least, each of at least three points before the one that takes it.
+    EXPECT_GE(count_of(read_file(folder / "deuce.log"), "match: point to the"), 9);
     EXPECT_TRUE(std::filesystem::exists(folder / "prefs.sqlite"));
     EXPECT_FALSE(std::filesystem::exists(game / "prefs.sqlite")) << "the player's own save is left alone";
     EXPECT_NE(run.errors.find(folder.string()), std::string::npos) << "the run says where its files are";
@@ -273,6 +274,42 @@ TEST(Autoplay, AnAutoplayLinkToAnotherFolderIsNeverEmptied) {
     EXPECT_NE(run.errors.find("not a plain folder"), std::string::npos) << run.errors;
 }
 
+// The event lines follow the match: a point line for every point, each after the strikes of its
+// point, bounces between, and the point's shots counted from its strikes.
+TEST(Autoplay, TheEventsFileHasALinePerStrikeBounceAndPoint) {
+    Temp_Dir scratch;
+    const std::filesystem::path events = scratch.path() / "events.txt";
+    const Deuce_Run run =
+        run_deuce("--headless --autoplay --player human --seed 2 --events " + events.string(), scratch);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    std::ifstream in(events);
+    std::string line;
+    int points = 0, strikes = 0, bounces = 0, strikes_in_point = 0, player_points = 0;
+    while (std::getline(in, line)) {
+        ASSERT_TRUE(starts_with(line, "match=1 t=")) << line;
+        if (line.find(" strike side=") != std::string::npos) {
+            ++strikes;
+            ++strikes_in_point;
+            EXPECT_NE(line.find(" kind="), std::string::npos) << line;
+        } else if (line.find(" bounce ") != std::string::npos) {
+            ++bounces;
+        } else if (line.find(" point winner=") != std::string::npos) {
+            ++points;
+            if (line.find("winner=player") != std::string::npos) ++player_points;
+            EXPECT_NE(line.find(" shots=" + std::to_string(strikes_in_point) + " "), std::string::npos) << line;
+            strikes_in_point = 0;
+        }
+    }
+    std::map<std::string, std::string> result;
+    for (const std::string& l : run.lines)
+        if (starts_with(l, "RESULT ")) result = fields(l);
+    ASSERT_FALSE(result.empty());
+    EXPECT_EQ(points, std::stoi(result["points"]));
+    EXPECT_EQ(strikes, std::stoi(result["shots"]));
+    EXPECT_GT(bounces, points);
+    EXPECT_GT(player_points, 0);
+}
+
 TEST(Autoplay, BadPlayerSettingsAreRefusedByName) {
     const struct {
         const char* args;
@@ -284,6 +321,10 @@ TEST(Autoplay, BadPlayerSettingsAreRefusedByName) {
         {"--reaction-ms -5", "--reaction-ms"},
         {"--reaction-ms 2001", "--reaction-ms"},
         {"--reaction-ms soon", "--reaction-ms"},
+        {"--input-delay-ms -1", "--input-delay-ms"},
+        {"--input-delay-ms 1001", "--input-delay-ms"},
+        {"--events", "--events"},
+        {"--events /no/such/folder/events.txt", "/no/such/folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);

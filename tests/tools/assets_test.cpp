@@ -1,7 +1,9 @@
 // Checks the assets generated at build time: every file is there, every clip decodes and fits the
 // announcer's fixed timeline, the flags have the scoreboard size, and the two voices differ.
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <stb/stb_vorbis.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,11 +39,6 @@ std::vector<unsigned char> read_bytes(const fs::path& path) {
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-uint32_t le32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t be32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
            static_cast<uint32_t>(p[3]);
@@ -57,50 +54,29 @@ struct Clip {
     double seconds() const { return rate > 0 ? static_cast<double>(samples.size()) / rate : 0.0; }
 };
 
-// Reads a 16-bit PCM RIFF file chunk by chunk, as a strict loader would.
-Clip load_wav(const fs::path& path) {
+// Decodes an Ogg Vorbis clip whole (stb_vorbis, not the game's own mixer): the strict reading the
+// game's loading is checked against.
+Clip load_clip(const fs::path& path) {
     Clip clip;
-    const std::vector<unsigned char> bytes = read_bytes(path);
-    if (bytes.size() < 12 || std::string(bytes.begin(), bytes.begin() + 4) != "RIFF" ||
-        std::string(bytes.begin() + 8, bytes.begin() + 12) != "WAVE") {
-        clip.error = "not a RIFF/WAVE file";
+    int channels = 0;
+    int rate = 0;
+    short* pcm = nullptr;
+    const int frames = stb_vorbis_decode_filename(path.c_str(), &channels, &rate, &pcm);
+    if (frames < 0 || !pcm) {
+        clip.error = "not an Ogg Vorbis file";
         return clip;
     }
-    size_t at = 12;
-    bool have_format = false;
-    while (at + 8 <= bytes.size()) {
-        const std::string id(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at) + 4);
-        const uint32_t size = le32(&bytes[at + 4]);
-        const size_t body = at + 8;
-        if (body + size > bytes.size()) {
-            clip.error = "chunk '" + id + "' runs past the end of the file";
-            return clip;
-        }
-        if (id == "fmt " && size >= 16) {
-            if (le16(&bytes[body]) != 1) {
-                clip.error = "not PCM";
-                return clip;
-            }
-            clip.channels = le16(&bytes[body + 2]);
-            clip.rate = static_cast<int>(le32(&bytes[body + 4]));
-            clip.bits = le16(&bytes[body + 14]);
-            have_format = true;
-        } else if (id == "data") {
-            if (!have_format || clip.bits != 16 || clip.channels != 1) {
-                clip.error = "expected 16-bit mono PCM before the data";
-                return clip;
-            }
-            clip.samples.reserve(size / 2);
-            for (size_t i = 0; i + 1 < size; i += 2) {
-                const int16_t v = static_cast<int16_t>(le16(&bytes[body + i]));
-                clip.samples.push_back(static_cast<float>(v) / 32768.0f);
-            }
-            clip.ok = true;
-            return clip;
-        }
-        at = body + size + (size & 1u);
+    clip.channels = channels;
+    clip.rate = rate;
+    clip.bits = 16;
+    if (channels != 1) {
+        clip.error = "expected mono";
+    } else {
+        clip.samples.reserve(static_cast<size_t>(frames));
+        for (int i = 0; i < frames; ++i) clip.samples.push_back(static_cast<float>(pcm[i]) / 32768.0f);
+        clip.ok = true;
     }
-    clip.error = "no data chunk";
+    std::free(pcm);
     return clip;
 }
 
@@ -190,21 +166,21 @@ struct Call {
 };
 namespace waits = deuce::announcer_waits;
 const Call kFixedCallWaits[kFixedCalls] = {
-    {"others_00.wav", "fifteen", waits::fifteen},
-    {"others_01.wav", "thirty", waits::thirty},
-    {"others_02.wav", "forty", waits::forty},
-    {"others_03.wav", "advantage", waits::advantage},
-    {"others_04.wav", "deuce", waits::deuce},
-    {"others_05.wav", "out", waits::out},
-    {"others_06.wav", "fault", waits::fault},
-    {"others_07.wav", "double fault", waits::double_fault},
-    {"others_08.wav", "welcome to the match", waits::welcome_match},
-    {"others_09.wav", "welcome to the tournament", waits::welcome_tournament},
-    {"others_10.wav", "congratulations", waits::congratulations},
-    {"others_11.wav", "versus", waits::versus},
-    {"others_12.wav", "won the match", waits::won_the_match},
-    {"others_13.wav", "game", waits::game},
-    {"others_14.wav", "to serve", waits::to_serve},
+    {"others_00.ogg", "fifteen", waits::fifteen},
+    {"others_01.ogg", "thirty", waits::thirty},
+    {"others_02.ogg", "forty", waits::forty},
+    {"others_03.ogg", "advantage", waits::advantage},
+    {"others_04.ogg", "deuce", waits::deuce},
+    {"others_05.ogg", "out", waits::out},
+    {"others_06.ogg", "fault", waits::fault},
+    {"others_07.ogg", "double fault", waits::double_fault},
+    {"others_08.ogg", "welcome to the match", waits::welcome_match},
+    {"others_09.ogg", "welcome to the tournament", waits::welcome_tournament},
+    {"others_10.ogg", "congratulations", waits::congratulations},
+    {"others_11.ogg", "versus", waits::versus},
+    {"others_12.ogg", "won the match", waits::won_the_match},
+    {"others_13.ogg", "game", waits::game},
+    {"others_14.ogg", "to serve", waits::to_serve},
 };
 constexpr double kCountryWait = waits::country;
 const char* const kVoices[] = {"male", "female"};
@@ -228,13 +204,15 @@ std::vector<std::string> expected_files() {
     std::vector<std::string> files;
     for (int code = 0; code < kCountries; ++code) files.push_back("flags/flag_" + two_digits(code) + ".png");
     files.push_back("icon.png");
+    files.push_back("web/icon_192.png");
+    files.push_back("web/icon_512.png");
     for (const char* voice : kVoices) {
         for (const Call& call : kFixedCallWaits) files.push_back(std::string("voices/") + voice + "/" + call.file);
         for (int code = 0; code < kCountries; ++code) {
-            files.push_back(std::string("voices/") + voice + "/country_" + two_digits(code) + ".wav");
+            files.push_back(std::string("voices/") + voice + "/country_" + two_digits(code) + ".ogg");
         }
     }
-    for (const Sound_Limit& sound : kSounds) files.push_back(std::string("sounds/") + sound.name + ".wav");
+    for (const Sound_Limit& sound : kSounds) files.push_back(std::string("sounds/") + sound.name + ".ogg");
     files.push_back("fonts/DejaVuSans.ttf");
     files.push_back("fonts/DejaVuSans-Bold.ttf");
     return files;
@@ -267,8 +245,8 @@ TEST(Generated_Assets, ManifestKindsAndDurationsMatchTheFiles) {
                                           : folder == "fonts"  ? "font"
                                                                : "icon";
         EXPECT_EQ(entry.second.kind, expected_kind) << file;
-        if (file.size() > 4 && file.substr(file.size() - 4) == ".wav") {
-            const Clip clip = load_wav(kAssets / file);
+        if (file.size() > 4 && file.substr(file.size() - 4) == ".ogg") {
+            const Clip clip = load_clip(kAssets / file);
             ASSERT_TRUE(clip.ok) << file << ": " << clip.error;
             EXPECT_NEAR(std::atof(entry.second.seconds.c_str()), clip.seconds(), 0.002) << file;
         } else {
@@ -284,11 +262,11 @@ TEST(Generated_Assets, VoiceClipsDecodeAndFitTheAnnouncerTimeline) {
         std::vector<std::pair<std::string, double>> clips;
         for (const Call& call : kFixedCallWaits) clips.emplace_back(call.file, call.wait);
         for (int code = 0; code < kCountries; ++code)
-            clips.emplace_back("country_" + two_digits(code) + ".wav", kCountryWait);
+            clips.emplace_back("country_" + two_digits(code) + ".ogg", kCountryWait);
         for (const std::pair<std::string, double>& item : clips) {
             const fs::path path = kAssets / "voices" / voice / item.first;
             SCOPED_TRACE(path.string());
-            const Clip clip = load_wav(path);
+            const Clip clip = load_clip(path);
             ASSERT_TRUE(clip.ok) << clip.error;
             EXPECT_EQ(clip.rate, 22050);
             EXPECT_GT(clip.seconds(), 0.15);
@@ -298,22 +276,25 @@ TEST(Generated_Assets, VoiceClipsDecodeAndFitTheAnnouncerTimeline) {
     }
 }
 
-// The game loads clips through SDL; it must agree with the strict reading above.
-TEST(Generated_Assets, SdlDecodesEveryClip) {
+// The game plays clips through SDL2_mixer; it must agree with the strict reading above.
+TEST(Generated_Assets, TheMixerDecodesEveryClip) {
     const std::map<std::string, Manifest_Entry> manifest = read_manifest();
     ASSERT_FALSE(manifest.empty());
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    // The clips' own rate and one channel, so the mixer's chunk is their samples unconverted.
+    ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16SYS, 1, 1024), 0) << Mix_GetError();
     for (const std::pair<const std::string, Manifest_Entry>& entry : manifest) {
         if (entry.second.kind != "voice" && entry.second.kind != "sound") continue;
         const std::string path = (kAssets / entry.first).string();
-        SDL_AudioSpec audio;
-        Uint8* buffer = nullptr;
-        Uint32 length = 0;
-        ASSERT_NE(SDL_LoadWAV(path.c_str(), &audio, &buffer, &length), nullptr) << path << ": " << SDL_GetError();
-        const double seconds =
-            static_cast<double>(length) / (audio.channels * SDL_AUDIO_BITSIZE(audio.format) / 8) / audio.freq;
-        EXPECT_NEAR(seconds, load_wav(kAssets / entry.first).seconds(), 0.001) << path;
-        SDL_FreeWAV(buffer);
+        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        ASSERT_NE(chunk, nullptr) << path << ": " << Mix_GetError();
+        const double seconds = static_cast<double>(chunk->alen) / 2.0 / 22050.0;
+        EXPECT_NEAR(seconds, load_clip(kAssets / entry.first).seconds(), 0.001) << path;
+        Mix_FreeChunk(chunk);
     }
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 TEST(Generated_Assets, MaleAndFemaleVoicesAreClearlyDifferent) {
@@ -321,10 +302,10 @@ TEST(Generated_Assets, MaleAndFemaleVoicesAreClearlyDifferent) {
     std::vector<double> female;
     std::vector<std::string> files;
     for (const Call& call : kFixedCallWaits) files.push_back(call.file);
-    for (int code = 0; code < kCountries; ++code) files.push_back("country_" + two_digits(code) + ".wav");
+    for (int code = 0; code < kCountries; ++code) files.push_back("country_" + two_digits(code) + ".ogg");
     for (const std::string& file : files) {
-        const Clip m = load_wav(kAssets / "voices/male" / file);
-        const Clip f = load_wav(kAssets / "voices/female" / file);
+        const Clip m = load_clip(kAssets / "voices/male" / file);
+        const Clip f = load_clip(kAssets / "voices/female" / file);
         ASSERT_TRUE(m.ok && f.ok) << file;
         EXPECT_NE(read_bytes(kAssets / "voices/male" / file), read_bytes(kAssets / "voices/female" / file)) << file;
         const double pm = median_pitch(m);
@@ -348,7 +329,7 @@ TEST(Generated_Assets, CountryCallsAreAllDifferent) {
         std::vector<std::vector<unsigned char>> seen;
         for (int code = 0; code < kCountries; ++code) {
             std::vector<unsigned char> bytes =
-                read_bytes(kAssets / "voices" / voice / ("country_" + two_digits(code) + ".wav"));
+                read_bytes(kAssets / "voices" / voice / ("country_" + two_digits(code) + ".ogg"));
             for (size_t i = 0; i < seen.size(); ++i) {
                 EXPECT_NE(bytes, seen[i]) << voice << " country " << code << " sounds like country " << i;
             }
@@ -407,17 +388,17 @@ TEST(Generated_Assets, IconIsASquareRgbaPicture) {
 
 TEST(Generated_Assets, SoundEffectsHaveUsableLengthsAndLevels) {
     for (const Sound_Limit& sound : kSounds) {
-        const fs::path path = kAssets / "sounds" / (std::string(sound.name) + ".wav");
+        const fs::path path = kAssets / "sounds" / (std::string(sound.name) + ".ogg");
         SCOPED_TRACE(path.string());
-        const Clip clip = load_wav(path);
+        const Clip clip = load_clip(path);
         ASSERT_TRUE(clip.ok) << clip.error;
         EXPECT_GE(clip.seconds(), sound.shortest);
         EXPECT_LE(clip.seconds(), sound.longest);
         EXPECT_GT(peak_db(clip), -12.0);
     }
-    const std::vector<unsigned char> f0 = read_bytes(kAssets / "sounds/firecracker_0.wav");
-    const std::vector<unsigned char> f1 = read_bytes(kAssets / "sounds/firecracker_1.wav");
-    const std::vector<unsigned char> f2 = read_bytes(kAssets / "sounds/firecracker_2.wav");
+    const std::vector<unsigned char> f0 = read_bytes(kAssets / "sounds/firecracker_0.ogg");
+    const std::vector<unsigned char> f1 = read_bytes(kAssets / "sounds/firecracker_1.ogg");
+    const std::vector<unsigned char> f2 = read_bytes(kAssets / "sounds/firecracker_2.ogg");
     EXPECT_NE(f0, f1);
     EXPECT_NE(f1, f2);
     EXPECT_NE(f0, f2);
@@ -425,7 +406,7 @@ TEST(Generated_Assets, SoundEffectsHaveUsableLengthsAndLevels) {
 
 // Played on repeat, the murmur must not dip or jump where the end meets the start.
 TEST(Generated_Assets, CrowdLoopHasNoAudibleSeam) {
-    const Clip clip = load_wav(kAssets / "sounds/crowd_loop.wav");
+    const Clip clip = load_clip(kAssets / "sounds/crowd_loop.ogg");
     ASSERT_TRUE(clip.ok) << clip.error;
     const size_t quarter = static_cast<size_t>(clip.rate / 4);
     ASSERT_GT(clip.samples.size(), quarter * 8);
@@ -464,11 +445,11 @@ TEST(Voice_Generator, FailsTheBuildOnAClipTooLongForItsWait) {
     std::ifstream err_file(work / "err.txt");
     const std::string err((std::istreambuf_iterator<char>(err_file)), std::istreambuf_iterator<char>());
     EXPECT_NE(status, 0);
-    EXPECT_NE(err.find("country_00.wav"), std::string::npos) << err;
+    EXPECT_NE(err.find("country_00.ogg"), std::string::npos) << err;
     EXPECT_NE(err.find("longer than"), std::string::npos) << err;
-    EXPECT_FALSE(fs::exists(work / "voices/male/country_00.wav")) << "the overlong clip was left behind";
+    EXPECT_FALSE(fs::exists(work / "voices/male/country_00.ogg")) << "the overlong clip was left behind";
     EXPECT_FALSE(fs::exists(work / "part.tsv")) << "a failed run must not leave a manifest part";
-    EXPECT_TRUE(fs::exists(work / "voices/male/others_14.wav")) << "the fixed calls should have been made first";
+    EXPECT_TRUE(fs::exists(work / "voices/male/others_14.ogg")) << "the fixed calls should have been made first";
     fs::remove_all(work);
 }
 

@@ -29,7 +29,7 @@ std::string two_digits(int n) {
 Image load(const std::string& relative) {
     Image image;
     std::string error;
-    EXPECT_TRUE(load_png(assets / relative, image, error)) << error;
+    EXPECT_TRUE(load_image(assets / relative, image, error)) << error;
     return image;
 }
 
@@ -49,14 +49,14 @@ TEST(Cosmetic_Textures, EveryItemHasItsTextureInTheExpectedSize) {
     };
     for (const Texture_Set& s : sets) {
         for (int i = 0; i < s.count; ++i) {
-            const std::string file = s.prefix + two_digits(i) + ".png";
+            const std::string file = s.prefix + two_digits(i) + ".jpg";
             SCOPED_TRACE(file);
             const Image image = load(file);
             EXPECT_EQ(image.width, s.width);
             EXPECT_EQ(image.height, s.height);
             EXPECT_FLOAT_EQ(image.pixel(image.width / 2, image.height / 2).a, 1.0f);
         }
-        EXPECT_FALSE(fs::exists(assets / (s.prefix + two_digits(s.count) + ".png"))) << s.prefix;
+        EXPECT_FALSE(fs::exists(assets / (s.prefix + two_digits(s.count) + ".jpg"))) << s.prefix;
     }
 }
 
@@ -70,7 +70,7 @@ Color court_pixel(const Image& court, float x, float z) {
 TEST(Cosmetic_Textures, CourtsHaveTheirLinesAtTheRealPlaces) {
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        const Image court = load("textures/court_" + two_digits(i) + ".png");
+        const Image court = load("textures/court_" + two_digits(i) + ".jpg");
         // On the lines: the baselines, a singles sideline, a service line, the centre service line.
         const float on[][2] = {{0.0f, 11.84f},   {2.0f, -11.84f}, {4.115f, 3.0f},
                                {-4.115f, -9.0f}, {2.0f, 6.4f},    {0.0f, -3.0f}};
@@ -84,7 +84,7 @@ TEST(Cosmetic_Textures, CourtsHaveTheirLinesAtTheRealPlaces) {
 TEST(Cosmetic_Textures, WeathersRunFromBrightNoonToNight) {
     std::vector<float> sky;
     for (int i = 0; i < 10; ++i) {
-        const Image image = load("textures/sky_" + two_digits(i) + ".png");
+        const Image image = load("textures/sky_" + two_digits(i) + ".jpg");
         // The sky straight ahead, a little above the horizon.
         float sum = 0.0f;
         for (int x = 0; x < image.width; x += 8) sum += brightness(image.pixel(x, image.height * 2 / 5));
@@ -117,7 +117,7 @@ TEST(Cosmetic_Textures, InterfacePicturesAreSquareAndSeeThroughRoundTheirGlyph) 
 // Runs the generator on a catalogue folder; the exit status and what it printed.
 int run_generator(const fs::path& data, const fs::path& out, std::string& printed) {
     const std::string command =
-        std::string(DEUCE_COSMETICGEN) + " '" + data.string() + "' '" + out.string() + "' 20 40 2>&1";
+        std::string(DEUCE_COSMETICGEN) + " '" + data.string() + "' '" + out.string() + "' 20 40 88 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return -1;
     char buffer[512];

@@ -71,6 +71,12 @@ TEST(Layers, AnIncludeUpOrSidewaysOrIntoTheEnginesLibrariesFails) {
         {"rally/ball.cpp", "#include <btBulletDynamicsCommon.h>", false, "only platform/ may include"},
         {"services/feed.cpp", "#include <pugixml.hpp>", true, "follow the layers"},
         {"platform/window.cpp", "#include <SDL.h>", true, "follow the layers"},
+        // The person-like player sees only its sightings: no engine, physics, match or scene header.
+        {"person/eye.cpp", "#include \"platform/physics.h\"", false, "person/ may not include platform/"},
+        {"person/eye.h", "#include \"match/game_manager.h\"", false, "person/ may not include match/"},
+        {"person/eye.cpp", "#include \"rally/input_script.h\"", false, "person/ may not include rally/"},
+        {"person/eye.cpp", "#include <glm/vec2.hpp>", true, "follow the layers"},
+        {"rally/player.cpp", "#include \"person/intercept.h\"", true, "follow the layers"},
     };
     for (const Include_Case& c : cases) {
         Temp_Dir root;

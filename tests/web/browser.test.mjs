@@ -98,6 +98,15 @@ async function screenshot(page, name) {
   return colours;
 }
 
+// The canvas is drawn for this page size: at the pixel ratio the page chose (the device's 2 at most,
+// lower while frames run long, never under 1), undistorted.
+async function drawn_for(page, size) {
+  const e = await engine(page);
+  const ratio = await page.evaluate(() => Module.deucePixelRatio || 0);
+  return ratio >= 1 && ratio <= 2 && e.width === Math.round(size.width * ratio) &&
+         e.height === Math.round(size.height * ratio);
+}
+
 async function saved(page) {
   await until('the save in the browser storage', () => page.evaluate(() => {
     const s = Module.deuceSaves();
@@ -107,7 +116,7 @@ async function saved(page) {
 
 test('the page plays on a phone: touch, a match, saves across reloads, the store, both orientations',
      { timeout: 20 * 60 * 1000 }, async (t) => {
-  assert.ok(existsSync(join(web_dir, 'deuce.wasm')), `no web build in ${web_dir} (tools/web_build.sh)`);
+  assert.ok(existsSync(join(web_dir, 'index.html')), `no web build in ${web_dir} (tools/web_build.sh)`);
   mkdirSync(shots, { recursive: true });
   const { server, url } = await start_server(web_dir, 0);
   const profile = mkdtempSync(join(tmpdir(), 'deuce-chromium-'));
@@ -156,6 +165,7 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
   // The built-in player's match first, on the fresh store: with a seed and its fixed steps it plays
   // the same match every time.
   let coins = 0;
+  let autoplay_coins = 0;
   await step('the built-in player wins a game and the match from the page address', async () => {
     await page.goto(url + '?autoplay=1&seed=3&skill=1');
     await scene_is(page, match, 60);
@@ -178,6 +188,7 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
     t.diagnostic(`coins ${before} -> ${coins}; the player's games reached ${most_games}`);
     assert.ok(log.some((l) => l.includes('match: Player won the match')), 'the log names no match won by the player');
     await saved(page);
+    autoplay_coins = coins;
   });
 
   await step('the menu shows after the loading bar', async () => {
@@ -191,9 +202,22 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
     await screenshot(page, 'menu_landscape');
     const e = await engine(page);
     assert.equal(e.persistent, true, 'the preference store is not kept in the browser storage');
-    // The canvas is drawn at the device's pixel ratio.
-    assert.equal(e.width, landscape.width * 2);
-    assert.equal(e.height, landscape.height * 2);
+    // The canvas is drawn at the device's pixel ratio, or lower while frames run long.
+    await until('the canvas drawn for the page', () => drawn_for(page, landscape), 10);
+    // The built-in player played on a save of its own: none of its coins or hints are the visitor's.
+    coins = await pref(page, 'Current_Money');
+    assert.notEqual(coins, autoplay_coins, "the visitor's store shows the built-in player's coins");
+    assert.notEqual(await pref(page, 'Hint_Seen'), 1, "the built-in player's hint reached the visitor's save");
+    if (coins < 0) coins = 800;  // nothing written yet: the store's starting coins
+    // Installable: an app manifest with both icons, and the service worker that keeps the page.
+    const manifest = await page.evaluate(async () => (await fetch(document.querySelector('link[rel=manifest]').href)).json());
+    assert.equal(manifest.display, 'standalone');
+    assert.equal(manifest.orientation, 'any');
+    assert.deepEqual(manifest.icons.map((i) => i.sizes).sort(), ['192x192', '512x512']);
+    await until('the service worker', () => page.evaluate(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      return !!(r && r.active && r.active.state === 'activated');
+    }), 30);
   });
 
   await step("the menu's full-screen control takes the page full screen and back", async () => {
@@ -203,16 +227,16 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
     await until('full screen', fills, 5);
     await tap(page, control);
     await until('the page back from full screen', async () => !(await fills()), 5);
-    await until('the canvas at its size again', async () => (await engine(page)).width === landscape.width * 2, 10);
+    await until('the canvas at its size again', () => drawn_for(page, landscape), 10);
   });
 
   await step('downloads go through the browser with the desktop limits and refusals; the shipped feed reads offline', async () => {
     const errors_before = errors.length;
     const cases = [
-      { what: 'a file of the page', url: url + 'page.css', max: 1 << 20, error: '', status: 200 },
+      { what: 'a file of the page', url: url + 'manifest.webmanifest', max: 1 << 20, error: '', status: 200 },
       { what: 'the shipped feed', url: 'file:///assets/authored/promo/CrossPromoWeb.xml', max: 1 << 20, error: '',
         status: 0, head: '<?xml' },
-      { what: 'more than the limit', url: url + 'deuce.wasm', max: 1000, error: /^too large: more than 1000 bytes \(/ },
+      { what: 'more than the limit', url: url + 'index.html', max: 1000, error: /^too large: more than 1000 bytes \(/ },
       { what: 'a missing file', url: url + 'no-such-file', max: 1 << 20, error: /^HTTP 404 \(/, status: 404 },
       { what: 'another scheme', url: 'ftp://127.0.0.1/feed.xml', max: 1 << 20,
         error: /^refused: only http, https and file addresses are downloaded/ },
@@ -247,31 +271,35 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
   });
 
   await step('a reload keeps the coins and the choices', async () => {
+    const money = await pref(page, 'Current_Money');
+    const difficulty = await pref(page, 'Match_Difficulty');
     await page.goto(url);
     await scene_is(page, menu, 60);
-    assert.equal(await pref(page, 'Current_Money'), coins);
-    assert.equal(await pref(page, 'Hint_Seen'), 1);
-    assert.equal(await pref(page, 'Match_Difficulty'), 0);
+    assert.equal(await pref(page, 'Current_Money'), money);
+    assert.equal(await pref(page, 'Match_Difficulty'), difficulty);
   });
 
   let racket_x = 0;
   await step('taps through the menu to a single match and drags the racket', async () => {
     // The browser allows sound only after a gesture: silent until the first tap, sounding after it.
+    // The first tap is a button: its click opens the sound, and the menu's own loops join in.
     assert.equal((await engine(page)).sounding, false, 'sound started before any gesture');
     await tap(page, 'Canvas_Menu/Panel_Main_Menu/Button_Play');
     const context_state = await until('the sound to start after the first tap', async () => {
       const state = await page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : ''));
-      return (await engine(page)).sounding && state === 'running' ? state : null;
+      const e = await engine(page);
+      return e.sounding && e.channels > 0 && state === 'running' ? `${state}, ${e.channels} channels` : null;
     }, 10);
     t.diagnostic(`audio context ${context_state} after the first tap`);
+    await page.waitForTimeout(1500);
+    assert.ok((await engine(page)).channels > 0, 'only the click sounded: the menu loops stayed silent');
     await tap(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Single');
     await tap(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Vs/Button_Rookie');
     await scene_is(page, match, 20);
-    // The match's opening card comes first; the first match's hint was read by the built-in player,
-    // and a reload kept that, so play starts at once.
+    // The match's opening card comes first, then the visitor's first match's hint.
     await until('the opening card to go', async () => !(await object(page, 'UI/Startup_Card/Card')).active, 20);
-    await page.waitForTimeout(500);
-    assert.equal((await object(page, 'UI/InGame_UI/First_Hint')).active, false, 'the hint came back after a reload');
+    await tap(page, 'UI/InGame_UI/First_Hint/Button_Hint_OK');
+    await until('the hint to go', async () => !(await object(page, 'UI/InGame_UI/First_Hint')).active, 10);
     // A finger down in the court and a slow drag to one side; the racket follows it.
     const cdp = await context.newCDPSession(page);
     const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
@@ -323,9 +351,13 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
       Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
       document.dispatchEvent(new Event('visibilitychange'));
     }, hidden);
+    const audio_state = () => page.evaluate(() => Module.SDL2.audioContext.state);
+    assert.equal(await audio_state(), 'running');
     await visibility(true);
-    await page.waitForTimeout(200);
+    // In the background the sound stops whole: the audio context is suspended.
+    await until('the audio context to suspend', async () => (await audio_state()) === 'suspended', 5);
     await visibility(false);
+    await until('the audio context to run again', async () => (await audio_state()) === 'running', 5);
     await until('the pause panel', async () => (await object(page, 'Canvas_Pause')).active, 5);
     // Paused means paused: the ball stands still until the player resumes.
     const ball = await object(page, 'Ball');
@@ -338,11 +370,11 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
 
   await step('the match in portrait: the canvas follows the turned screen', async () => {
     await page.setViewportSize(portrait);
-    await until('the canvas to turn', async () => (await engine(page)).height === portrait.height * 2, 10);
+    await until('the canvas to turn', () => drawn_for(page, portrait), 10);
     await page.waitForTimeout(1500);
     await screenshot(page, 'rally_portrait');
     await page.setViewportSize(landscape);
-    await until('the canvas to turn back', async () => (await engine(page)).width === landscape.width * 2, 10);
+    await until('the canvas to turn back', () => drawn_for(page, landscape), 10);
   });
 
   await step('the store: a rewarded video, a purchase cut short by a reload, a choice kept', async () => {
@@ -352,12 +384,14 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
     await scene_is(page, menu, 30);
     await tap(page, 'Canvas_Menu/Panel_Main_Menu/Button_Store');
     await scene_is(page, store, 20);
-    await tap(page, 'Canvas_Store/Tabs/Button_Video', 30);
-    // The whole clip, then its close control and the reward's.
-    await tap(page, 'Rewarded_Video/Button_Close', 40);
-    await tap(page, 'Canvas_Store/Panel_Reward_Ok/Card/Button_OK');
-    coins += 150;
-    assert.equal(await pref(page, 'Current_Money'), coins);
+    // Two videos, each the whole clip, then its close control and the reward's.
+    for (let video = 0; video < 2; ++video) {
+      await tap(page, 'Canvas_Store/Tabs/Button_Video', 30);
+      await tap(page, 'Rewarded_Video/Button_Close', 40);
+      await tap(page, 'Canvas_Store/Panel_Reward_Ok/Card/Button_OK');
+      coins += 150;
+      assert.equal(await pref(page, 'Current_Money'), coins);
+    }
     await saved(page);
     await tap(page, 'Canvas_Store/Tabs/Tab_Gear');
     await tap(page, 'Canvas_Store/Panel_Racket/Card_Ball/Arrow_Next');
@@ -387,11 +421,35 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
     assert.equal(await pref(page, 'Selected_Ball'), 1);
     assert.equal(await pref(page, 'IsPurchase_Ball_1'), 1);
     assert.equal(await pref(page, 'Current_Money'), coins - price);
+    coins -= price;
+  });
+
+  await step('with the network off a reload plays from the kept copy and keeps the coins', async () => {
+    await context.setOffline(true);
+    try {
+      await page.reload();
+      await scene_is(page, menu, 60);
+      assert.equal(await pref(page, 'Current_Money'), coins);
+      assert.equal(await pref(page, 'Selected_Ball'), 1);
+      await tap(page, 'Canvas_Menu/Panel_Main_Menu/Button_Play');
+      await tap(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Single');
+      await tap(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Vs/Button_Rookie');
+      await scene_is(page, match, 20);
+      await until('the opening card to go', async () => !(await object(page, 'UI/Startup_Card/Card')).active, 20);
+      const before = (await engine(page)).frames;
+      await page.waitForTimeout(1500);
+      assert.ok((await engine(page)).frames > before + 30, 'the offline match stands still');
+      await tap(page, 'UI/InGame_UI/Button_Pause');
+      await tap(page, 'Canvas_Pause/Card/Button_Menu');
+      await scene_is(page, menu, 30);
+    } finally {
+      await context.setOffline(false);
+    }
   });
 
   await step('portrait: the menu and the store fit the turned screen', async () => {
     await page.setViewportSize(portrait);
-    await until('the canvas to turn', async () => (await engine(page)).width === portrait.width * 2, 10);
+    await until('the canvas to turn', () => drawn_for(page, portrait), 10);
     await page.waitForTimeout(800);
     await screenshot(page, 'menu_portrait');
     await tap(page, 'Canvas_Menu/Panel_Main_Menu/Button_Store');
@@ -410,9 +468,166 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
     await page.goto(url + '?skill=lots');
     const problem = page.locator('#problem-text');
     await problem.waitFor({ state: 'visible', timeout: 60000 });
-    assert.match(await problem.textContent(), /bad value 'lots' for --skill/);
-    await page.goto(url);
+    const text = await problem.textContent();
+    assert.match(text, /bad value 'lots' for “skill”/);
+    assert.doesNotMatch(text, /--|try/, 'the message speaks of the command line');
+    // RELOAD starts the game at the plain address, where it plays.
+    await page.locator('#problem-reload').click();
     await scene_is(page, menu, 60);
+    assert.equal(new URL(page.url()).search, '');
     assert.equal(await pref(page, 'Selected_Ball'), 1);
   });
+});
+
+// Private windows and blocked storage: no IndexedDB at all, or one that refuses. The game plays on
+// with the session's saves in memory and says so once.
+test('without browser storage the page says progress is not kept, once, and plays', { timeout: 5 * 60 * 1000 }, async (t) => {
+  const { server, url } = await start_server(web_dir, 0);
+  t.after(() => server.close());
+  const cases = [
+    { what: 'no IndexedDB', init: () => { Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true }); } },
+    { what: 'an IndexedDB that refuses', init: () => {
+      indexedDB.open = function () {
+        const request = {};
+        setTimeout(() => {
+          Object.defineProperty(request, 'error', { value: new DOMException('storage refused', 'SecurityError') });
+          if (request.onerror) request.onerror({ preventDefault() {}, target: request });
+        }, 0);
+        return request;
+      };
+    } },
+  ];
+  for (const c of cases) {
+    await t.test(c.what, async () => {
+      const profile = mkdtempSync(join(tmpdir(), 'deuce-chromium-'));
+      const context = await chromium.launchPersistentContext(profile, {
+        executablePath: find_chromium(), headless: true,
+        args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run', '--disable-background-networking'],
+        viewport: portrait, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
+      });
+      try {
+        await context.addInitScript(c.init);
+        const page = context.pages()[0] || await context.newPage();
+        const errors = [];
+        page.on('pageerror', (e) => errors.push(String(e)));
+        page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+        await page.goto(url);
+        await scene_is(page, menu, 60);
+        const note = page.locator('#note');
+        await note.waitFor({ state: 'visible', timeout: 10000 });
+        assert.match(await note.textContent(), /Progress will not be kept/);
+        await tap(page, 'Canvas_Menu/Panel_Main_Menu/Button_Play');
+        await tap(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Single');
+        await tap(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Vs/Button_Rookie');
+        await scene_is(page, match, 20);
+        // The session's own saves hold: the hint, once dismissed, is seen.
+        await until('the opening card to go', async () => !(await object(page, 'UI/Startup_Card/Card')).active, 20);
+        await tap(page, 'UI/InGame_UI/First_Hint/Button_Hint_OK');
+        await until('the hint seen', async () => (await pref(page, 'Hint_Seen')) === 1, 10);
+        await note.waitFor({ state: 'hidden', timeout: 15000 });
+        assert.equal(await page.evaluate(() => Module.deuceStorageLost), c.what === 'no IndexedDB' ? 'none' : 'refused');
+        assert.deepEqual(errors, []);
+      } finally {
+        await context.close();
+        rmSync(profile, { recursive: true, force: true });
+      }
+    });
+  }
+});
+
+// A phone with a notch and a home bar: the game draws inside the safe area, so no control sits under
+// either; the page's colour fills the insets.
+test('the canvas keeps to the safe area of a screen with a notch', { timeout: 3 * 60 * 1000 }, async (t) => {
+  const { server, url } = await start_server(web_dir, 0);
+  const profile = mkdtempSync(join(tmpdir(), 'deuce-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: find_chromium(), headless: true,
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run', '--disable-background-networking'],
+    viewport: portrait, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
+  });
+  t.after(async () => {
+    await context.close();
+    server.close();
+    rmSync(profile, { recursive: true, force: true });
+  });
+  const page = context.pages()[0] || await context.newPage();
+  const insets = { top: 47, bottom: 34, left: 0, right: 0 };
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+  await page.goto(url);
+  await scene_is(page, menu, 60);
+  const box = await page.locator('#canvas').boundingBox();
+  assert.deepEqual([box.x, box.y, box.width, box.height],
+                   [0, insets.top, portrait.width, portrait.height - insets.top - insets.bottom]);
+  await until('the canvas drawn for the safe area', () => drawn_for(page, { width: box.width, height: box.height }), 10);
+  // The corner controls are inside it, and a tap there reaches them.
+  for (const path of ['Canvas_Menu/Button_Fullscreen', 'Canvas_Menu/Panel_Main_Menu/Button_Play']) {
+    const o = await showing(page, path, 10);
+    const top_left = await to_page(page, o.rect[0], o.rect[3]);
+    const bottom_right = await to_page(page, o.rect[2], o.rect[1]);
+    assert.ok(top_left.y >= insets.top && bottom_right.y <= portrait.height - insets.bottom, `${path} is under an inset`);
+  }
+  await tap(page, 'Canvas_Menu/Panel_Main_Menu/Button_Play');
+  await showing(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Single', 10);
+});
+
+// At 360x640, the smallest phone screen the game is laid out for, every control of every screen a
+// player reaches takes taps over at least a fingertip's 44 CSS pixels.
+test('every control of every screen at 360x640 takes taps over at least 44 CSS pixels', { timeout: 5 * 60 * 1000 }, async (t) => {
+  const { server, url } = await start_server(web_dir, 0);
+  const profile = mkdtempSync(join(tmpdir(), 'deuce-chromium-'));
+  const small = { width: 360, height: 640 };
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: find_chromium(), headless: true,
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run', '--disable-background-networking'],
+    viewport: small, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
+  });
+  t.after(async () => {
+    await context.close();
+    server.close();
+    rmSync(profile, { recursive: true, force: true });
+  });
+  mkdirSync(join(repo, 'build', 'web-test'), { recursive: true });
+  const page = context.pages()[0] || await context.newPage();
+  const controls = async () => JSON.parse(await page.evaluate(() => Module.ccall('deuce_probe_controls', 'string',
+    ['number', 'number'], [Module.deuceEngine, Module.deuceAnswer || (Module.deuceAnswer = Module._deuce_probe_answer())])));
+  const seen = [];
+  const check = async (screen) => {
+    await page.waitForTimeout(600);  // panels in place
+    const c = await controls();
+    // For a look at each screen; not among the README's pictures.
+    await page.screenshot({ path: join(repo, 'build', 'web-test', `web_360x640_${screen.replace(/[^a-z_]+/gi, '_')}.png`) });
+    seen.push(`${screen}: ${c.controls} controls, drawn from ${c.smallest_drawn} px (${c.drawn_name})`);
+    assert.ok(c.controls > 0, `${screen}: no controls`);
+    assert.ok(c.smallest_touch >= 44 - 0.05, `${screen}: ${c.touch_name} takes taps over ${c.smallest_touch} CSS px`);
+  };
+  await page.goto(url);
+  await scene_is(page, menu, 60);
+  await showing(page, 'Canvas_Menu/Panel_Main_Menu/Button_Play', 10);
+  await check('main menu');
+  await tap(page, 'Canvas_Menu/Panel_Main_Menu/Button_Play');
+  await showing(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Single', 10);
+  await check('match kind');
+  await tap(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Single');
+  await showing(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Vs/Button_Rookie', 10);
+  await check('opponent');
+  await tap(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Vs/Button_Rookie');
+  await scene_is(page, match, 20);
+  await showing(page, 'UI/InGame_UI/First_Hint/Button_Hint_OK', 30);
+  await check('first match hint');
+  await tap(page, 'UI/InGame_UI/First_Hint/Button_Hint_OK');
+  await until('the hint to go', async () => !(await object(page, 'UI/InGame_UI/First_Hint')).active, 10);
+  await check('match');
+  await tap(page, 'UI/InGame_UI/Button_Pause');
+  await showing(page, 'Canvas_Pause/Card/Button_Resume', 10);
+  await check('pause');
+  await tap(page, 'Canvas_Pause/Card/Button_Menu');
+  await scene_is(page, menu, 30);
+  await tap(page, 'Canvas_Menu/Panel_Main_Menu/Button_Store');
+  await scene_is(page, store, 20);
+  for (const tab of ['Tab_Gear', 'Tab_Team', 'Tab_Court']) {
+    await tap(page, `Canvas_Store/Tabs/${tab}`);
+    await check(`store, ${tab}`);
+  }
+  t.diagnostic(seen.join('; '));
 });
