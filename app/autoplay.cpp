@@ -123,6 +123,14 @@ struct Tally {
     int games_ai = 0;
     bool player_won = false;
     double sim_seconds = 0.0;
+    // The player's figures, as the record keeps them, seen from the stands.
+    int longest_rally = 0;
+    int aces = 0;
+    int double_faults = 0;
+    int serve_points = 0;
+    int serve_won = 0;
+    int return_points = 0;
+    int return_won = 0;
 };
 
 // Watches the match controller frame by frame, as a scorer in the stands would.
@@ -144,6 +152,7 @@ public:
                         if (Check_Service_Fault* judge = child->get<Check_Service_Fault>()) judges_.push_back(judge);
         fault_counts_.assign(judges_.size(), 0);
         remember_score();
+        server_ = gm_->state().ServicePlayer;
         last_progress_ = engine_.clock().time();
         return ball_ != nullptr;
     }
@@ -154,20 +163,29 @@ public:
     // After each frame. Returns true when a game ended in it.
     bool observe() {
         const double now = engine_.clock().time();
+        // The record's count of strikes first, as the frame's strike may be the last of a point that
+        // ends in the same frame. A serve struck the moment its hold ends is let go in the same frame:
+        // the racket that hit it last still shows who struck.
+        const bool strike_edge = ball_->kinematic && gm_->state().GameStatus == Game_State::Playing && !was_striking_;
+        const bool new_hitter = gm_->state().lastHit != Last_Hit::None && gm_->state().lastHit != last_hitter_;
+        last_hitter_ = gm_->state().lastHit;
+        if (strike_edge || new_hitter) ++point_strikes_;
         const bool scored = score_changed();
+        bool player_point = false;
         if (scored) {
             ++tally_.points;
             // The player's point raises its games or its score; at deuce the other side's advantage
             // falls back as the player's rises.
-            const bool mine = gm_->state().Games_Player > games_player_ || gm_->state().Score_Player > score_player_;
-            if (mine) ++tally_.player_points;
+            player_point = gm_->state().Games_Player > games_player_ || gm_->state().Score_Player > score_player_;
+            if (player_point) ++tally_.player_points;
             last_progress_ = now;
-            event("point winner=%s shots=%d last=%s kind=%s", mine ? "player" : "ai", point_shots_, last_striker_,
-                  last_kind_);
+            event("point winner=%s shots=%d last=%s kind=%s", player_point ? "player" : "ai", point_shots_,
+                  last_striker_, last_kind_);
             point_shots_ = 0;
             last_striker_ = "none";
             last_kind_ = "none";
         }
+        bool double_fault = false;
         for (std::size_t i = 0; i < judges_.size(); ++i) {
             const int count = judges_[i]->Fault_Count;
             // A first fault counts the volume up; a double fault clears it along with the point.
@@ -176,8 +194,11 @@ public:
                 event("fault by=%s", last_striker_);
                 last_progress_ = now;
             }
+            if (count > fault_counts_[i]) point_strikes_ = 0;  // the serve starts again
+            if (count < fault_counts_[i] && scored) double_fault = true;
             fault_counts_[i] = count;
         }
+        if (scored) note_point(player_point, double_fault);
         // A strike holds the ball still for 0.01 s: the one moment the ball is held in play.
         const bool striking = ball_->kinematic && gm_->state().GameStatus == Game_State::Playing;
         if (striking && !was_striking_) {
@@ -201,11 +222,28 @@ public:
         }
         const bool game_ended = gm_->state().Games_Player != games_player_ || gm_->state().Games_AI != games_ai_;
         remember_score();
+        server_ = gm_->state().ServicePlayer;
         if (stalled(now)) end_stalled_point();
         return game_ended;
     }
 
 private:
+    // The server is the one of the frame before: a game's last point hands the serve over at once.
+    void note_point(bool player_won, bool double_fault) {
+        const bool player_served = server_ == Service_Player::Player;
+        if (point_strikes_ > tally_.longest_rally) tally_.longest_rally = point_strikes_;
+        if (player_served) {
+            ++tally_.serve_points;
+            if (player_won) ++tally_.serve_won;
+            if (double_fault) ++tally_.double_faults;
+            if (player_won && !double_fault && point_strikes_ == 1) ++tally_.aces;
+        } else {
+            ++tally_.return_points;
+            if (player_won) ++tally_.return_won;
+        }
+        point_strikes_ = 0;
+    }
+
     template <class... Args>
     void event(const char* format, Args... args) {
         if (!events_) return;
@@ -302,6 +340,9 @@ private:
     int games_player_ = 0;
     int games_ai_ = 0;
     bool was_striking_ = false;
+    int point_strikes_ = 0;
+    Last_Hit last_hitter_ = Last_Hit::None;
+    Service_Player server_ = Service_Player::Player;
     Game_State last_state_ = Game_State::Intro;
     double last_progress_ = 0.0;
     Tally tally_;
@@ -559,6 +600,10 @@ int run_autoplay(const Engine_Options& engine_options, const Options& options) {
         if (loaded_by_tap) ++taps;
         std::printf("SHOTS match=%d player_shots=%d ai_shots=%d safety_points=%d player_points=%d\n", m, t.player_shots,
                     t.shots - t.player_shots, t.safety_points, t.player_points);
+        std::printf(
+            "RECORD match=%d longest_rally=%d aces=%d double_faults=%d serve_points=%d serve_won=%d return_points=%d "
+            "return_won=%d\n",
+            m, t.longest_rally, t.aces, t.double_faults, t.serve_points, t.serve_won, t.return_points, t.return_won);
         std::printf("RESULT winner=%s games=%d-%d points=%d shots=%d faults=%d sim_seconds=%.1f\n",
                     t.player_won ? "player" : "ai", t.games_player, t.games_ai, t.points, t.shots, t.faults,
                     t.sim_seconds);

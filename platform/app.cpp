@@ -8,12 +8,29 @@
 #include "platform/http.h"
 #include "platform/log.h"
 #ifdef __EMSCRIPTEN__
+#include "platform/web/page_haptics.h"
 #include "platform/web/page_links.h"
 #endif
 
 extern char** environ;
 
 namespace deuce {
+
+bool App::can_vibrate() const {
+#ifdef __EMSCRIPTEN__
+    return page_can_vibrate();
+#else
+    return false;
+#endif
+}
+
+void App::vibrate(int milliseconds) {
+    if (milliseconds <= 0) return;
+    ++vibrations_;
+#ifdef __EMSCRIPTEN__
+    page_vibrate(milliseconds);
+#endif
+}
 
 bool is_web_address(std::string_view url) {
     std::string_view rest;

@@ -42,6 +42,7 @@ Object* Scene::create_object(std::string name, Object* parent) {
     else
         roots_.push_back(object);
     object->active_in_hierarchy_ = object->active_self_ && (parent ? parent->active_in_hierarchy_ : true);
+    note_tree_change();
     return object;
 }
 
@@ -52,6 +53,7 @@ Component* Scene::add_component(Object& object, const Class_Info& info) {
     object.components_.emplace_back(component);
     object.component_view_.push_back(component);
     component->handle_ = components_.add(component);
+    note_tree_change();
     if (info.is_behaviour) {
         Behaviour* b = static_cast<Behaviour*>(component);
         (updating_ ? joining_ : behaviours_).push_back(b);
@@ -112,13 +114,14 @@ void Scene::destroy(Object& object, float delay) {
     if (object.pending_destroy_) return;
     object.pending_destroy_ = true;
     doomed_.push_back(object.handle());
+    note_tree_change();
 }
 
 void Scene::destroy_now(Handle<Object> handle) {
     if (Object* o = resolve_object(handle)) destroy(*o, 0.0f);
 }
 
-void Scene::note_live_change(Component&) {}
+void Scene::note_live_change(Component&) { note_tree_change(); }
 
 void Scene::run_starts_and_updates() {
     updating_ = true;
@@ -139,6 +142,7 @@ void Scene::run_starts_and_updates() {
 }
 
 void Scene::unlink(Object& object) {
+    note_tree_change();
     std::vector<Object*>& list = object.parent_ ? object.parent_->children_ : roots_;
     list.erase(std::remove(list.begin(), list.end(), &object), list.end());
 }

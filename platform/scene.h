@@ -2,6 +2,7 @@
 // A scene: the tree of objects loaded from one scene file, with their components.
 // The tree is never changed while it is walked: instances join and destroyed objects leave
 // at the end of the frame.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -74,6 +75,10 @@ public:
     void end_frame();
     void destroy_now(Handle<Object> object);
     void note_live_change(Component& component);
+    // Counts changes to the tree's shape and liveness (objects made, moved, switched, destroyed;
+    // components added or turning live or not), so walks of the whole tree can be kept until it changes.
+    std::uint64_t tree_changes() const { return tree_changes_; }
+    void note_tree_change() { ++tree_changes_; }
 
 private:
     friend class Object;
@@ -86,6 +91,7 @@ private:
     Engine* engine_;
     int index_;
     std::vector<Object*> roots_;
+    std::uint64_t tree_changes_ = 0;
     Slot_Pool<Object> objects_;
     Slot_Pool<Component, Component*> components_;
     // Scene-file order; instances are appended at the end of the frame they were made in.
