@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -452,9 +453,9 @@ bool play_match(Engine& engine, Built_In_Player& player, int number, std::FILE* 
 }
 
 // The data directory: the one asked for; else the autoplay folder beside the player's own save,
-// emptied first so every run starts from a fresh store, with its log and analytics events left there
-// to read afterwards; else (another run holds that folder, or it cannot be made) a fresh temporary
-// one removed at the end. The player's own save is never touched.
+// its last run's files removed first so every run starts from a fresh store, with its log and analytics
+// events left there to read afterwards (never when autoplay is a link); else (another run holds that folder, or it
+// cannot be made) a fresh temporary one removed at the end. The player's own save is never touched.
 class Data_Dir {
 public:
     explicit Data_Dir(const std::filesystem::path& asked) {
@@ -484,25 +485,42 @@ public:
     bool kept() const { return lock_ >= 0; }
 
 private:
+    // The names a run writes in its folder; nothing else there is ever removed.
+    static bool made_by_a_run(const std::string& name) {
+        static const char* const exact[] = {"prefs.sqlite",         "prefs.sqlite-wal", "prefs.sqlite-shm",
+                                            "prefs.sqlite-journal", "deuce.log",        "events.jsonl"};
+        for (const char* e : exact)
+            if (name == e) return true;
+        return name.rfind("prefs.sqlite.corrupt-", 0) == 0;
+    }
+
     bool claim(const std::filesystem::path& dir) {
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         if (ec) return false;
-        // Held for the whole run: two plain runs at once must not share one store.
-        const int fd = open((dir / lock_name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0) return false;
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            close(fd);
+        // Opened without following a link: a folder of the player's that autoplay points to is left alone.
+        const int folder = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder < 0) {
+            log_warning("autoplay", "%s is not a plain folder; this run plays in a temporary one", dir.c_str());
             return false;
         }
-        // The last run's files go (links themselves, never what they point to).
+        // Held for the whole run: two plain runs at once must not share one store.
+        const int fd = openat(folder, lock_name, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (fd >= 0) close(fd);
+            close(folder);
+            return false;
+        }
+        // The last run's files go: only the names a run writes, and a link among them is removed itself,
+        // never what it points to. Folders and anything else put there stay.
         bool clean = true;
         for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(dir, ec)) {
-            if (entry.path().filename() == lock_name) continue;
-            std::error_code gone;
-            std::filesystem::remove_all(entry.path(), gone);
-            if (gone) clean = false;
+            const std::string name = entry.path().filename().string();
+            std::error_code st_ec;
+            if (!made_by_a_run(name) || std::filesystem::is_directory(entry.symlink_status(st_ec))) continue;
+            if (unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) clean = false;
         }
+        close(folder);
         if (ec || !clean) {
             close(fd);
             return false;

@@ -112,7 +112,7 @@ Object* Winning_Celebration::add_sound(int sound, const Vec3& position) {
 }
 
 Object* Winning_Celebration::free_sound(int sound, const Vec3& position) {
-    for (const Handle h : sounds_[static_cast<std::size_t>(sound)]) {
+    for (const Handle<Object> h : sounds_[static_cast<std::size_t>(sound)]) {
         Object* o = scene().resolve_object(h);
         if (o && !o->active_self() && !o->pending_destroy()) return o;
     }

@@ -55,7 +55,7 @@ private:
     Object* add_sound(int sound, const Vec3& position);
     const Object_Template* sound_template(int sound) const;
 
-    std::array<std::vector<Handle>, 3> sounds_;
+    std::array<std::vector<Handle<Object>>, 3> sounds_;
     bool celebrating_ = false;
     bool logged_motion_ = false;
 };
