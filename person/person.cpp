@@ -263,9 +263,9 @@ Person::Plan_Meeting Person::meet(const Flight& flight, glm::vec2 own, double no
         const float travel = glm::length(glm::vec2(c.ball.x, c.racket_z) - own) / speed;
         const float late = travel - static_cast<float>(when - now) + 0.15f;
         // A practised player picks the height; a new one mostly stays where it stands.
-        float cost = skill * std::fabs(h - sweet_height) * 2.0f + 0.5f * (1.2f - skill) * std::fabs(c.racket_z - own.y) +
-                     0.8f * std::fabs(c.racket_z - wanted_z_);
-        if (c.bounces == 0 && !pressing_) cost += 1.0f;  // before the bounce: a volley, harder
+        float cost = skill * std::fabs(h - sweet_height) * 2.0f + (1.2f - skill) * std::fabs(c.racket_z - own.y) +
+                     0.15f * std::fabs(c.racket_z - home_z);
+        if (c.bounces == 0) cost += 1.0f;  // before the bounce: a volley, harder
         if (late > 0.0f) cost += 3.0f + late * 10.0f;
         return cost;
     });
@@ -300,10 +300,6 @@ void Person::new_shot() {
     if (chance_.uniform() < 0.01f + 0.05f * (1.0f - skill))
         aim_error_ += (chance_.uniform() < 0.5f ? -1.0f : 1.0f) * 0.9f;
     depth_error_ = (0.1f + 0.3f * (1.0f - skill)) * chance_.gauss();
-    // Now and then it steps in to take the ball earlier, or presses forward to volley.
-    const float step = chance_.uniform();
-    pressing_ = step < 0.3f;
-    wanted_z_ = pressing_ ? chance_.range(-9.0f, -6.5f) : step < 0.65f ? home_z + chance_.range(0.5f, 2.0f) : home_z;
     flick_ = chance_.uniform() < 0.35f + 0.45f * skill;
     // A gentle flick or a hard one; a gentle one is a little quicker than an easy drag.
     gentle_ = chance_.uniform() < 0.5f;

@@ -122,8 +122,6 @@ private:
     Plan plan_ = Plan::Ready;
     float aim_error_ = 0.0f;
     float depth_error_ = 0.0f;
-    float wanted_z_ = -11.6f;  // the depth it means to meet the ball at
-    bool pressing_ = false;    // forward to volley this one
     float pressure_ = -1.0f;  // how hurried this shot is, 0 to 1.5; below 0 not known yet
     bool flick_ = false;
     bool gentle_ = false;       // a light flick meant
