@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -122,6 +123,14 @@ struct Tally {
     int games_ai = 0;
     bool player_won = false;
     double sim_seconds = 0.0;
+    // The player's figures, as the record keeps them, seen from the stands.
+    int longest_rally = 0;
+    int aces = 0;
+    int double_faults = 0;
+    int serve_points = 0;
+    int serve_won = 0;
+    int return_points = 0;
+    int return_won = 0;
 };
 
 // Watches the match controller frame by frame, as a scorer in the stands would.
@@ -143,6 +152,7 @@ public:
                         if (Check_Service_Fault* judge = child->get<Check_Service_Fault>()) judges_.push_back(judge);
         fault_counts_.assign(judges_.size(), 0);
         remember_score();
+        server_ = gm_->state().ServicePlayer;
         last_progress_ = engine_.clock().time();
         return ball_ != nullptr;
     }
@@ -153,20 +163,29 @@ public:
     // After each frame. Returns true when a game ended in it.
     bool observe() {
         const double now = engine_.clock().time();
+        // The record's count of strikes first, as the frame's strike may be the last of a point that
+        // ends in the same frame. A serve struck the moment its hold ends is let go in the same frame:
+        // the racket that hit it last still shows who struck.
+        const bool strike_edge = ball_->kinematic && gm_->state().GameStatus == Game_State::Playing && !was_striking_;
+        const bool new_hitter = gm_->state().lastHit != Last_Hit::None && gm_->state().lastHit != last_hitter_;
+        last_hitter_ = gm_->state().lastHit;
+        if (strike_edge || new_hitter) ++point_strikes_;
         const bool scored = score_changed();
+        bool player_point = false;
         if (scored) {
             ++tally_.points;
             // The player's point raises its games or its score; at deuce the other side's advantage
             // falls back as the player's rises.
-            const bool mine = gm_->state().Games_Player > games_player_ || gm_->state().Score_Player > score_player_;
-            if (mine) ++tally_.player_points;
+            player_point = gm_->state().Games_Player > games_player_ || gm_->state().Score_Player > score_player_;
+            if (player_point) ++tally_.player_points;
             last_progress_ = now;
-            event("point winner=%s shots=%d last=%s kind=%s", mine ? "player" : "ai", point_shots_, last_striker_,
-                  last_kind_);
+            event("point winner=%s shots=%d last=%s kind=%s", player_point ? "player" : "ai", point_shots_,
+                  last_striker_, last_kind_);
             point_shots_ = 0;
             last_striker_ = "none";
             last_kind_ = "none";
         }
+        bool double_fault = false;
         for (std::size_t i = 0; i < judges_.size(); ++i) {
             const int count = judges_[i]->Fault_Count;
             // A first fault counts the volume up; a double fault clears it along with the point.
@@ -175,8 +194,11 @@ public:
                 event("fault by=%s", last_striker_);
                 last_progress_ = now;
             }
+            if (count > fault_counts_[i]) point_strikes_ = 0;  // the serve starts again
+            if (count < fault_counts_[i] && scored) double_fault = true;
             fault_counts_[i] = count;
         }
+        if (scored) note_point(player_point, double_fault);
         // A strike holds the ball still for 0.01 s: the one moment the ball is held in play.
         const bool striking = ball_->kinematic && gm_->state().GameStatus == Game_State::Playing;
         if (striking && !was_striking_) {
@@ -200,11 +222,28 @@ public:
         }
         const bool game_ended = gm_->state().Games_Player != games_player_ || gm_->state().Games_AI != games_ai_;
         remember_score();
+        server_ = gm_->state().ServicePlayer;
         if (stalled(now)) end_stalled_point();
         return game_ended;
     }
 
 private:
+    // The server is the one of the frame before: a game's last point hands the serve over at once.
+    void note_point(bool player_won, bool double_fault) {
+        const bool player_served = server_ == Service_Player::Player;
+        if (point_strikes_ > tally_.longest_rally) tally_.longest_rally = point_strikes_;
+        if (player_served) {
+            ++tally_.serve_points;
+            if (player_won) ++tally_.serve_won;
+            if (double_fault) ++tally_.double_faults;
+            if (player_won && !double_fault && point_strikes_ == 1) ++tally_.aces;
+        } else {
+            ++tally_.return_points;
+            if (player_won) ++tally_.return_won;
+        }
+        point_strikes_ = 0;
+    }
+
     template <class... Args>
     void event(const char* format, Args... args) {
         if (!events_) return;
@@ -301,6 +340,9 @@ private:
     int games_player_ = 0;
     int games_ai_ = 0;
     bool was_striking_ = false;
+    int point_strikes_ = 0;
+    Last_Hit last_hitter_ = Last_Hit::None;
+    Service_Player server_ = Service_Player::Player;
     Game_State last_state_ = Game_State::Intro;
     double last_progress_ = 0.0;
     Tally tally_;
@@ -411,9 +453,9 @@ bool play_match(Engine& engine, Built_In_Player& player, int number, std::FILE* 
 }
 
 // The data directory: the one asked for; else the autoplay folder beside the player's own save,
-// emptied first so every run starts from a fresh store, with its log and analytics events left there
-// to read afterwards; else (another run holds that folder, or it cannot be made) a fresh temporary
-// one removed at the end. The player's own save is never touched.
+// its last run's files removed first so every run starts from a fresh store, with its log and analytics
+// events left there to read afterwards (never when autoplay is a link); else (another run holds that folder, or it
+// cannot be made) a fresh temporary one removed at the end. The player's own save is never touched.
 class Data_Dir {
 public:
     explicit Data_Dir(const std::filesystem::path& asked) {
@@ -443,25 +485,42 @@ public:
     bool kept() const { return lock_ >= 0; }
 
 private:
+    // The names a run writes in its folder; nothing else there is ever removed.
+    static bool made_by_a_run(const std::string& name) {
+        static const char* const exact[] = {"prefs.sqlite",         "prefs.sqlite-wal", "prefs.sqlite-shm",
+                                            "prefs.sqlite-journal", "deuce.log",        "events.jsonl"};
+        for (const char* e : exact)
+            if (name == e) return true;
+        return name.rfind("prefs.sqlite.corrupt-", 0) == 0;
+    }
+
     bool claim(const std::filesystem::path& dir) {
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         if (ec) return false;
-        // Held for the whole run: two plain runs at once must not share one store.
-        const int fd = open((dir / lock_name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0) return false;
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            close(fd);
+        // Opened without following a link: a folder of the player's that autoplay points to is left alone.
+        const int folder = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder < 0) {
+            log_warning("autoplay", "%s is not a plain folder; this run plays in a temporary one", dir.c_str());
             return false;
         }
-        // The last run's files go (links themselves, never what they point to).
+        // Held for the whole run: two plain runs at once must not share one store.
+        const int fd = openat(folder, lock_name, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (fd >= 0) close(fd);
+            close(folder);
+            return false;
+        }
+        // The last run's files go: only the names a run writes, and a link among them is removed itself,
+        // never what it points to. Folders and anything else put there stay.
         bool clean = true;
         for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(dir, ec)) {
-            if (entry.path().filename() == lock_name) continue;
-            std::error_code gone;
-            std::filesystem::remove_all(entry.path(), gone);
-            if (gone) clean = false;
+            const std::string name = entry.path().filename().string();
+            std::error_code st_ec;
+            if (!made_by_a_run(name) || std::filesystem::is_directory(entry.symlink_status(st_ec))) continue;
+            if (unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) clean = false;
         }
+        close(folder);
         if (ec || !clean) {
             close(fd);
             return false;
@@ -541,6 +600,10 @@ int run_autoplay(const Engine_Options& engine_options, const Options& options) {
         if (loaded_by_tap) ++taps;
         std::printf("SHOTS match=%d player_shots=%d ai_shots=%d safety_points=%d player_points=%d\n", m, t.player_shots,
                     t.shots - t.player_shots, t.safety_points, t.player_points);
+        std::printf(
+            "RECORD match=%d longest_rally=%d aces=%d double_faults=%d serve_points=%d serve_won=%d return_points=%d "
+            "return_won=%d\n",
+            m, t.longest_rally, t.aces, t.double_faults, t.serve_points, t.serve_won, t.return_points, t.return_won);
         std::printf("RESULT winner=%s games=%d-%d points=%d shots=%d faults=%d sim_seconds=%.1f\n",
                     t.player_won ? "player" : "ai", t.games_player, t.games_ai, t.points, t.shots, t.faults,
                     t.sim_seconds);

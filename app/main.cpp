@@ -16,6 +16,10 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 std::filesystem::path executable_dir() {
@@ -28,6 +32,12 @@ std::filesystem::path executable_dir() {
 
 int main(int argc, char** argv) {
     using namespace deuce;
+    // glibc gives each new thread that allocates an arena of its own, up to eight a core, and keeps
+    // what each has held: the software rasteriser's drawing threads then grow the resident set for
+    // minutes. Two arenas, set before any thread starts, bound that; the threads seldom allocate.
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 2);
+#endif
     const std::vector<std::string> args(argv + 1, argv + argc);
     Options options;
     std::string error;

@@ -41,11 +41,14 @@ bool to_size(const std::string& text, int& w, int& h) {
     return true;
 }
 
-// Empty when a file can be made at path: its folder exists and may be written.
+// Empty when a file can be made at path: nothing or a regular file is there, and its folder exists and
+// may be written (the picture is written beside the target and renamed over it).
 std::string folder_problem(const std::filesystem::path& path) {
     std::filesystem::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
     std::error_code ec;
+    const std::filesystem::file_status target = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(target) && !std::filesystem::is_regular_file(target)) return "not a regular file";
     if (!std::filesystem::is_directory(folder, ec)) return "no folder " + folder.string();
     if (::access(folder.c_str(), W_OK | X_OK) != 0) return "the folder " + folder.string() + " cannot be written";
     return {};

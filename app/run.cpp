@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/autoplay.h"
@@ -18,6 +20,12 @@
 #include "platform/window.h"
 
 namespace deuce {
+
+static double process_cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 int run_headless(Engine& engine, const Options& options) {
     const float frame_time = 1.0f / 60.0f;
@@ -88,6 +96,7 @@ static int run_render_bench(Engine& engine, Offscreen_Target& target, const Opti
     ms.reserve(static_cast<std::size_t>(frames));
     using clock = std::chrono::steady_clock;
     const clock::time_point begin = clock::now();
+    const double cpu_begin = process_cpu_seconds();
     for (long frame = 0; frame < frames; ++frame) {
         const clock::time_point start = clock::now();
         engine.frame(frame_time);
@@ -100,13 +109,15 @@ static int run_render_bench(Engine& engine, Offscreen_Target& target, const Opti
         }
     }
     const double total = std::chrono::duration<double>(clock::now() - begin).count();
+    const double cpu_ms = (process_cpu_seconds() - cpu_begin) * 1000.0 / static_cast<double>(frames);
     double sum = 0.0;
     for (double m : ms) sum += m;
     std::sort(ms.begin(), ms.end());
     const std::size_t p99 =
         std::min(ms.size() - 1, static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(ms.size()))) - 1);
-    std::printf("RENDER frames=%ld fps=%.1f frame_ms_mean=%.3f frame_ms_p99=%.3f\n", frames,
-                static_cast<double>(frames) / total, sum / static_cast<double>(ms.size()), ms[p99]);
+    // CPU time of every thread (the software rasteriser's too) a frame: steadier than fps on a busy machine.
+    std::printf("RENDER frames=%ld fps=%.1f frame_ms_mean=%.3f frame_ms_p99=%.3f cpu_ms_per_frame=%.3f\n", frames,
+                static_cast<double>(frames) / total, sum / static_cast<double>(ms.size()), ms[p99], cpu_ms);
     return 0;
 }
 
@@ -135,7 +146,16 @@ int run_game(const Engine_Options& engine_options, const Options& options) {
     // The built-in player's match starts as the main menu would have set it up.
     if (options.autoplay && options.scene == 2) store_match_settings(engine, options);
     std::string error;
-    if (!engine.load_scene_now(options.scene, error)) {
+    // In a window the first scene loads on a thread of its own while the window and its GL context
+    // come up (the scene touches neither); the first frame waits for it. The built-in player looks
+    // into the scene as it is made, so with it the scene loads first.
+    // The page's driver (platform/web) owns its loop and has no threads: there the scene loads first.
+#ifdef __EMSCRIPTEN__
+    const bool load_while_opening = false;
+#else
+    const bool load_while_opening = !offscreen && !options.headless && !options.autoplay;
+#endif
+    if (!load_while_opening && !engine.load_scene_now(options.scene, error)) {
         std::fprintf(stderr, "deuce: %s\n", error.c_str());
         return 1;
     }
@@ -158,7 +178,21 @@ int run_game(const Engine_Options& engine_options, const Options& options) {
             if (!hint.before_frame(engine, *player)) player->before_frame();
         };
     }
-    return run_window(engine, window);
+    std::thread loader;
+    bool loaded = false;
+    if (load_while_opening) {
+        window.start_opening = [&] {
+            loader = std::thread([&] { loaded = engine.load_scene_now(options.scene, error); });
+        };
+        window.finish_opening = [&] {
+            if (loader.joinable()) loader.join();
+            if (!loaded) std::fprintf(stderr, "deuce: %s\n", error.c_str());
+            return loaded;
+        };
+    }
+    const int status = run_window(engine, window);
+    if (loader.joinable()) loader.join();
+    return status;
 }
 
 }  // namespace deuce

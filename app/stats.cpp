@@ -7,14 +7,19 @@
 #include "platform/engine.h"
 #include "platform/heap_count.h"
 #include "platform/log.h"
+#include "platform/physics/bullet_pool.h"
 #include "platform/process_stats.h"
 
 namespace deuce {
 
 namespace {
-constexpr std::size_t histogram_buckets = 20000;  // 1 us each, up to 20 ms
-constexpr double warm_up_seconds = 1.0;           // of each scene, before allocations count
-constexpr int logged_frames_max = 10;             // allocating steady frames named in the log
+// Whole microseconds up to 20 ms, then 50 us steps up to 1 s, so a slow windowed run's 99th
+// percentile is still a percentile and not its longest frame.
+constexpr std::size_t fine_buckets = 20000;
+constexpr double coarse_step_us = 50.0;
+constexpr std::size_t histogram_buckets = fine_buckets + 19600;
+constexpr double warm_up_seconds = 1.0;  // of each scene, before allocations count
+constexpr int logged_frames_max = 10;    // allocating steady frames named in the log
 }  // namespace
 
 Run_Stats::Run_Stats() : histogram_(histogram_buckets + 1, 0u), trap_(std::getenv("DEUCE_ALLOC_TRAP") != nullptr) {}
@@ -27,14 +32,16 @@ void Run_Stats::frame_begun(Engine& engine) {
         scene_seconds_ = 0.0;
     }
     if (trap_ && scene_seconds_ >= warm_up_seconds) set_heap_trap(true);
-    start_allocations_ = heap_allocations();
+    start_allocations_ = heap_allocations() + static_cast<long>(physics::bullet_heap_allocations());
     start_ns_ = monotonic_ns();
 }
 
 void Run_Stats::frame_ended(Engine& engine) {
     const std::int64_t end_ns = monotonic_ns();
     if (trap_) set_heap_trap(false);
-    const long allocations = heap_allocations() - start_allocations_;
+    // The game's operator new on this thread and Bullet's own blocks (which it takes with malloc).
+    const long allocations =
+        heap_allocations() + static_cast<long>(physics::bullet_heap_allocations()) - start_allocations_;
     const double us = static_cast<double>(end_ns - start_ns_) / 1000.0;
     const double real_dt = engine.clock().unscaled_delta_time();
     ++frames_;
@@ -49,8 +56,12 @@ void Run_Stats::frame_ended(Engine& engine) {
     ++timed_frames_;
     timed_us_ += us;
     if (us > longest_us_) longest_us_ = us;
-    const std::size_t bucket =
-        us < static_cast<double>(histogram_buckets) ? static_cast<std::size_t>(us) : histogram_buckets;
+    std::size_t bucket = histogram_buckets;
+    if (us < static_cast<double>(fine_buckets))
+        bucket = static_cast<std::size_t>(us);
+    else if (us <
+             static_cast<double>(fine_buckets) + coarse_step_us * static_cast<double>(histogram_buckets - fine_buckets))
+        bucket = fine_buckets + static_cast<std::size_t>((us - static_cast<double>(fine_buckets)) / coarse_step_us);
     ++histogram_[bucket];
     const bool steady = scene_seconds_ >= warm_up_seconds;
     scene_seconds_ += real_dt;
@@ -69,12 +80,14 @@ double Run_Stats::frame_us_mean() const {
 
 double Run_Stats::frame_us_p99() const {
     if (timed_frames_ == 0) return 0.0;
-    // The smallest whole microsecond that at least 99 % of the frames stay within.
+    // The upper edge of the smallest bucket that at least 99 % of the frames stay within.
     const long wanted = timed_frames_ - timed_frames_ / 100;
     long seen = 0;
     for (std::size_t i = 0; i < histogram_buckets; ++i) {
         seen += histogram_[i];
-        if (seen >= wanted) return static_cast<double>(i + 1);
+        if (seen < wanted) continue;
+        if (i < fine_buckets) return static_cast<double>(i + 1);
+        return static_cast<double>(fine_buckets) + coarse_step_us * static_cast<double>(i - fine_buckets + 1);
     }
     return longest_us_;
 }

@@ -1,17 +1,22 @@
-// What the downloader costs a frame: one poll with nothing to do, and one poll while transfers wait
-// on a server that accepted them and never answers (a socket that listens and never accepts).
-// "allocs/poll" is the steady-state heap figure.
+// What the downloader costs a frame: one poll with nothing to do, one poll while transfers wait
+// on a server that accepted them and never answers (a socket that listens and never accepts), and
+// the longest poll of a whole download from a local server over http and over https (a fresh
+// downloader each time, so the first connection reads the certificate store, as a game's first
+// https download does). "allocs/poll" is the steady-state heap figure.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "bench/alloc_counter.h"
 #include "platform/http.h"
+#include "tests/support/http_test_server.h"
 
 namespace {
 
@@ -76,6 +81,46 @@ void BM_Poll_Waiting(benchmark::State& state) {
     state.counters["waiting"] = static_cast<double>(downloads.active());
 }
 BENCHMARK(BM_Poll_Waiting)->Arg(1)->Arg(16);
+
+// One download from start to callback, polled every millisecond as frames would; the iteration's
+// time is the longest single poll (manual time), so the figure is what the worst frame paid.
+void BM_Longest_Poll_Of_A_Download(benchmark::State& state) {
+    const bool https = state.range(0) != 0;
+    Http_Test_Server server(600000, https ? Test_Scheme::Https : Test_Scheme::Http);
+    Test_Response feed;
+    feed.body = std::string(64 * 1024, 'x');
+    server.route("/feed.xml", feed);
+    Download_Limits limits;
+    limits.ca_file = server.ca_file();
+    double longest_ever = 0.0;
+    for (auto _ : state) {
+        Downloads downloads(limits);
+        bool done = false;
+        bool ok = false;
+        downloads.get(server.url("/feed.xml"), [&](Download_Result& r) {
+            done = true;
+            ok = r.ok();
+        });
+        double longest = 0.0;
+        while (!done) {
+            const auto start = std::chrono::steady_clock::now();
+            downloads.poll();
+            longest =
+                std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            usleep(1000);
+        }
+        if (!ok) state.SkipWithError("the download failed");
+        longest_ever = std::max(longest_ever, longest);
+        state.SetIterationTime(longest);
+    }
+    state.counters["longest_poll_ms"] = longest_ever * 1000.0;
+}
+BENCHMARK(BM_Longest_Poll_Of_A_Download)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "frontend/audio_manager.h"
 
+#include "frontend/sound_levels.h"
 #include "game/keys.h"
 #include "game/main_camera.h"
 #include "platform/audio.h"
@@ -29,6 +30,7 @@ void Audio_Manager::awake() {
     // Sound is on only for exactly 1.
     Audio_Enabled = engine().prefs().read_int(keys::audio_status, 1) == 1;
     engine().audio().set_master_volume(Audio_Enabled ? 1.0f : 0.0f);
+    apply_sound_levels(engine());
     if (Audio_Enabled)
         if (Sound_Source* music = background_sound(scene())) music->play();
     show(Audio_Enabled);

@@ -4,12 +4,15 @@
 #include "frontend/ball_selection.h"
 #include "frontend/country_selection_tournament.h"
 #include "frontend/first_match_hint.h"
+#include "frontend/frame_pacer.h"
 #include "frontend/fullscreen_switch.h"
+#include "frontend/left_handed_layout.h"
 #include "frontend/loading_bar.h"
 #include "frontend/main_menu_ui.h"
 #include "frontend/racket_selection.h"
 #include "frontend/return_prompt.h"
 #include "frontend/serve_prompt.h"
+#include "frontend/settings_menu.h"
 #include "frontend/stadium_selection.h"
 #include "frontend/store_script.h"
 #include "frontend/ui_manager.h"
@@ -40,6 +43,9 @@ void register_frontend_components(Registry& registry) {
     registry.add<Video_Ad_Store>("Video_Ad_Store");
     registry.add<Video_Ad_Button_Blink>("Video_Ad_Button_Blink");
     registry.add<Video_Ad_Game>("Video_Ad_Game");
+    registry.add<Settings_Menu>("Settings_Menu");
+    registry.add<Left_Handed_Layout>("Left_Handed_Layout");
+    registry.add<Frame_Pacer>("Frame_Pacer");
 }
 
 }  // namespace deuce

@@ -49,7 +49,9 @@ void First_Match_Hint::on_enable() {
 void First_Match_Hint::update() {
     Widget* w = Hand ? Hand->get<Widget>() : nullptr;
     if (!w || Hand_Period <= 0.0f) return;
-    // Real time: the hint reads the same whatever the game's time scale.
+    // Under the pause overlay (the clock stopped) the hand stands still: a paused screen has nothing
+    // to draw anew. Otherwise real time, so the hint reads the same whatever the game's time scale.
+    if (clock().time_scale() == 0.0f) return;
     phase_ = std::fmod(phase_ + clock().unscaled_delta_time(), Hand_Period);
     w->anchored_position.x = hand_x_ + Hand_Travel * std::sin(2.0f * pi * phase_ / Hand_Period);
 }

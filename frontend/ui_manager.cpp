@@ -6,12 +6,15 @@
 
 #include "frontend/coins.h"
 #include "frontend/loading_bar.h"
+#include "frontend/player_record.h"
 #include "game/keys.h"
 #include "game/main_camera.h"
+#include "game/player_settings.h"
 #include "game/scenes.h"
 #include "game/stored_values.h"
 #include "match/game_manager.h"
 #include "match/match_partners.h"
+#include "match/match_tally.h"
 #include "platform/app.h"
 #include "platform/class_info.h"
 #include "platform/clock.h"
@@ -60,6 +63,32 @@ void UI_Manager::describe(Describer<UI_Manager>& d) {
     d.op("Store_Now", &UI_Manager::Store_Now);
 }
 
+void UI_Manager::awake() {
+    // Before the controller and the scoreboard start: a fresh single match is as long as the
+    // player's setting; the tournament keeps the scene's length, extra time the one it carries.
+    Prefs& prefs = engine().prefs();
+    bool logged_type = false;
+    // Extra time goes on with the figures of the games before it; any other match starts afresh.
+    continued_ = prefs.read_int(keys::is_extra_time, 0) == 1;
+    carried_ = continued_ ? read_carried(prefs) : Match_Tally{};
+    follows_length_ =
+        stored_match_type(prefs, "frontend", logged_type) == 0 && prefs.read_int(keys::is_extra_time, 0) != 1;
+    if (!follows_length_) return;
+    length_seen_ = stored_setting(prefs, Setting::Match_Games, logged_games_);
+    if (Game_Manager* gm = main_camera_component<Game_Manager>(scene())) gm->Set_Match_Length(length_seen_);
+}
+
+void UI_Manager::follow_match_length() {
+    const int wanted = stored_setting(engine().prefs(), Setting::Match_Games, logged_games_);
+    if (wanted == length_seen_ || !GM || GM->state().IsGameOver) return;
+    length_seen_ = wanted;
+    // Changed in the middle of the match (from the pause overlay): it takes effect at once, but
+    // never ends the match on the spot; a side already at the new length plays for one game more.
+    const int leader =
+        GM->state().Games_Player > GM->state().Games_AI ? GM->state().Games_Player : GM->state().Games_AI;
+    GM->Set_Match_Length(wanted > leader ? wanted : leader + 1);
+}
+
 void UI_Manager::start() {
     Prefs& prefs = engine().prefs();
     // Start runs once, so each stored value is said at most once.
@@ -86,6 +115,11 @@ void UI_Manager::start() {
     const int last = stored_player_country(prefs, "frontend", logged_player) == top_rung ? top_rung - 1 : top_rung;
     const bool is_last = tournament && stored_ladder_rung(prefs, "frontend", logged_rung_) == last;
     prefs.write_int(keys::is_last_tournament, is_last ? 1 : 0);
+    // The record's keys exist from now on, so adding the match at its end makes no new ones mid-match.
+    write_record(prefs, read_record(prefs));
+    if (!continued_) clear_carried(prefs);
+    // Those took the room kept for keys first written in play (the ladder's first win): take more.
+    prefs.make_room();
     prefs.save();
     Default_Time_Scale = clock().time_scale();
     focus_losses_seen_ = engine().app().focus_losses();
@@ -96,6 +130,7 @@ void UI_Manager::update() {
     // A win is the player's the moment the deciding point is scored: paid and saved now, so that
     // nothing before the result screen (a way out of the pause overlay, the game closed) loses it.
     if (!paid_ && GM && GM->state().IsGameOver && GM->state().MatchResults == Match_Results::PlayerWin) pay_win();
+    if (follows_length_) follow_match_length();
     const int losses = engine().app().focus_losses();
     if (losses == focus_losses_seen_) return;
     focus_losses_seen_ = losses;
@@ -149,7 +184,8 @@ void UI_Manager::pay_win() {
     }
     Current_Money = add_coins(read_coins(prefs, logged_coins_), Reward_Win);
     prefs.write_int(keys::current_money, Current_Money);
-    // Progress and coins in one commit: a crash keeps both or neither.
+    add_to_record(true);
+    // Progress, coins and the record in one commit: a crash keeps all or none.
     prefs.save();
 }
 
@@ -166,7 +202,20 @@ void UI_Manager::pay_lose() {
     Prefs& prefs = engine().prefs();
     Current_Money = add_coins(read_coins(prefs, logged_coins_), Reward_Lose);
     prefs.write_int(keys::current_money, Current_Money);
+    add_to_record(false);
     prefs.save();
+}
+
+void UI_Manager::add_to_record(bool won) {
+    Prefs& prefs = engine().prefs();
+    const bool tournament = GM ? GM->state().Match_Type == 1 : Match_Type == 1;
+    bool logged_level = false;
+    const int kind = tournament ? record_tournament : stored_difficulty(prefs, 0, "frontend", logged_level);
+    const int rung = tournament ? stored_ladder_rung(prefs, "frontend", logged_rung_) : -1;
+    Player_Record record = read_record(prefs);
+    add_match(record, kind, won, rung, joined(carried_, GM ? GM->tally() : Match_Tally{}));
+    write_record(prefs, record);
+    clear_carried(prefs);
 }
 
 void UI_Manager::OnPause() {
@@ -195,10 +244,16 @@ void UI_Manager::leave(const char* step) {
     // Leaving a finished match before its result screen still settles it. A lost match is final
     // unless this reload is its extra time, whose keys the video offer has just written.
     if (!paid_ && GM && GM->state().IsGameOver) {
-        if (GM->state().MatchResults == Match_Results::PlayerWin)
+        if (GM->state().MatchResults == Match_Results::PlayerWin) {
             pay_win();
-        else if (engine().prefs().read_int(keys::is_extra_time, 0) != 1)
+        } else if (engine().prefs().read_int(keys::is_extra_time, 0) != 1) {
             pay_lose();
+        } else {
+            // Extra time: the match goes on in the reloaded scene, with the figures so far.
+            Prefs& prefs = engine().prefs();
+            write_carried(prefs, joined(carried_, GM->tally()));
+            prefs.save();
+        }
     }
     // From the pause overlay the clock is frozen: the delayed load needs it running.
     clock().set_time_scale(Default_Time_Scale);

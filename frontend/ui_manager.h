@@ -4,8 +4,11 @@
 // the app goes to the background; shows the result, pays the reward, records tournament progress
 // and leads to the next rung, a restart, the main menu or the store. A win is paid as soon as the
 // match is won, a loss on its result screen or when the player leaves without extra time: once a
-// match is over, no way out of it loses its result.
+// match is over, no way out of it loses its result. The same save adds the match to the player's
+// record. A fresh single match is as long as the player's settings ask, from its start and as the
+// setting changes.
 #include "match/match_partners.h"
+#include "match/match_tally.h"
 #include "platform/behaviour.h"
 
 namespace deuce {
@@ -49,6 +52,7 @@ public:
     bool paused() const;
 
 protected:
+    void awake() override;
     void start() override;
     void update() override;
 
@@ -62,6 +66,10 @@ private:
     // Pay the result once a match, and save it.
     void pay_win();
     void pay_lose();
+    // This match in the player's record, held for the save that pays its reward.
+    void add_to_record(bool won);
+    // A fresh single match follows the player's match length, also when it changes mid-match.
+    void follow_match_length();
 
     int Match_Type = 0;
     float Default_Time_Scale = 1.0f;
@@ -71,6 +79,11 @@ private:
     bool paid_ = false;
     bool finished_ladder_ = false;  // the win just paid was the ladder's last
     bool logged_coins_ = false;
+    bool continued_ = false;       // this scene is a lost match's extra time
+    Match_Tally carried_;          // the record's figures of that match before its extra time
+    bool follows_length_ = false;  // a fresh single match (not the tournament, not extra time)
+    int length_seen_ = 0;
+    bool logged_games_ = false;
     bool logged_rung_ = false;      // "Country_AI_Tournament" out of range, said once
     bool logged_last_win_ = false;  // "Country_Tournament_Last_Win" out of range, said once
 };

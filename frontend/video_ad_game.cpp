@@ -42,9 +42,9 @@ void Video_Ad_Game::Show_Ad_For_Money() {
     if (Panel_Prompt) Panel_Prompt->set_active(false);
     // The result may come after this behaviour is gone; it is looked up again by handle.
     Scene* owner = &scene();
-    const Handle self = handle();
+    const Handle<Video_Ad_Game> self = handle_of(*this);
     video.show(k_placement, [owner, self](Video_Result result) {
-        if (Video_Ad_Game* offer = static_cast<Video_Ad_Game*>(owner->resolve(self))) offer->Give_Free_Money(result);
+        if (Video_Ad_Game* offer = owner->resolve(self)) offer->Give_Free_Money(result);
     });
 }
 

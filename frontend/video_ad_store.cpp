@@ -51,10 +51,9 @@ void Video_Ad_Store::Show_Ad_For_Money() {
     if (Check_If_Ready()) {
         // The result may come after this behaviour is gone; it is looked up again by handle.
         Scene* owner = &scene();
-        const Handle self = handle();
+        const Handle<Video_Ad_Store> self = handle_of(*this);
         engine().rewarded_video().show(k_placement, [owner, self](Video_Result result) {
-            if (Video_Ad_Store* store = static_cast<Video_Ad_Store*>(owner->resolve(self)))
-                store->Give_Free_Money(result);
+            if (Video_Ad_Store* store = owner->resolve(self)) store->Give_Free_Money(result);
         });
     }
     // Not ready: polling stays stopped, so the offer is back only with the next visit.

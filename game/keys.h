@@ -48,4 +48,37 @@ inline constexpr std::string_view audio_status = "Audio_Status";
 inline constexpr std::string_view is_video_asked = "IsVideoAsked";
 inline constexpr std::string_view is_last_tournament = "IsLastTournament";
 
+// The player's settings (game/player_settings.h holds their ranges and defaults): the announcer's and
+// the effects' volumes in tenths (0..10), the games a single match is played to (1..3), and switches
+// (1 on, 0 off) for replays, the left-handed layout, reduced motion, the battery saver and vibration.
+inline constexpr std::string_view settings_announcer_volume = "Settings_Announcer_Volume";
+inline constexpr std::string_view settings_effects_volume = "Settings_Effects_Volume";
+inline constexpr std::string_view settings_match_games = "Settings_Match_Games";
+inline constexpr std::string_view settings_replays = "Settings_Replays";
+inline constexpr std::string_view settings_left_handed = "Settings_Left_Handed";
+inline constexpr std::string_view settings_reduced_motion = "Settings_Reduced_Motion";
+inline constexpr std::string_view settings_battery_saver = "Settings_Battery_Saver";
+inline constexpr std::string_view settings_vibration = "Settings_Vibration";
+
+// The player's record (frontend/player_record.h): matches played and won by kind (0..2 the single
+// match's levels, 3 the tournament), the best ladder rung won (-1 none), the longest rally in strikes,
+// aces, double faults, points played and won on the player's serve and on the opponent's.
+inline constexpr std::string_view record_played[] = {"Record_Played_0", "Record_Played_1", "Record_Played_2",
+                                                     "Record_Played_3"};
+inline constexpr std::string_view record_won[] = {"Record_Won_0", "Record_Won_1", "Record_Won_2", "Record_Won_3"};
+inline constexpr std::string_view record_best_rung = "Record_Best_Rung";
+inline constexpr std::string_view record_longest_rally = "Record_Longest_Rally";
+inline constexpr std::string_view record_aces = "Record_Aces";
+inline constexpr std::string_view record_double_faults = "Record_Double_Faults";
+inline constexpr std::string_view record_serve_points = "Record_Serve_Points";
+inline constexpr std::string_view record_serve_won = "Record_Serve_Won";
+inline constexpr std::string_view record_return_points = "Record_Return_Points";
+inline constexpr std::string_view record_return_won = "Record_Return_Won";
+// The same figures of a lost match before its extra time, carried to the reloaded scene until the
+// match is settled (all 0 when nothing is carried).
+inline constexpr std::string_view record_carried[] = {"Record_Carry_Longest_Rally", "Record_Carry_Aces",
+                                                      "Record_Carry_Double_Faults", "Record_Carry_Serve_Points",
+                                                      "Record_Carry_Serve_Won",     "Record_Carry_Return_Points",
+                                                      "Record_Carry_Return_Won"};
+
 }  // namespace deuce::keys

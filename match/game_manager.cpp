@@ -288,8 +288,13 @@ void Game_Manager::Release_Service() {
 }
 
 void Game_Manager::ball_struck(Last_Hit by) {
+    tally_.note_strike();
     state_.lastHit = by;
     Set_Game_Status_Playing();
+}
+
+void Game_Manager::Set_Match_Length(int games) {
+    if (games >= 1 && games <= max_total_games) state_.Total_Games = games;
 }
 
 void Game_Manager::served_from(Service_Player server, Service_Side side) {

@@ -8,6 +8,7 @@
 
 #include "game/main_camera.h"
 #include "match/match_state.h"
+#include "match/match_tally.h"
 #include "match/match_types.h"
 #include "platform/behaviour.h"
 
@@ -95,6 +96,11 @@ public:
     void ball_struck(Last_Hit by);
     // The serve set-up's side for the server's next serve.
     void served_from(Service_Player server, Service_Side side);
+    // The games a side must win (1..99): before the controller starts for a fresh match (a continued
+    // one takes the length it carries), or during one; the caller keeps it above the games won.
+    void Set_Match_Length(int games);
+    // The player's figures of this match so far.
+    const Match_Tally& tally() const { return tally_; }
 
     // --- scoring ---
     // One point to the side named by Player_Type.
@@ -161,6 +167,7 @@ private:
     int service_holds_ = 0;
     bool service_waiting_ = false;  // a serve fell due while held
     std::string banner_;
+    Match_Tally tally_;
 };
 
 }  // namespace deuce

@@ -22,6 +22,7 @@ void Game_Manager::On_Scored(std::string_view Player_Type, bool isDoubleFault) {
     set_ball_drag(0.5f);
 
     const bool player_won = is_player_side(Player_Type);
+    tally_.note_point(player_won, state_.ServicePlayer == Service_Player::Player, isDoubleFault);
     Score_Value& w = player_won ? state_.Score_Player : state_.Score_AI;
     Score_Value& o = player_won ? state_.Score_AI : state_.Score_Player;
     const Point_Score after = score_point(w, o);
@@ -97,6 +98,7 @@ void Game_Manager::On_Fault() {
     if (!ready_) return;
     log_info("match", "fault on the %s's serve",
              state_.ServicePlayer == Service_Player::Player ? "player" : "opponent");
+    tally_.note_fault();
     show_fault();
     BC_AI->set_enabled(false);
     BC_Player->set_enabled(false);

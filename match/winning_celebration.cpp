@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/main_camera.h"
+#include "game/player_settings.h"
 #include "match/destroy_fire_sounds.h"
 #include "platform/class_info.h"
 #include "platform/clock.h"
@@ -64,8 +65,21 @@ void Winning_Celebration::start() {
 
 void Winning_Celebration::Start_Celebration() {
     if (calls) calls->on_call({"Start_Celebration", clock().time()});
-    if (Firecrackers) Firecrackers->set_active(true);
+    celebrating_ = true;
+    show_fireworks();
     invoke("Start_Random_Sounds", 1.5f);
+}
+
+void Winning_Celebration::update() {
+    if (celebrating_) show_fireworks();
+}
+
+// With the player's reduced motion on the bursts stay hidden (the firecrackers still sound); a change
+// on the settings screen shows at once.
+void Winning_Celebration::show_fireworks() {
+    if (!Firecrackers) return;
+    const bool wanted = !setting_on(engine().prefs(), Setting::Reduced_Motion, logged_motion_);
+    if (Firecrackers->active_self() != wanted) Firecrackers->set_active(wanted);
 }
 
 float Winning_Celebration::next_delay() { return engine().random().range(Min_Delay, Max_Delay); }
@@ -98,7 +112,7 @@ Object* Winning_Celebration::add_sound(int sound, const Vec3& position) {
 }
 
 Object* Winning_Celebration::free_sound(int sound, const Vec3& position) {
-    for (const Handle h : sounds_[static_cast<std::size_t>(sound)]) {
+    for (const Handle<Object> h : sounds_[static_cast<std::size_t>(sound)]) {
         Object* o = scene().resolve_object(h);
         if (o && !o->active_self() && !o->pending_destroy()) return o;
     }

@@ -38,6 +38,7 @@ public:
 
 protected:
     void start() override;
+    void update() override;
 
 private:
     // Delayed calls.
@@ -47,13 +48,16 @@ private:
     void Play_Fire_3();
 
     void pop(int sound, const char* operation);
+    void show_fireworks();
     float next_delay();
     // The sound objects of one template; a new one joins only when every one is still sounding.
     Object* free_sound(int sound, const Vec3& position);
     Object* add_sound(int sound, const Vec3& position);
     const Object_Template* sound_template(int sound) const;
 
-    std::array<std::vector<Handle>, 3> sounds_;
+    std::array<std::vector<Handle<Object>>, 3> sounds_;
+    bool celebrating_ = false;
+    bool logged_motion_ = false;
 };
 
 }  // namespace deuce

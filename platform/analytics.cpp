@@ -5,6 +5,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "platform/append_file.h"
 #include "platform/log.h"
 
 namespace deuce {
@@ -214,7 +215,8 @@ void Local_Analytics::record(const std::string& fields) {
     if (!event_file_.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(event_file_.parent_path(), ec);
-        std::FILE* f = std::fopen(event_file_.c_str(), "a");
+        std::string problem;
+        std::FILE* f = open_append_file(event_file_, problem);
         bool written = false;
         if (f) {
             const std::string with_end = line + "\n";
@@ -223,7 +225,8 @@ void Local_Analytics::record(const std::string& fields) {
         }
         if (!written && !file_failed_) {
             file_failed_ = true;
-            log_warning(k_tag, "cannot write %s; events are not kept (said once)", event_file_.c_str());
+            log_warning(k_tag, "cannot write %s%s%s%s; events are not kept (said once)", event_file_.c_str(),
+                        problem.empty() ? "" : " (", problem.c_str(), problem.empty() ? "" : ")");
         }
     }
     if (!endpoint_.empty()) post(line);

@@ -5,14 +5,32 @@
 
 #include <string>
 
+#include "platform/http.h"
 #include "platform/log.h"
 #ifdef __EMSCRIPTEN__
+#include "platform/web/page_haptics.h"
 #include "platform/web/page_links.h"
 #endif
 
 extern char** environ;
 
 namespace deuce {
+
+bool App::can_vibrate() const {
+#ifdef __EMSCRIPTEN__
+    return page_can_vibrate();
+#else
+    return false;
+#endif
+}
+
+void App::vibrate(int milliseconds) {
+    if (milliseconds <= 0) return;
+    ++vibrations_;
+#ifdef __EMSCRIPTEN__
+    page_vibrate(milliseconds);
+#endif
+}
 
 bool is_web_address(std::string_view url) {
     std::string_view rest;
@@ -41,13 +59,14 @@ bool is_web_address(std::string_view url) {
 bool App::open_url(std::string_view url) {
     const std::string address(url);
     if (!is_web_address(url)) {
-        log_warning("app", "refused to open \"%s\": only http and https addresses are opened", address.c_str());
+        log_warning("app", "refused to open \"%s\": only http and https addresses are opened",
+                    address_for_log(address).c_str());
         return false;
     }
     reap_children();
     opened_.push_back(address);
     if (headless_) {
-        log_info("app", "headless: would open %s", address.c_str());
+        log_info("app", "headless: would open %s", address_for_log(address).c_str());
         return true;
     }
 #ifdef __EMSCRIPTEN__
@@ -60,7 +79,7 @@ bool App::open_url(std::string_view url) {
     char* argv[] = {program, arg.data(), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) {
-        log_warning("app", "cannot start xdg-open for %s", address.c_str());
+        log_warning("app", "cannot start xdg-open for %s", address_for_log(address).c_str());
         return false;
     }
     // xdg-open may still be running; it is reaped on a later call or at exit so no zombie is left.

@@ -20,6 +20,16 @@ public:
 
     int target_frame_rate() const { return target_frame_rate_; }
     void set_target_frame_rate(int fps) { target_frame_rate_ = fps; }
+    // A ceiling on drawn frames a second, below the target (a battery saver); 0 for none. The game's
+    // fixed steps keep their own rate: a longer frame runs as many of them as its time calls for.
+    int frame_rate_cap() const { return frame_rate_cap_; }
+    void set_frame_rate_cap(int fps) { frame_rate_cap_ = fps > 0 ? fps : 0; }
+    // What the window loop paces to: the target, lowered to the cap when there is one (0: unpaced).
+    int frame_rate() const {
+        if (frame_rate_cap_ > 0 && (target_frame_rate_ <= 0 || frame_rate_cap_ < target_frame_rate_))
+            return frame_rate_cap_;
+        return target_frame_rate_;
+    }
     // Seconds before the screen may sleep; a negative value means never.
     int sleep_timeout() const { return sleep_timeout_; }
     void set_sleep_timeout(int seconds) { sleep_timeout_ = seconds; }
@@ -49,6 +59,12 @@ public:
         return r;
     }
 
+    // A short buzz of the device, where it has a vibration motor the game may use (a phone's browser);
+    // nothing elsewhere. Every request is counted, so tests can see it asked.
+    bool can_vibrate() const;
+    void vibrate(int milliseconds);
+    int vibrations() const { return vibrations_; }
+
     // Opens an http or https address in the system browser, passed as one argument with no shell.
     // Anything else is refused and logged. Headless runs only record the address.
     bool open_url(std::string_view url);
@@ -59,6 +75,8 @@ private:
 
     bool headless_;
     int target_frame_rate_ = 60;
+    int frame_rate_cap_ = 0;
+    int vibrations_ = 0;
     int sleep_timeout_ = 0;
     bool quit_ = false;
     int focus_losses_ = 0;

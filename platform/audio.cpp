@@ -147,6 +147,10 @@ void Audio::set_master_volume(float v) {
     if (backend_->device == Device::Open) Mix_MasterVolume(mixer_volume(master_volume_));
 }
 
+void Audio::set_group_volume(Sound_Group group, float v) {
+    group_volume_[static_cast<int>(group)] = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
+
 bool Audio::mixing() const { return backend_->device == Device::Open; }
 
 int Audio::channels_sounding() const { return backend_->device == Device::Open ? Mix_Playing(-1) : 0; }
@@ -190,9 +194,9 @@ void Audio::update(float dt) {
         Sound_Source::State& st = s->state();
         if (!st.playing) continue;
         if (open && st.channel >= 0 && backend_->channel_owner[static_cast<std::size_t>(st.channel)] == s &&
-            st.applied_volume != s->volume) {
-            Mix_Volume(st.channel, channel_volume(s->volume));
-            st.applied_volume = s->volume;
+            st.applied_volume != s->mixed_volume()) {
+            st.applied_volume = s->mixed_volume();
+            Mix_Volume(st.channel, channel_volume(st.applied_volume));
         }
         st.remaining -= dt;
         if (st.remaining > 0.0f) continue;
@@ -215,7 +219,10 @@ void Sound_Source::describe(Describer<Sound_Source>& d) {
     d.field("volume", &Sound_Source::volume);
     d.field("loop", &Sound_Source::loop);
     d.field("play_on_awake", &Sound_Source::play_on_awake);
+    d.field("group", &Sound_Source::group);
 }
+
+float Sound_Source::mixed_volume() const { return volume * engine().audio().group_volume(group); }
 
 static const Clip* current_clip(const Sound_Source& s, Sound_Source::State& st) {
     if (!st.looked_up || st.resolved != s.clip_path) {
@@ -262,9 +269,9 @@ void Sound_Source::start_mixing(const Clip& c) {
     const int channel = Mix_PlayChannel(-1, c.chunk, loop ? -1 : 0);
     if (channel < 0 || channel >= mixer_channels) return;  // every channel busy: this one stays unheard
     backend.channel_owner[static_cast<std::size_t>(channel)] = this;
-    Mix_Volume(channel, channel_volume(volume));
     st.channel = channel;
-    st.applied_volume = volume;
+    st.applied_volume = mixed_volume();
+    Mix_Volume(channel, channel_volume(st.applied_volume));
 }
 
 void Sound_Source::stop() {

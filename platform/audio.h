@@ -26,6 +26,14 @@ class Assets;
 
 struct Clip;
 
+// Sources belong to one of two groups, each with its own volume under the master volume: what the
+// scene calls a voice (speech) and every other sound (effects, music, the crowd).
+enum class Sound_Group : int {
+    Effects = 0,
+    Voice = 1,
+};
+inline constexpr int sound_group_count = 2;
+
 class Audio {
 public:
     // Clip paths are looked up in assets; without assets they are file paths.
@@ -38,6 +46,9 @@ public:
     // 0..1 over every source.
     float master_volume() const { return master_volume_; }
     void set_master_volume(float v);
+    // 0..1 over the sources of one group, under the master volume; sounding sources follow at once.
+    float group_volume(Sound_Group group) const { return group_volume_[static_cast<int>(group)]; }
+    void set_group_volume(Sound_Group group, float v);
     // Clips by asset path ("voices/male/others_00.ogg"), loaded once; null when missing (logged once).
     const Clip* clip(std::string_view asset_path);
     // Seconds; 0 for null.
@@ -55,6 +66,7 @@ public:
 private:
     bool silent_;
     float master_volume_ = 1.0f;
+    float group_volume_[sound_group_count] = {1.0f, 1.0f};
     const Assets* assets_;
     std::unique_ptr<Backend> backend_;
 };
@@ -69,6 +81,10 @@ public:
     float volume = 1.0f;
     bool loop = false;
     bool play_on_awake = false;
+    Sound_Group group = Sound_Group::Effects;  // "group" in scene files: 0 effects, 1 voice
+
+    // volume times its group's volume: what the mixer is given.
+    float mixed_volume() const;
 
     // From the start (restarts a playing source). Nothing happens while the source is disabled or
     // its object inactive, or when the clip is missing.

@@ -16,6 +16,7 @@
 #endif
 
 #include "platform/log.h"
+#include "platform/thread_priority.h"
 
 namespace deuce {
 
@@ -40,7 +41,10 @@ void Background_Task::start(std::function<void()> work) {
 #ifndef DEUCE_NO_THREADS
     try {
         // Detached: an owner that goes away must not wait for the work. The thread holds the state.
-        std::thread([state = state_] { state->run(); }).detach();
+        std::thread([state = state_] {
+            lower_this_thread_priority();
+            state->run();
+        }).detach();
         return;
     } catch (const std::system_error& e) {
         log_warning("task", "no thread for background work (%s); doing it now", e.what());

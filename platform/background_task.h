@@ -8,7 +8,8 @@
 //   while (!task.done()) co_await wait(0.0f);
 //   ...read *result on the main loop...
 //
-// Where the build has threads the work runs on a thread of its own. The page has none: there the
+// Where the build has threads the work runs on a thread of its own, below the main loop's priority
+// (platform/thread_priority.h). The page has none: there the
 // work runs whole, in a browser task of its own just after the frame that started it (done() turns
 // true from the next frame on). Another build without threads (DEUCE_NO_THREADS) runs it inside
 // start(). Work that must be cut into slices could be, behind this same interface.

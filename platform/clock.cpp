@@ -90,15 +90,15 @@ void Clock::push(Entry e) {
 }
 
 void Clock::schedule(const Component& target, int op, float delay) {
-    push(Entry{time_ + static_cast<double>(delay), 0, target.handle(), op, Kind::Call, {}});
+    push(Entry{time_ + static_cast<double>(delay), 0, target.handle(), {}, op, Kind::Call, {}});
 }
 
-void Clock::schedule_destroy(Handle object, float delay) {
-    push(Entry{time_ + static_cast<double>(delay), 0, object, -1, Kind::Destroy, {}});
+void Clock::schedule_destroy(Handle<Object> object, float delay) {
+    push(Entry{time_ + static_cast<double>(delay), 0, {}, object, -1, Kind::Destroy, {}});
 }
 
 void Clock::suspend(Coroutine_Handle<Sequence::promise_type> h, float seconds) {
-    Entry e{time_ + static_cast<double>(seconds), 0, h.promise().owner, -1, Kind::Resume, h};
+    Entry e{time_ + static_cast<double>(seconds), 0, h.promise().owner, {}, -1, Kind::Resume, h};
     if (seconds <= 0.0f && !in_pass_) {
         // Waiting no time from an update (or before the first frame) still lasts until the next
         // frame's pass: held back like entries made during a pass, and joined at begin_frame().
@@ -128,7 +128,7 @@ void Clock::resume(Coroutine_Handle<Sequence::promise_type> h) {
 }
 
 void Clock::stop_all(const Component& owner) {
-    const Handle who = owner.handle();
+    const Handle<Component> who = owner.handle();
     for (std::vector<Entry>* list : {&queue_, &incoming_})
         for (Entry& e : *list)
             if (e.kind == Kind::Resume && e.target == who) {
@@ -183,7 +183,7 @@ void Clock::run_due() {
                     e.coroutine.destroy();
                 break;
             case Kind::Destroy:
-                if (scene_) scene_->destroy_now(e.target);
+                if (scene_) scene_->destroy_now(e.doomed);
                 break;
         }
     }

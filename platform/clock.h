@@ -15,6 +15,7 @@
 namespace deuce {
 
 class Component;
+class Object;
 class Scene;
 
 class Clock {
@@ -35,7 +36,7 @@ public:
     // Runs target's operation number op after delay seconds of game time.
     void schedule(const Component& target, int op, float delay);
     // A destroy of an object after a delay; the scene carries it out.
-    void schedule_destroy(Handle object, float delay);
+    void schedule_destroy(Handle<Object> object, float delay);
     // Takes the sequence over and runs it up to its first wait.
     void start(const Component& owner, Sequence sequence);
     // Stops every sequence the owner started, the running one included.
@@ -59,7 +60,8 @@ private:
     struct Entry {
         double due;
         std::uint64_t order;
-        Handle target;
+        Handle<Component> target;  // whose call or sequence
+        Handle<Object> doomed;     // what a Destroy destroys
         int op;
         Kind kind;
         Coroutine_Handle<Sequence::promise_type> coroutine;

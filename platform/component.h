@@ -1,6 +1,7 @@
 #pragma once
 // A component lives on one object. Engine components (bodies, volumes, renderers, widgets, sound
 // sources) and the game's behaviours share this base so scene files can set fields on both.
+#include <concepts>
 #include <cstdint>
 #include <string_view>
 
@@ -24,7 +25,7 @@ public:
     Engine& engine() const;
     const Class_Info& class_info() const { return *info_; }
     std::string_view class_name() const;
-    Handle handle() const { return handle_; }
+    Handle<Component> handle() const { return handle_; }
 
     bool enabled() const { return enabled_; }
     void set_enabled(bool enabled);
@@ -65,11 +66,19 @@ private:
 
     Object* object_ = nullptr;
     const Class_Info* info_ = nullptr;
-    Handle handle_;
+    Handle<Component> handle_;
     bool enabled_ = true;
     bool live_ = false;
     bool created_ = false;
     Ui_Kind ui_kind_ = Ui_Kind::None;
 };
+
+// A handle that resolves to this component as its own type (Scene::resolve), for work that may
+// outlive it: a callback, a delayed step.
+template <class T>
+requires std::derived_from<T, Component> Handle<T> handle_of(const T& component) {
+    const Handle<Component> h = component.handle();
+    return Handle<T>(h.slot, h.generation);
+}
 
 }  // namespace deuce

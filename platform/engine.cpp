@@ -1,5 +1,9 @@
 #include "platform/engine.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <fstream>
 
 #include "platform/analytics.h"
@@ -165,6 +169,11 @@ void Engine::frame(float real_dt) {
             fatal_error_ = error;
             log_error("scene", "%s", error.c_str());
         }
+#if defined(__GLIBC__)
+        // The pages the old scene freed go back to the system: otherwise the heap keeps them and
+        // each reload leaves the resident set a step higher.
+        malloc_trim(0);
+#endif
     }
     if (options_.frame_observer) options_.frame_observer->frame_ended(*this);
 }

@@ -1,12 +1,14 @@
 #pragma once
 // Downloads in the background: http, https and file addresses, read into memory.
 //
-// Transfers advance only in poll(), which the engine calls once a frame and which never waits, so a
-// server that never answers cannot hold a frame up. A transfer ends with its completion callback,
+// One front for every build: the transfers live in one slot pool, and a transport moves the bytes
+// (libcurl on a thread of its own on the desktop, the browser's fetch in the page). The main loop
+// only starts, cancels and collects, so neither a slow server nor the first https connection (which
+// reads the certificate store) can hold a frame up. A transfer ends with its completion callback,
 // called from poll() on the main loop (never from inside get() or post(), even for an address refused
 // at once). Each transfer has a connect time-out, a total time-out and a size limit; a body past the
 // limit is cut off and the transfer fails with "too large". Redirects are followed to http and https
-// only; a redirect to file:// or any other scheme fails the transfer.
+// only, and from https to https only; a redirect to file:// or any other scheme fails the transfer.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -15,12 +17,18 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/handle.h"
+#include "platform/slot_pool.h"
+
 namespace deuce {
 
 struct Download_Limits {
     float connect_timeout = 10.0f;  // seconds
     float timeout = 30.0f;          // seconds for the whole transfer
     std::int64_t max_bytes = 4 << 20;
+    // A PEM file of the authorities trusted for https in place of the system's (a local test server);
+    // empty: the system's. The browser keeps its own.
+    std::string ca_file;
 };
 
 struct Download_Result {
@@ -35,11 +43,9 @@ struct Download_Result {
 
 using Download_Done = std::function<void(Download_Result& result)>;
 
-struct Download_Id {
-    std::uint32_t index = 0;
-    std::uint32_t generation = 0;  // 0: no transfer
-    bool valid() const { return generation != 0; }
-};
+struct Download_Transfer;
+class Http_Transport;
+using Download_Id = Handle<Download_Transfer>;
 
 class Downloads {
 public:
@@ -59,23 +65,21 @@ public:
     // Ends a transfer without calling its callback. Unknown or finished ids are ignored.
     void cancel(Download_Id id);
     bool pending(Download_Id id) const;
-    int active() const { return active_; }
+    int active() const;
 
-    // Engine side: advances every transfer without waiting and calls the callbacks of those that ended.
+    // Engine side: collects the transfers that ended, without waiting, and calls their callbacks.
     void poll();
 
 private:
-    struct Transfer;
     Download_Id start(std::string_view url, const Download_Limits& limits, bool is_post, std::string body,
                       const std::vector<std::string>& headers, Download_Done done);
-    Transfer* resolve(Download_Id id) const;
-    void release(Transfer& t);
 
     Download_Limits defaults_;
-    void* multi_ = nullptr;  // CURLM
-    std::vector<std::unique_ptr<Transfer>> slots_;
-    std::vector<Download_Id> finished_;  // transfers ending this poll; capacity kept
-    int active_ = 0;
+    std::unique_ptr<Http_Transport> transport_;
+    std::unique_ptr<Slot_Pool<Download_Transfer>> transfers_;
+    std::vector<Download_Id> finished_;  // ending this poll; capacity kept
+    struct Ends;
+    std::unique_ptr<Ends> ends_;  // what the transport handed over; capacity kept
     bool polling_ = false;
 };
 
@@ -106,7 +110,8 @@ std::string file_address(const std::filesystem::path& absolute);
 std::string resolve_address(std::string_view base, std::string_view reference);
 // "http", "https", "file", ... in lower case; empty when the text has no scheme.
 std::string address_scheme(std::string_view url);
-// The address as it may appear in the log: without a user name or password.
+// The address as it may appear in the log: without a user name or password, and with the value of
+// every query parameter replaced by "…" (a token in "?token=s3cr3t" stays out of the log).
 std::string address_for_log(std::string_view url);
 
 }  // namespace deuce

@@ -1,4 +1,4 @@
-// What the desktop's and the browser's downloads share: addresses and the download handle.
+// What the desktop's and the browser's downloads share about addresses.
 #include "platform/http.h"
 
 namespace deuce {
@@ -9,17 +9,46 @@ bool is_scheme_char(char c, bool first) {
     return !first && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.');
 }
 
+// "a=1&b&c=" -> "a=…&b=…&c=": names stay, so the log still says which parameter was sent.
+std::string redacted_query(std::string_view query) {
+    std::string out;
+    std::size_t at = 0;
+    while (at <= query.size()) {
+        std::size_t end = query.find('&', at);
+        if (end == std::string_view::npos) end = query.size();
+        const std::string_view part = query.substr(at, end - at);
+        if (!out.empty() || at > 0) out += '&';
+        const std::size_t eq = part.find('=');
+        if (!part.empty()) {
+            out += part.substr(0, eq);
+            out += "=\u2026";
+        }
+        at = end + 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string address_for_log(std::string_view url) {
+    std::string out;
     const std::size_t start = url.find("://");
-    if (start == std::string_view::npos) return std::string(url);
-    const std::size_t host = start + 3;
-    const std::size_t end = url.find_first_of("/?#", host);
-    const std::size_t at =
-        url.substr(host, end == std::string_view::npos ? std::string_view::npos : end - host).rfind('@');
-    if (at == std::string_view::npos) return std::string(url);
-    return std::string(url.substr(0, host)) + std::string(url.substr(host + at + 1));
+    if (start == std::string_view::npos) {
+        out = std::string(url);
+    } else {
+        const std::size_t host = start + 3;
+        const std::size_t end = url.find_first_of("/?#", host);
+        const std::size_t at =
+            url.substr(host, end == std::string_view::npos ? std::string_view::npos : end - host).rfind('@');
+        out = at == std::string_view::npos ? std::string(url)
+                                           : std::string(url.substr(0, host)) + std::string(url.substr(host + at + 1));
+    }
+    const std::size_t question = out.find('?');
+    if (question == std::string::npos) return out;
+    const std::size_t hash = out.find('#', question);
+    const std::string query =
+        out.substr(question + 1, hash == std::string::npos ? std::string::npos : hash - question - 1);
+    return out.substr(0, question + 1) + redacted_query(query) + (hash == std::string::npos ? "" : out.substr(hash));
 }
 
 std::string address_scheme(std::string_view url) {
@@ -50,47 +79,6 @@ std::string file_address(const std::filesystem::path& absolute) {
         }
     }
     return out;
-}
-
-Download_Id Downloads::get(std::string_view url, Download_Done done) {
-    return start(url, defaults_, false, {}, {}, std::move(done));
-}
-
-Download_Id Downloads::get(std::string_view url, const Download_Limits& limits, Download_Done done) {
-    return start(url, limits, false, {}, {}, std::move(done));
-}
-
-Download_Id Downloads::post(std::string_view url, std::string body, const std::vector<std::string>& headers,
-                            Download_Done done) {
-    return start(url, defaults_, true, std::move(body), headers, std::move(done));
-}
-
-Download::Download(Download&& other) noexcept : downloads_(other.downloads_), id_(other.id_) {
-    other.downloads_ = nullptr;
-    other.id_ = Download_Id();
-}
-
-Download& Download::operator=(Download&& other) noexcept {
-    if (this != &other) {
-        reset();
-        downloads_ = other.downloads_;
-        id_ = other.id_;
-        other.downloads_ = nullptr;
-        other.id_ = Download_Id();
-    }
-    return *this;
-}
-
-void Download::start(Downloads& downloads, std::string_view url, const Download_Limits& limits, Download_Done done) {
-    reset();
-    downloads_ = &downloads;
-    id_ = downloads.get(url, limits, std::move(done));
-}
-
-void Download::reset() {
-    if (downloads_) downloads_->cancel(id_);
-    downloads_ = nullptr;
-    id_ = Download_Id();
 }
 
 }  // namespace deuce

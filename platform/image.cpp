@@ -319,15 +319,24 @@ void shrink_to_fit(Image& image, int max_side) {
 // Writes all of bytes to file, checking every write and the close: a full disk or a device such
 // as /dev/full fails here instead of leaving a cut-off file reported as written. A regular file
 // that could not be written whole is removed again.
+// Written to a temporary file beside the target and renamed over it, so a full disk or a crash leaves
+// the picture that was there before, whole. Only a regular file (or nothing) is replaced: a FIFO would
+// block, and a device or folder is not a picture.
 static bool write_whole_file(const std::filesystem::path& file, const unsigned char* bytes, std::size_t size,
                              std::string& error) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::error_code ec;
+    const std::filesystem::file_status target = std::filesystem::status(file, ec);
+    if (std::filesystem::exists(target) && !std::filesystem::is_regular_file(target)) {
+        error = "not a regular file";
+        return false;
+    }
+    const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         error = std::strerror(errno);
         return false;
     }
-    struct stat st = {};
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     std::size_t done = 0;
     int failure = 0;
     while (done < size && failure == 0) {
@@ -340,11 +349,13 @@ static bool write_whole_file(const std::filesystem::path& file, const unsigned c
             failure = n < 0 ? errno : ENOSPC;
     }
     // Some file systems report a full disk only when the data goes out.
-    if (failure == 0 && regular && ::fsync(fd) != 0) failure = errno;
+    if (failure == 0 && ::fchmod(fd, 0644) != 0) failure = errno;
+    if (failure == 0 && ::fsync(fd) != 0) failure = errno;
     if (::close(fd) != 0 && failure == 0) failure = errno;
+    if (failure == 0 && ::rename(temp.c_str(), file.c_str()) != 0) failure = errno;
     if (failure == 0) return true;
     error = std::strerror(failure);
-    if (regular) ::unlink(file.c_str());
+    ::unlink(temp.c_str());
     return false;
 }
 

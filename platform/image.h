@@ -48,8 +48,8 @@ bool peek_image_size(const std::uint8_t* data, std::size_t size, int& width, int
 // Shrinks a picture larger than max_side on a side to fit, keeping its aspect: each new pixel is the
 // mean of the pixels it covers, weighted by their opacity. A smaller picture is left as it is.
 void shrink_to_fit(Image& image, int max_side);
-// False, with why, unless every byte reached the file and it closed cleanly; a regular file left
-// half written is removed.
+// False, with why, unless every byte reached the file; written beside it and renamed over it, so a
+// failed write leaves what was there before. A target that is not a regular file is refused.
 bool write_png(const std::filesystem::path& file, const Image& image, std::string& error);
 bool write_png(const std::filesystem::path& file, const Image& image);
 

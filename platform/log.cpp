@@ -2,6 +2,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
+
+#include "platform/append_file.h"
 
 namespace deuce {
 namespace {
@@ -77,9 +80,11 @@ void log_error(const char* tag, const char* fmt, ...) {
 
 void log_open_file(const std::filesystem::path& file) {
     log_close_file();
-    std::FILE* f = std::fopen(file.c_str(), "a");
+    std::string problem;
+    std::FILE* f = open_append_file(file, problem);
     if (!f) {
-        log_warning("log", "cannot write the log file %s; logging to standard error only", file.c_str());
+        log_warning("log", "cannot write the log file %s (%s); logging to standard error only", file.c_str(),
+                    problem.c_str());
         return;
     }
     state().file = f;

@@ -22,6 +22,7 @@ void Object::refresh_active(bool parent_active) {
     const bool now = parent_active && active_self_;
     if (now != active_in_hierarchy_) {
         active_in_hierarchy_ = now;
+        scene_->note_tree_change();
         for (Component* c : component_view_) c->refresh_live();
     }
     for (Object* child : children_) child->refresh_active(active_in_hierarchy_);
@@ -45,6 +46,7 @@ void Object::set_parent(Object* parent, bool keep_world) {
         scene_->unlink(*this);
     }
     parent_ = parent;
+    scene_->note_tree_change();
     mark_world_dirty();
     if (parent_) {
         parent_->children_.push_back(this);

@@ -77,7 +77,7 @@ public:
     Component* get(std::string_view class_name) const;
 
     Scene& scene() const { return *scene_; }
-    Handle handle() const { return handle_; }
+    Handle<Object> handle() const { return handle_; }
     bool pending_destroy() const { return pending_destroy_; }
     // "Parent/Child/Grandchild" from the scene root.
     std::string path() const;
@@ -95,7 +95,7 @@ private:
     bool active_self_ = true;
     bool active_in_hierarchy_ = false;
     bool pending_destroy_ = false;
-    Handle handle_;
+    Handle<Object> handle_;
 
     Object* parent_ = nullptr;
     std::vector<Object*> children_;

@@ -7,6 +7,7 @@
 
 #include "platform/log.h"
 #include "platform/object.h"
+#include "platform/physics/bullet_pool.h"
 #include "platform/physics/world.h"
 
 namespace deuce {
@@ -583,7 +584,10 @@ bool Physics::World::raycast(const Vec3& origin, const Vec3& direction, Raycast_
     return found;
 }
 
-Physics::Physics() : world_(std::make_unique<World>()) {}
+// Before any Bullet object of the process: blocks from the default allocator must never reach the pool.
+static const bool bullet_pool_installed = (physics::install_bullet_pool(), true);
+
+Physics::Physics() : world_((physics::install_bullet_pool(), std::make_unique<World>())) {}
 Physics::~Physics() = default;
 void Physics::step(float seconds) { world_->step(seconds); }
 bool Physics::raycast(const Vec3& origin, const Vec3& direction, Raycast_Hit& hit) const {

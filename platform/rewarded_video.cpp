@@ -161,7 +161,7 @@ void Local_Rewarded_Video::start_clip() {
     root_ = root->handle();
     skip_ = skip->handle();
     close_ = close->handle();
-    countdown_ = countdown_text ? countdown_text->handle() : Handle();
+    countdown_ = countdown_text ? handle_of(*countdown_text) : Handle<Text>();
     played_ = 0.0;
     shown_seconds_ = -1;
     pressed_ = false;
@@ -189,7 +189,7 @@ void Local_Rewarded_Video::tick_clip() {
     const int left = over ? 0 : static_cast<int>(std::ceil(length - played_));
     if (left == shown_seconds_) return;
     shown_seconds_ = left;
-    if (Text* countdown = static_cast<Text*>(scene.resolve(countdown_))) {
+    if (Text* countdown = scene.resolve(countdown_)) {
         char digits[16] = "";
         if (left > 0) std::snprintf(digits, sizeof digits, "%d", left);
         countdown->text = digits;
@@ -199,10 +199,10 @@ void Local_Rewarded_Video::tick_clip() {
 void Local_Rewarded_Video::close_clip() {
     if (engine_.has_scene())
         if (Object* root = engine_.scene().resolve_object(root_)) engine_.scene().destroy(*root);
-    root_ = Handle();
-    skip_ = Handle();
-    close_ = Handle();
-    countdown_ = Handle();
+    root_ = Handle<Object>();
+    skip_ = Handle<Object>();
+    close_ = Handle<Object>();
+    countdown_ = Handle<Text>();
     played_ = 0.0;
     pressed_ = false;
 }
@@ -228,10 +228,10 @@ void Local_Rewarded_Video::scene_unloading() {
     if (state_ != State::Idle || !refused_.empty())
         log_info(k_tag, "the scene that asked for a video unloads; its result is dropped");
     // Its objects go with the scene; only the handles are forgotten.
-    root_ = Handle();
-    skip_ = Handle();
-    close_ = Handle();
-    countdown_ = Handle();
+    root_ = Handle<Object>();
+    skip_ = Handle<Object>();
+    close_ = Handle<Object>();
+    countdown_ = Handle<Text>();
     if (consumed_) loading_since_ = engine_.clock().unscaled_time();
     consumed_ = false;
     callback_ = nullptr;

@@ -27,6 +27,9 @@
 
 namespace deuce {
 
+class Object;
+class Text;
+
 class Engine;
 
 enum class Video_Result { Failed, Skipped, Finished };
@@ -86,10 +89,10 @@ private:
     bool consumed_ = false;       // the request took a ready video
     double played_ = 0.0;
     int shown_seconds_ = -1;
-    Handle root_;
-    Handle skip_;
-    Handle close_;
-    Handle countdown_;  // the Text component
+    Handle<Object> root_;
+    Handle<Object> skip_;
+    Handle<Object> close_;
+    Handle<Text> countdown_;
     bool pressed_ = false;
     Video_Result pressed_result_ = Video_Result::Skipped;
 };

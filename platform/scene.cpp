@@ -19,38 +19,30 @@ Scene::Scene(Engine& engine, int index) : engine_(&engine), index_(index) {
 Scene::~Scene() {
     // Every component hears of its end while the whole scene is still intact: disabled first, as
     // when its object is destroyed. Components of a build that failed were never created.
-    for (Object_Slot& slot : objects_)
-        if (slot.object)
-            for (Component* c : slot.object->component_view_)
-                if (c->live_) {
-                    c->live_ = false;
-                    c->on_live_changed(false);
-                }
-    for (Object_Slot& slot : objects_)
-        if (slot.object)
-            for (Component* c : slot.object->component_view_)
-                if (c->created_) c->on_destroy();
+    objects_.for_each([](Object& o, Handle<Object>) {
+        for (Component* c : o.component_view_)
+            if (c->live_) {
+                c->live_ = false;
+                c->on_live_changed(false);
+            }
+    });
+    objects_.for_each([](Object& o, Handle<Object>) {
+        for (Component* c : o.component_view_)
+            if (c->created_) c->on_destroy();
+    });
 }
 
 Object* Scene::create_object(std::string name, Object* parent) {
     std::unique_ptr<Object> owned = std::make_unique<Object>(*this, std::move(name));
     Object* object = owned.get();
-    std::uint32_t slot = 0;
-    if (!free_object_slots_.empty()) {
-        slot = free_object_slots_.back();
-        free_object_slots_.pop_back();
-    } else {
-        slot = static_cast<std::uint32_t>(objects_.size());
-        objects_.push_back(Object_Slot{});
-    }
-    objects_[slot].object = std::move(owned);
-    object->handle_ = Handle{slot, objects_[slot].generation};
+    object->handle_ = objects_.add(std::move(owned));
     object->parent_ = parent;
     if (parent)
         parent->children_.push_back(object);
     else
         roots_.push_back(object);
     object->active_in_hierarchy_ = object->active_self_ && (parent ? parent->active_in_hierarchy_ : true);
+    note_tree_change();
     return object;
 }
 
@@ -60,16 +52,8 @@ Component* Scene::add_component(Object& object, const Class_Info& info) {
     component->info_ = &info;
     object.components_.emplace_back(component);
     object.component_view_.push_back(component);
-    std::uint32_t slot = 0;
-    if (!free_component_slots_.empty()) {
-        slot = free_component_slots_.back();
-        free_component_slots_.pop_back();
-    } else {
-        slot = static_cast<std::uint32_t>(components_.size());
-        components_.push_back(Component_Slot{});
-    }
-    components_[slot].component = component;
-    component->handle_ = Handle{slot, components_[slot].generation};
+    component->handle_ = components_.add(component);
+    note_tree_change();
     if (info.is_behaviour) {
         Behaviour* b = static_cast<Behaviour*>(component);
         (updating_ ? joining_ : behaviours_).push_back(b);
@@ -98,9 +82,7 @@ void Scene::finish_creation(Object& root) {
 }
 
 Object* Scene::find(std::string_view name) const {
-    for (const Object_Slot& slot : objects_)
-        if (slot.object && !slot.object->pending_destroy_ && slot.object->name_ == name) return slot.object.get();
-    return nullptr;
+    return objects_.find_first([name](const Object& o) { return !o.pending_destroy_ && o.name_ == name; });
 }
 
 Object* Scene::find_path(std::string_view path) const {
@@ -132,25 +114,14 @@ void Scene::destroy(Object& object, float delay) {
     if (object.pending_destroy_) return;
     object.pending_destroy_ = true;
     doomed_.push_back(object.handle());
+    note_tree_change();
 }
 
-void Scene::destroy_now(Handle handle) {
+void Scene::destroy_now(Handle<Object> handle) {
     if (Object* o = resolve_object(handle)) destroy(*o, 0.0f);
 }
 
-Component* Scene::resolve(Handle handle) const {
-    if (handle.slot >= components_.size()) return nullptr;
-    const Component_Slot& slot = components_[handle.slot];
-    return slot.generation == handle.generation ? slot.component : nullptr;
-}
-
-Object* Scene::resolve_object(Handle handle) const {
-    if (handle.slot >= objects_.size()) return nullptr;
-    const Object_Slot& slot = objects_[handle.slot];
-    return slot.generation == handle.generation ? slot.object.get() : nullptr;
-}
-
-void Scene::note_live_change(Component&) {}
+void Scene::note_live_change(Component&) { note_tree_change(); }
 
 void Scene::run_starts_and_updates() {
     updating_ = true;
@@ -171,6 +142,7 @@ void Scene::run_starts_and_updates() {
 }
 
 void Scene::unlink(Object& object) {
+    note_tree_change();
     std::vector<Object*>& list = object.parent_ ? object.parent_->children_ : roots_;
     list.erase(std::remove(list.begin(), list.end(), &object), list.end());
 }
@@ -187,10 +159,7 @@ void Scene::destroy_subtree(Object& object) {
         }
         if (c->created_) c->on_destroy();
         engine_->clock().stop_all(*c);
-        Component_Slot& slot = components_[c->handle_.slot];
-        slot.component = nullptr;
-        ++slot.generation;
-        free_component_slots_.push_back(c->handle_.slot);
+        components_.remove(c->handle_);
         if (c->info_->is_behaviour) {
             Behaviour* b = static_cast<Behaviour*>(c);
             behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), b), behaviours_.end());
@@ -198,10 +167,8 @@ void Scene::destroy_subtree(Object& object) {
         }
     }
     unlink(object);
-    Object_Slot& slot = objects_[object.handle_.slot];
-    ++slot.generation;
-    free_object_slots_.push_back(object.handle_.slot);
-    slot.object.reset();
+    // The object itself goes last: it owns the components freed above.
+    objects_.remove(object.handle_);
 }
 
 void Scene::end_frame() {

@@ -2,6 +2,7 @@
 // A scene: the tree of objects loaded from one scene file, with their components.
 // The tree is never changed while it is walked: instances join and destroyed objects leave
 // at the end of the frame.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/handle.h"
 #include "platform/math.h"
 #include "platform/object.h"
+#include "platform/slot_pool.h"
 
 namespace deuce {
 
@@ -59,15 +61,24 @@ public:
     // At the end of this frame, or after delay seconds of game time.
     void destroy(Object& object, float delay = 0.0f);
 
-    Component* resolve(Handle handle) const;
-    Object* resolve_object(Handle handle) const;
+    // The component a handle names, as the type the handle was made for (handle_of); nullptr once
+    // it is destroyed.
+    template <class T>
+    requires std::derived_from<T, Component> T* resolve(Handle<T> handle) const {
+        return dynamic_cast<T*>(components_.get(Handle<Component>(handle)));
+    }
+    Object* resolve_object(Handle<Object> handle) const { return objects_.get(handle); }
     int behaviour_count() const { return static_cast<int>(behaviours_.size()); }
 
     // --- engine side ---
     void run_starts_and_updates();
     void end_frame();
-    void destroy_now(Handle object);
+    void destroy_now(Handle<Object> object);
     void note_live_change(Component& component);
+    // Counts changes to the tree's shape and liveness (objects made, moved, switched, destroyed;
+    // components added or turning live or not), so walks of the whole tree can be kept until it changes.
+    std::uint64_t tree_changes() const { return tree_changes_; }
+    void note_tree_change() { ++tree_changes_; }
 
 private:
     friend class Object;
@@ -80,22 +91,13 @@ private:
     Engine* engine_;
     int index_;
     std::vector<Object*> roots_;
-    struct Object_Slot {
-        std::unique_ptr<Object> object;
-        std::uint32_t generation = 0;
-    };
-    std::vector<Object_Slot> objects_;
-    std::vector<std::uint32_t> free_object_slots_;
-    struct Component_Slot {
-        Component* component = nullptr;
-        std::uint32_t generation = 0;
-    };
-    std::vector<Component_Slot> components_;
-    std::vector<std::uint32_t> free_component_slots_;
+    std::uint64_t tree_changes_ = 0;
+    Slot_Pool<Object> objects_;
+    Slot_Pool<Component, Component*> components_;
     // Scene-file order; instances are appended at the end of the frame they were made in.
     std::vector<Behaviour*> behaviours_;
     std::vector<Behaviour*> joining_;
-    std::vector<Handle> doomed_;
+    std::vector<Handle<Object>> doomed_;
     bool updating_ = false;
 };
 

@@ -18,6 +18,7 @@
 namespace deuce {
 
 class Clock;
+class Component;
 
 struct Wait {
     float seconds;
@@ -28,7 +29,7 @@ class Sequence {
 public:
     struct promise_type {
         Clock* clock = nullptr;
-        Handle owner;
+        Handle<Component> owner;
         // The sequence that was running when this one was resumed (sequences start sequences).
         promise_type* outer = nullptr;
         bool stopped = false;

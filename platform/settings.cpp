@@ -45,6 +45,7 @@ const Known_Key k_known[] = {
     {"download.max_text_bytes", Kind::Integer, 1, 1 << 30},
     {"download.max_picture_bytes", Kind::Integer, 1, 1 << 30},
     {"download.max_picture_side", Kind::Integer, 1, 16384},  // pixels
+    {"download.ca_file", Kind::Text, 0, 0},                  // PEM authorities for https; empty: the system's
     {"analytics.key", Kind::Secret, 0, 0},
     {"analytics.endpoint", Kind::Address, 0, 0},
     {"analytics.debug_logging", Kind::Flag, 0, 0},
@@ -372,6 +373,7 @@ Download_Limits download_limits(const Settings& settings, std::string_view size_
     l.connect_timeout = static_cast<float>(settings.real("download.connect_timeout", l.connect_timeout));
     l.timeout = static_cast<float>(settings.real("download.timeout", l.timeout));
     l.max_bytes = settings.integer(size_key, static_cast<int>(l.max_bytes));
+    l.ca_file = settings.text("download.ca_file", l.ca_file);
     return l;
 }
 

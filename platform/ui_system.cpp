@@ -16,7 +16,7 @@ namespace deuce {
 struct Ui_System::State {
     Ui_Tree tree;
     Font_Library fonts;
-    Handle pressed;  // the button the pointer went down on
+    Handle<Button> pressed;  // the button the pointer went down on
 };
 
 Ui_System::Ui_System() : state_(std::make_unique<State>()) {}
@@ -41,9 +41,9 @@ void Ui_System::process_input(Scene& scene, Input& input, const Vec2& screen_siz
     // The handle may be stale or from an earlier scene: only a button that knows it is held counts.
     Button* held = nullptr;
     if (s.pressed.valid()) {
-        held = dynamic_cast<Button*>(scene.resolve(s.pressed));
+        held = scene.resolve(s.pressed);
         if (held && !held->held()) held = nullptr;
-        if (!held) s.pressed = Handle{};
+        if (!held) s.pressed = Handle<Button>();
     }
 
     if (input.raw_went_down()) {
@@ -58,7 +58,7 @@ void Ui_System::process_input(Scene& scene, Input& input, const Vec2& screen_siz
             held = hit.button;
             held->set_held(true);
             held->set_over(true);
-            s.pressed = held->handle();
+            s.pressed = handle_of(*held);
         }
     } else if (held && input.raw_held()) {
         held->set_over(hit_test(s.tree.nodes(), at, touch_reach).button == held);
@@ -68,7 +68,7 @@ void Ui_System::process_input(Scene& scene, Input& input, const Vec2& screen_siz
         const bool click = hit_test(s.tree.nodes(), at, touch_reach).button == held && held->usable();
         held->set_held(false);
         held->set_over(false);
-        s.pressed = Handle{};
+        s.pressed = Handle<Button>();
         // Last: the listeners may change the tree that was just walked (the sound first, as a
         // listener may load another scene).
         if (click) {

@@ -215,7 +215,7 @@ public:
 
 private:
     struct Target {
-        Handle component;
+        Handle<Component> component;
         int operation = -1;
     };
     std::vector<Target> targets_;

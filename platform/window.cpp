@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "platform/app.h"
 #include "platform/engine.h"
@@ -78,6 +80,34 @@ void note_normal_size(SDL_Window* window, Window_Size& size) {
     SDL_GetWindowSize(window, &size.width, &size.height);
 }
 
+// Keeps frames to the rate asked for (frames a second; 0: as fast as they come) by each frame's due
+// time, counted from the last so the rate holds on average, whether or not the swap waits for the
+// display (a virtual display or a driver that ignores the swap interval returns at once; a slow
+// frame there is not a paced one). Where the swap does wait, it has already brought the frame to the
+// display's beat and the due time is then in the past or just ahead. An undrawn frame's wait ends
+// early on input.
+void pace(int rate, std::chrono::steady_clock::time_point& due, bool wake_on_input) {
+    using Steady = std::chrono::steady_clock;
+    const Steady::time_point after = Steady::now();
+    if (rate <= 0) {
+        due = after;
+        return;
+    }
+    const auto period = std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(1.0 / rate));
+    due += period;
+    // Far behind (a stall, a slow frame): start counting again rather than rush to catch up.
+    if (due + period < after) due = after;
+    if (due <= after) return;
+    if (wake_on_input) {
+        const auto wait_ms = std::chrono::duration_cast<std::chrono::milliseconds>(due - after).count();
+        if (wait_ms >= 1 && SDL_WaitEventTimeout(nullptr, static_cast<int>(wait_ms)) == 1) {
+            due = Steady::now();
+            return;
+        }
+    }
+    std::this_thread::sleep_until(due);
+}
+
 int fail(const char* what, SDL_Window* window, SDL_GLContext context) {
     log_error("window", "%s: %s", what, SDL_GetError());
     if (context) SDL_GL_DeleteContext(context);
@@ -89,29 +119,44 @@ int fail(const char* what, SDL_Window* window, SDL_GLContext context) {
 }  // namespace
 
 int run_window(Engine& engine, const Window_Options& options) {
-    // OpenGL ES through EGL on every platform SDL supports, desktop X11 and Wayland included.
-    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot open a window", nullptr, nullptr);
-
+    // The store is read before the opening work starts: that work may use it too.
     Prefs& prefs = engine.prefs();
     const Window_Size remembered{prefs.read_int(k_width_key, 0), prefs.read_int(k_height_key, 0)};
     const Window_Size wanted = window_size_to_open(options.size_given, {options.width, options.height}, remembered,
                                                    {options.width, options.height});
+    if (options.start_opening) options.start_opening();
+    // Whatever happens next, the work started is finished before the window's end.
+    const auto finish = [&options] { return options.finish_opening ? options.finish_opening() : true; };
+
+    // OpenGL ES through EGL on every platform SDL supports, desktop X11 and Wayland included.
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        finish();
+        return fail("cannot open a window", nullptr, nullptr);
+    }
     SDL_Window* window = open_window(options, wanted);
-    if (!window) return fail("cannot open a window", nullptr, nullptr);
+    if (!window) {
+        finish();
+        return fail("cannot open a window", nullptr, nullptr);
+    }
     Window_Size normal_size = remembered;
     SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (!context) return fail("cannot create an OpenGL ES 3 context", window, nullptr);
+    if (!context) {
+        finish();
+        return fail("cannot create an OpenGL ES 3 context", window, nullptr);
+    }
     SDL_GL_MakeCurrent(window, context);
     // Adaptive vsync first (a late frame tears instead of halving the rate), then plain vsync.
-    const bool vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
 
     int exit_status = 0;
     {
         Gl_Renderer renderer;
         std::string error;
-        if (!renderer.create(Gl_Renderer_Options{}, error)) {
-            log_error("window", "%s", error.c_str());
+        const bool created = renderer.create(Gl_Renderer_Options{}, error);
+        const bool loaded = finish();
+        if (!created || !loaded) {
+            if (!created) log_error("window", "%s", error.c_str());
             SDL_GL_DeleteContext(context);
             SDL_DestroyWindow(window);
             SDL_Quit();
@@ -123,8 +168,13 @@ int run_window(Engine& engine, const Window_Options& options) {
         int samples = preferred_samples();
         Frame_Buffer multisampled;
 
-        const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-        Uint64 last = SDL_GetPerformanceCounter();
+        // Frames whose picture would not change are not drawn; the loop then waits for input or the
+        // next frame's time (the game still steps, so timers and animations are seen on time).
+        renderer.set_skip_unchanged(true);
+        using Steady = std::chrono::steady_clock;
+        Steady::time_point last = Steady::now();
+        Steady::time_point due = last;  // when the next frame starts
+        bool drew = true;
         int screen_saver = 1;  // SDL lets the screen sleep unless told otherwise
         for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
             int window_w = 0, window_h = 0, drawable_w = 0, drawable_h = 0;
@@ -141,6 +191,11 @@ int run_window(Engine& engine, const Window_Options& options) {
                 // RESIZED comes only from the player (or the window manager), not from our own fitting.
                 if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESIZED)
                     note_normal_size(window, normal_size);
+                // The window's pixels may be gone: the next frame is drawn whole.
+                if (e.type == SDL_WINDOWEVENT &&
+                    (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                     e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED))
+                    renderer.invalidate();
                 // A phone call, the home button or another window: the game pauses itself.
                 if ((e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ||
                     e.type == SDL_APP_WILLENTERBACKGROUND)
@@ -172,26 +227,22 @@ int run_window(Engine& engine, const Window_Options& options) {
                 }
             }
             renderer.set_target(multisampled.id(), drawable_w, drawable_h, multisampled.samples());
-            const Uint64 now = SDL_GetPerformanceCounter();
+            const Steady::time_point now = Steady::now();
             // A long stall (debugger, dragged window) must not become one giant physics leap.
-            const float dt = std::min(0.1f, static_cast<float>(static_cast<double>(now - last) / frequency));
+            const float dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
             last = now;
             if (options.before_frame) options.before_frame();
             engine.frame(dt);
-            if (multisampled.id()) multisampled.blit_to(0);
-            SDL_GL_SwapWindow(window);
+            drew = renderer.presented();
+            if (drew) {
+                if (multisampled.id()) multisampled.blit_to(0);
+                SDL_GL_SwapWindow(window);
+            }
             if (!engine.fatal_error().empty()) {
                 exit_status = 1;
                 break;
             }
-            // Without vsync (or with a target below the display's rate) keep to the target frame rate.
-            const int target = engine.app().target_frame_rate();
-            if (target > 0) {
-                const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-                const double budget = 1.0 / static_cast<double>(target);
-                if (spent < budget - 0.001 && (!vsync || target < 55))
-                    SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
-            }
+            pace(engine.app().frame_rate(), due, !drew);
         }
         engine.set_renderer(nullptr);
         if (!engine.fatal_error().empty()) std::fprintf(stderr, "deuce: %s\n", engine.fatal_error().c_str());

@@ -22,6 +22,11 @@ struct Window_Options {
     bool fixed_steps = false;
     // Called before each frame, after the window's own events are in (a built-in player's pointer).
     std::function<void()> before_frame;
+    // Work that may run while the window and its GL context come up (the first scene's load on a
+    // thread of its own): started once the window's remembered size is read from the preference
+    // store, and finished before the first frame. finish_opening returns false to stop (exit 1).
+    std::function<void()> start_opening;
+    std::function<bool()> finish_opening;
 };
 
 // Returns the process exit status.

@@ -125,7 +125,7 @@ bool Auto_Player::look(Scene_View& view) {
     if (!view.volume || !view.body || !view.is->Limit_Up_Left || !view.is->Limit_Down_Right) return false;
     if (const Service_Manager* sm = main_camera_component<Service_Manager>(scene)) view.opponent = sm->Racket_AI;
     // What does not change during a match is read once per match scene.
-    if (court_.controller != view.gm->handle() || court_.scene != &scene) {
+    if (court_.controller != handle_of(*view.gm) || court_.scene != &scene) {
         const Object* surface = find_tagged(scene, "Input_C");
         if (!surface) return false;
         court_.input_height = surface->position().y;
@@ -152,7 +152,7 @@ bool Auto_Player::look(Scene_View& view) {
         const Vec3 at = view.racket->position();
         court_.box_lo = lo - at;
         court_.box_hi = hi - at;
-        court_.controller = view.gm->handle();
+        court_.controller = handle_of(*view.gm);
         court_.scene = &scene;
     }
     view.radius = court_.radius;

@@ -64,7 +64,7 @@ private:
 
     // Read once per match scene.
     struct Court {
-        Handle controller;
+        Handle<Game_Manager> controller;
         const Scene* scene = nullptr;
         float input_height = 0.0f;
         float radius = 0.0f;

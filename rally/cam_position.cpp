@@ -1,6 +1,8 @@
 #include "rally/cam_position.h"
 
+#include "game/player_settings.h"
 #include "platform/class_info.h"
+#include "platform/engine.h"
 #include "platform/math.h"
 #include "platform/object.h"
 
@@ -16,7 +18,9 @@ void Cam_Position::describe(Describer<Cam_Position>& d) {
 }
 
 void Cam_Position::update() {
-    Target_Z = yaw_per_unit * Racket->local_position().z;
+    // Reduced motion: the view stays square to the court instead of swaying with the racket.
+    const bool still = setting_on(engine().prefs(), Setting::Reduced_Motion, logged_motion_);
+    Target_Z = still ? 0.0f : yaw_per_unit * Racket->local_position().z;
     const Vec3 e = object().euler();
     const float d = delta_angle(e.y, Target_Z);
     float t = Speed * delta_time();

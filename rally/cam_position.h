@@ -1,5 +1,6 @@
 #pragma once
-// Eases this object's yaw toward 1.3 degrees per unit of a racket's local z.
+// Eases this object's yaw toward 1.3 degrees per unit of a racket's local z; with reduced motion on,
+// toward straight ahead.
 #include "platform/behaviour.h"
 
 namespace deuce {
@@ -18,6 +19,9 @@ public:
 
 protected:
     void update() override;
+
+private:
+    bool logged_motion_ = false;
 };
 
 }  // namespace deuce

@@ -1,6 +1,9 @@
 #include "rally/racket_trigger.h"
 
+#include "game/player_settings.h"
+#include "platform/app.h"
 #include "platform/class_info.h"
+#include "platform/engine.h"
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "rally/input_script.h"
@@ -14,12 +17,15 @@ constexpr float flick_rearm_delay = 0.5f;  // seconds after a strike before the 
 void Racket_Trigger::describe(Describer<Racket_Trigger>& d) {
     describe_strike(d);
     d.field("IS", &Racket_Trigger::IS);
+    d.field("Vibrate_Ms", &Racket_Trigger::Vibrate_Ms);
     d.op("Enable_Horizontal", &Racket_Trigger::Enable_Horizontal);
 }
 
 Racket_Trigger::Racket_Trigger() : Strike_Volume(Last_Hit::Player) {}
 
 void Racket_Trigger::after_swing() {
+    if (Vibrate_Ms > 0 && setting_on(engine().prefs(), Setting::Vibration, logged_vibration_))
+        engine().app().vibrate(Vibrate_Ms);
     IS->Check_Force_Direction();
     IS->Reset_Horizontal_Value();
     invoke("Enable_Horizontal", flick_rearm_delay);

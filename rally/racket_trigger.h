@@ -15,11 +15,15 @@ public:
     Racket_Trigger();
 
     Input_Script* IS = nullptr;
+    int Vibrate_Ms = 0;  // the device's buzz on each strike, when the player keeps vibration on
 
     void Enable_Horizontal();
 
 protected:
     void after_swing() override;
+
+private:
+    bool logged_vibration_ = false;
 };
 
 }  // namespace deuce

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "game/player_settings.h"
 #include "match/game_manager.h"
 #include "platform/class_info.h"
 #include "platform/clock.h"
@@ -108,6 +109,8 @@ void Replay_System::set_trail(bool on) {
     if (Trail* trail = Ball->get<Trail>()) trail->set_enabled(on);
 }
 
+bool Replay_System::replays_off() { return !setting_on(engine().prefs(), Setting::Replays, logged_replays_); }
+
 void Replay_System::Prepare_Replay() {
     if (IS) IS->set_enabled(false);
     replayStatus = Replay_Status::ReadyToPlay;
@@ -116,6 +119,8 @@ void Replay_System::Prepare_Replay() {
     Current_Index = Last_Index + 1;
     if (Current_Index > Max_Frames - 1) Current_Index = 0;
     load_targets(Current_Index);
+    // With replays off the court is set up all the same, but nothing is shown of it.
+    if (replays_off()) return;
     Panel_Replay->set_active(true);
     InGame_UI->set_active(false);
 }
@@ -128,6 +133,13 @@ void Replay_System::clear_court() {
 
 void Replay_System::Play_Replay() {
     Showing_Frame = 0;
+    // Replays off: as if SKIP were tapped the moment it began, so the next serve follows now.
+    if (replays_off()) {
+        replaySkipped = true;
+        replayStatus = Replay_Status::Playing;
+        Play_Replay_Now();
+        return;
+    }
     invoke("Play_Replay_Now", 1.0f);
     replayStatus = Replay_Status::Playing;
     set_trail(true);

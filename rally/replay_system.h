@@ -66,10 +66,13 @@ protected:
     void update() override;
 
 private:
+    bool logged_replays_ = false;
     void Store_Replay_Data();
     void Play_Replay_Now();
     void load_targets(int slot);
     void set_trail(bool on);
+    // The player turned replays off on the settings screen.
+    bool replays_off();
     void hold_ball();
     // The ball is kinematic here: moving its body moves its object too.
     void move_ball(const Vec3& position);

@@ -104,8 +104,10 @@ struct Parsed_Feed {
 
 // One picture, checked and decoded off the main loop.
 struct Decoded_Picture {
-    enum class Outcome { Decoded, Not_A_Picture, Too_Large, Broken };
-    std::string bytes;
+    // Same: the bytes are those of the picture already shown.
+    enum class Outcome { Decoded, Same, Not_A_Picture, Too_Large, Broken };
+    std::shared_ptr<const std::string> bytes;
+    std::shared_ptr<const std::string> shown;
     int max_side = 2048;
     int shown_side = 1024;  // larger pictures are shrunk to this, so their upload is short too
     Outcome outcome = Outcome::Broken;
@@ -115,18 +117,20 @@ struct Decoded_Picture {
     std::string error;
 
     void run() {
-        const std::uint8_t* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-        if (!peek_image_size(data, bytes.size(), width, height)) {
+        const std::uint8_t* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
+        if (shown && *shown == *bytes) {
+            outcome = Outcome::Same;
+        } else if (!peek_image_size(data, bytes->size(), width, height)) {
             outcome = Outcome::Not_A_Picture;
         } else if (width > max_side || height > max_side) {
             outcome = Outcome::Too_Large;
         } else {
             const std::size_t side = static_cast<std::size_t>(max_side);
             const Decode_Limits limits{max_side, side * side * 4};
-            outcome = decode_image(data, bytes.size(), image, error, limits) ? Outcome::Decoded : Outcome::Broken;
+            outcome = decode_image(data, bytes->size(), image, error, limits) ? Outcome::Decoded : Outcome::Broken;
             if (outcome == Outcome::Decoded) shrink_to_fit(image, shown_side);
         }
-        bytes = std::string();
+        shown = nullptr;
     }
 };
 
@@ -288,7 +292,8 @@ Sequence CrossPromo::setThumb() {
     const bool allowed =
         scheme == "http" || scheme == "https" || (scheme == "file" && address_scheme(feed_address_) == "file");
     if (!allowed) {
-        log_warning(k_tag, "picture address refused: \"%s\"; the panel stays hidden", printable(thumbURL).c_str());
+        log_warning(k_tag, "picture address refused: \"%s\"; the panel stays hidden",
+                    printable(address_for_log(thumbURL)).c_str());
         co_return;
     }
     while (*pictures_in_flight_ >= k_pictures_at_once) co_await wait(0.0f);
@@ -307,7 +312,8 @@ Sequence CrossPromo::setThumb() {
         co_return;
     }
     std::shared_ptr<Decoded_Picture> picture = std::make_shared<Decoded_Picture>();
-    picture->bytes = std::move(fetch.result.body);
+    picture->bytes = std::make_shared<const std::string>(std::move(fetch.result.body));
+    picture->shown = shown_bytes_;
     picture->max_side = settings.integer("download.max_picture_side", 2048);
     picture->shown_side = settings.integer("promo.picture_side", 1024);
     Background_Task decoding;
@@ -316,19 +322,24 @@ Sequence CrossPromo::setThumb() {
     switch (picture->outcome) {
         case Decoded_Picture::Outcome::Not_A_Picture:
             log_warning(k_tag, "the picture at %s is not a PNG or JPEG; the panel stays hidden",
-                        printable(address).c_str());
+                        printable(address_for_log(address)).c_str());
             co_return;
         case Decoded_Picture::Outcome::Too_Large:
             log_warning(k_tag, "the picture at %s is %dx%d, more than %d on a side; the panel stays hidden",
-                        printable(address).c_str(), picture->width, picture->height, picture->max_side);
+                        printable(address_for_log(address)).c_str(), picture->width, picture->height,
+                        picture->max_side);
             co_return;
         case Decoded_Picture::Outcome::Broken:
             log_warning(k_tag, "the picture at %s does not decode (%s); the panel stays hidden",
-                        printable(address).c_str(), picture->error.c_str());
+                        printable(address_for_log(address)).c_str(), picture->error.c_str());
+            co_return;
+        case Decoded_Picture::Outcome::Same:
+            Set_Opacity(1.0f);
             co_return;
         case Decoded_Picture::Outcome::Decoded:
             break;
     }
+    shown_bytes_ = std::move(picture->bytes);
     Image decoded = std::move(picture->image);
     // The renderer uploads again only when the version moves on.
     decoded.version = picture_.version + 1;

@@ -67,6 +67,9 @@ private:
     std::string link;           // empty until a game is chosen
     std::string feed_address_;  // pictures are read relative to it
     Image picture_;             // what "PromoImage" shows
+    // The downloaded bytes picture_ was decoded from: a feed whose games name one picture many times
+    // decodes it once (read by the decoding threads, never changed once made).
+    std::shared_ptr<const std::string> shown_bytes_;
     // Sequences under way, and of those the picture sequences past their wait for a place (shared
     // with the sequences, which may outlive the behaviour).
     std::shared_ptr<int> sequences_ = std::make_shared<int>(0);

@@ -14,10 +14,13 @@ shift || true
 harnesses=("$@")
 [ ${#harnesses[@]} -eq 0 ] && harnesses=(feed scene picture)
 
-# clang and its libFuzzer runtime; the game's own packages come from tools/packages.txt.
+# clang, its libFuzzer runtime and what unpacks Debian's sources; the game's own packages come from
+# tools/packages.txt.
 need=()
 command -v clang++ >/dev/null 2>&1 || need+=(clang)
 dpkg-query -W -f='${Status}' libclang-rt-14-dev 2>/dev/null | grep -q "install ok installed" || need+=(libclang-rt-14-dev)
+# apt-get source unpacks the decoders' sources with it (tools/fuzz_deps.sh).
+command -v dpkg-source >/dev/null 2>&1 || need+=(dpkg-dev)
 if [ ${#need[@]} -gt 0 ]; then
   sudo_cmd=()
   [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
@@ -28,13 +31,16 @@ fi
 
 build=${DEUCE_FUZZ_BUILD:-$here/build/fuzz}
 assets=${DEUCE_FUZZ_ASSETS:-$here/build/release/assets}
-if [ ! -f "$build/build.ninja" ]; then
+# The picture decoders with the fuzzer's coverage, built once and kept outside the clone
+# (DEUCE_FUZZ_DEPS, default ~/.cache/deuce/fuzz-deps).
+deps=$("$here/tools/fuzz_deps.sh" | tail -1)
+if [ ! -f "$build/build.ninja" ] || ! grep -q "DEUCE_FUZZ_DEPS:PATH=$deps\$" "$build/CMakeCache.txt"; then
   cmake -S "$here/fuzz" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DDEUCE_FUZZ_ASSETS="$assets" >&2
+    -DDEUCE_FUZZ_ASSETS="$assets" -DDEUCE_FUZZ_DEPS="$deps" >&2
 fi
 targets=()
 for h in "${harnesses[@]}"; do targets+=("${h}_fuzz"); done
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >&2
+cmake --build "$build" -j "${DEUCE_JOBS:-$(nproc)}" --target "${targets[@]}" >&2
 
 # Extra seeds that change with the game: the scene files as they are now.
 extra_seeds() {

@@ -1,5 +1,6 @@
 // Walks the front end off screen and writes a picture of each screen the docs show: the main menu,
-// the tournament ladder, the store's three pages and the result overlay, at one screen size.
+// the settings and record screens, the tournament ladder, the store's three pages, the pause overlay
+// and the result overlay, at one screen size.
 //   deuce_screenshot_tour OUT_DIR WIDTHxHEIGHT
 // It taps the real widgets through the same input path a finger uses, so a picture that looks wrong
 // is what a player would see. A fresh preference store in a temporary directory keeps the pictures
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "app/game_components.h"
 #include "frontend/ui_manager.h"
@@ -117,9 +119,23 @@ int run(int argc, char** argv) {
         // Some progress and coins, so the ladder and the store show every state.
         engine.prefs().write_int("Country_Tournament_Last_Win", 4);
         engine.prefs().write_int("Current_Money", 2600);
+        // A record with something in every line.
+        const std::pair<const char*, int> record[] = {
+            {"Record_Played_0", 6},       {"Record_Won_0", 5},       {"Record_Played_1", 9},
+            {"Record_Won_1", 4},          {"Record_Played_2", 3},    {"Record_Won_2", 1},
+            {"Record_Played_3", 7},       {"Record_Won_3", 5},       {"Record_Best_Rung", 4},
+            {"Record_Longest_Rally", 14}, {"Record_Aces", 23},       {"Record_Double_Faults", 6},
+            {"Record_Serve_Points", 412}, {"Record_Serve_Won", 251}, {"Record_Return_Points", 398},
+            {"Record_Return_Won", 167},
+        };
+        for (const std::pair<const char*, int>& r : record) engine.prefs().write_int(r.first, r.second);
         engine.prefs().save();
 
-        tour.load(1) && tour.shot("main_menu") && tour.tap("Canvas_Menu/Panel_Main_Menu/Button_Play") &&
+        tour.load(1) && tour.shot("main_menu") && tour.tap("Canvas_Menu/Panel_Main_Menu/Button_Settings") &&
+            tour.shot("settings") && tour.tap("Canvas_Settings/Panel_Settings/Card/Button_Back") &&
+            tour.tap("Canvas_Menu/Panel_Main_Menu/Button_Record") && tour.shot("record") &&
+            tour.tap("Canvas_Settings/Panel_Record/Card/Button_Back") &&
+            tour.tap("Canvas_Menu/Panel_Main_Menu/Button_Play") &&
             tour.tap("Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Tournament") &&
             tour.shot("ladder");
         tour.load(3) && tour.tap("Canvas_Store/Panel_Racket/Card_Ball/Arrow_Next") && tour.shot("store_gear") &&
@@ -134,6 +150,12 @@ int run(int argc, char** argv) {
         engine.prefs().save();
         if (tour.load(2)) {
             tour.step(720);  // past the opening card
+            if (tour.tap("UI/InGame_UI/Button_Pause")) {
+                tour.shot("pause");
+                tour.tap("Canvas_Pause/Card/Buttons/Button_Settings") && tour.shot("settings_paused") &&
+                    tour.tap("Canvas_Settings/Panel_Settings/Card/Button_Back") &&
+                    tour.tap("Canvas_Pause/Card/Button_Resume");
+            }
             if (UI_Manager* ui = main_camera_component<UI_Manager>(engine.scene())) {
                 ui->Show_Win();
                 tour.step(2);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Pictures of the front end for the docs: the main menu, the ladder, the store's three pages and the
-# result overlay, at 1280x720 and 720x1280, drawn off screen (no display needed).
+# Pictures of the front end for the docs: the main menu, the settings and record screens, the ladder,
+# the store's three pages, the pause overlay and the result overlay, at 1280x720 and 720x1280, drawn
+# off screen (no display needed).
 #   tools/screenshots.sh [BUILD_DIR]     (default build/release, as ./play and ./check make it; writes docs/screenshots/)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -52,7 +52,7 @@ set(deuce_web_generated /assets/generated)
 
 file(GLOB deuce_platform_sources CONFIGURE_DEPENDS platform/*.cpp platform/*/*.cpp platform/web/*.c)
 # The browser's own backends take the place of libcurl, the desktop window and EGL.
-list(FILTER deuce_platform_sources EXCLUDE REGEX "/platform/(http|window|render/egl_context)\\.cpp$")
+list(FILTER deuce_platform_sources EXCLUDE REGEX "/platform/(http_curl|window|render/egl_context)\\.cpp$")
 # The announcer's waits, made from the same table as on the desktop.
 include(${CMAKE_SOURCE_DIR}/tools/announcer_waits.cmake)
 # The same per-folder libraries as on the desktop, so an include against the layers fails here too.

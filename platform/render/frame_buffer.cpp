@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sched.h>
+#endif
 #include <thread>
 
 namespace deuce {
@@ -76,6 +79,12 @@ int software_rasteriser_threads() {
         const long n = std::strtol(wanted, &end, 10);
         if (end != wanted && *end == '\0' && n >= 0) return static_cast<int>(std::min(n, 1024L));
     }
+    // A process pinned to two cores draws with two at most, whatever the machine has.
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
+#endif
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_inverse.hpp>
+#include <limits>
 
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/image.h"
 #include "platform/light.h"
 #include "platform/log.h"
 #include "platform/material.h"
@@ -15,6 +17,7 @@
 #include "platform/physics.h"
 #include "platform/render/effects_pass.h"
 #include "platform/render/frame_buffer.h"
+#include "platform/render/frame_digest.h"
 #include "platform/render/mesh_cache.h"
 #include "platform/render/scaled_view.h"
 #include "platform/render/shader.h"
@@ -107,6 +110,7 @@ struct Gl_Renderer::Pass_Values {
 Gl_Renderer::Gl_Renderer() : gl_(std::make_unique<Gl_State>()), pass_(std::make_unique<Pass_Values>()) {
     for (int i = 0; i < variant_count; ++i) variants_.push_back(std::make_unique<Lit_Variant>());
     items_.reserve(2048);
+    presented_items_.reserve(2048);
     opaque_.reserve(2048);
     transparent_.reserve(512);
     cameras_.reserve(8);
@@ -127,7 +131,6 @@ bool Gl_Renderer::create(const Gl_Renderer_Options& options, std::string& error)
         return false;
     if (!g.ui.create(error)) return false;
     if (!g.effects.create(error)) return false;
-    if (!g.scaled_view.create(error)) return false;
     // The variant every plain surface uses is built now, so a broken driver fails here.
     Lit_Variant* plain = use_variant(variant_lit);
     if (!plain) {
@@ -262,6 +265,8 @@ void Gl_Renderer::render(Scene& scene) {
     shadow_pass_done_ = false;
     draw_calls_ = 0;
     for (Object* root : scene.roots()) gather(*root, nullptr);
+    presented_ = false;
+    view_drawn_ = false;
     if (!drawing_) return;
     // Textures of pictures freed after upload last while the scene that drew them is shown.
     gl_->textures.set_scene(engine.scene_loads());
@@ -273,30 +278,254 @@ void Gl_Renderer::render(Scene& scene) {
     }
     choose_view_target();
 
-    // By depth, ties in scene order; an insertion sort, as std::stable_sort would allocate.
-    for (std::size_t i = 1; i < cameras_.size(); ++i)
-        for (std::size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j)
-            std::swap(cameras_[j], cameras_[j - 1]);
-    glBindFramebuffer(GL_FRAMEBUFFER, view_target_);
-    glViewport(0, 0, view_width_, view_height_);
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (cameras_.empty()) {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const Vec2 screen(static_cast<float>(width_), static_cast<float>(height_));
+    ui_list_.clear();
+    engine.ui().build_draw_list(scene, screen, ui_list_);
+
+    bool animating = false;
+    const std::uint64_t view = skip_unchanged_ ? view_digest(scene, animating) : 0;
+    const std::uint64_t ui = skip_unchanged_ ? ui_digest() : 0;
+    const bool scaled = view_target_ != target_;
+    // Beyond the camera, light and settings, what changed is a set of items: where they take a
+    // small part of a kept view, only that part is drawn again.
+    const bool whole_same =
+        skip_unchanged_ && !animating && view == last_view_ && presented_items_.size() == items_.size();
+    Damage damage;
+    const bool items_same = whole_same && !items_changed(damage);
+    const bool view_same = whole_same && items_same;
+    if (view_same && last_valid_ && ui == last_ui_) return;  // the target already shows it
+    // The 3D view is kept in its own frame buffer when it is drawn smaller; it can go back under a
+    // changed interface as it is.
+    const bool view_kept = view_same && last_view_kept_ && scaled;
+    const bool partial = !view_same && whole_same && last_view_kept_ && scaled && cameras_.size() == 1 &&
+                         damage.bounded && damage.area_share(view_width_, view_height_) < 0.4f;
+    presented_ = true;
+    view_drawn_ = !view_kept;
+    last_view_ = view;
+    last_ui_ = ui;
+    last_valid_ = skip_unchanged_ && !animating;
+    last_view_kept_ = last_valid_ && scaled;
+    if (skip_unchanged_ && view_drawn_) note_presented_items();
+
+    if (!view_kept) {
+        // By depth, ties in scene order; an insertion sort, as std::stable_sort would allocate.
+        for (std::size_t i = 1; i < cameras_.size(); ++i)
+            for (std::size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j)
+                std::swap(cameras_[j], cameras_[j - 1]);
+        glBindFramebuffer(GL_FRAMEBUFFER, view_target_);
+        glViewport(0, 0, view_width_, view_height_);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        if (partial) {
+            // Clears and draws stay inside the damaged rectangle; the rest of the view is kept.
+            scissored_ = true;
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(damage.x0, damage.y0, damage.x1 - damage.x0, damage.y1 - damage.y0);
+        }
+        if (cameras_.empty()) {
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        for (std::size_t i = 0; i < cameras_.size(); ++i) draw_camera(*cameras_[i], i == 0);
+        if (scissored_) {
+            glDisable(GL_SCISSOR_TEST);
+            scissored_ = false;
+        }
     }
-    for (std::size_t i = 0; i < cameras_.size(); ++i) draw_camera(*cameras_[i], i == 0);
     if (view_target_ != target_) {
         // Filtered up to the target; the interface then goes over it at full size, sharp.
         gl_->scaled_view.draw_to(target_, width_, height_);
     }
 
-    const Vec2 screen(static_cast<float>(width_), static_cast<float>(height_));
-    ui_list_.clear();
-    engine.ui().build_draw_list(scene, screen, ui_list_);
     gl_->ui.draw(ui_list_.quads(), screen, gl_->textures);
     if (overlay_) gl_->ui.draw(overlay_->quads(), screen, gl_->textures);
     gl_->textures.end_frame();
+}
+
+namespace {
+
+void add_material(Frame_Digest& d, const Material* m) {
+    d.add(m);
+    if (!m) return;
+    d.add(m->color);
+    d.add(m->texture);
+    if (m->texture) d.add(m->texture->version);
+    d.add(m->texture_scale);
+    d.add(m->texture_offset);
+    d.add(m->horizon_color);
+    d.add(m->ground_color);
+    const bool flags[] = {m->unlit, m->transparent, m->double_sided};
+    d.add(flags);
+}
+
+}  // namespace
+
+std::uint64_t Gl_Renderer::view_digest(const Scene& scene, bool& animating) const {
+    Frame_Digest d;
+    d.add(scene.engine().scene_loads());
+    d.add(view_target_);
+    d.add(view_width_);
+    d.add(view_height_);
+    d.add(width_);
+    d.add(height_);
+    // The items are compared one by one (items_changed).
+    d.add(items_.size());
+    const Vec2 screen(static_cast<float>(width_), static_cast<float>(height_));
+    for (const Camera* cam : cameras_) {
+        d.add(cam);
+        d.add(cam->depth);
+        d.add(cam->background);
+        d.add(cam->view_matrix());
+        d.add(cam->projection_matrix(screen));
+    }
+    if (light_) {
+        d.add(light_->direction());
+        d.add(light_->color);
+        d.add(light_->intensity);
+        d.add(light_->shadows);
+        d.add(light_->shadow_strength);
+        d.add(light_->shadow_distance);
+        d.add(light_->shadow_resolution);
+    }
+    if (settings_) {
+        add_material(d, settings_->sky);
+        d.add(settings_->ambient);
+        d.add(settings_->fog);
+        d.add(settings_->fog_color);
+        d.add(settings_->fog_start);
+        d.add(settings_->fog_end);
+    }
+    // Trails fade and particles fly on the game's clock: while any shows, a frame differs from the
+    // last whenever the clock has moved (a paused game's stand still).
+    bool on_the_clock = false;
+    for (const Trail* t : trails_)
+        if (!t->points().empty() && now_ - t->points().back().time < static_cast<double>(t->time) + 0.1) {
+            on_the_clock = true;
+            d.add(t->points().size());
+            d.add(t->points().back().position);
+            d.add(t->points().back().time);
+        }
+    for (const Particle_System* ps : particles_)
+        if (ps->alive_count(now_) > 0) on_the_clock = true;
+    if (on_the_clock) d.add(now_);
+    if (!gl_->effects.warmed() && !cameras_.empty()) animating = true;
+    return d.value();
+}
+
+std::uint64_t Gl_Renderer::item_look(const Draw_Item& item) {
+    // The material's numbers are compared apart, within a tolerance (items_changed).
+    Frame_Digest d;
+    d.add(item.mesh);
+    const Material* m = item.material;
+    d.add(m->texture);
+    if (m->texture) d.add(m->texture->version);
+    const bool flags[] = {item.cast_shadows, item.receive_shadows, m->unlit, m->transparent, m->double_sided};
+    d.add(flags);
+    return d.value();
+}
+
+void Gl_Renderer::note_presented_items() {
+    presented_items_.clear();
+    for (const Draw_Item& item : items_)
+        presented_items_.push_back(Presented_Item{item.model, item_look(item), item.material->color,
+                                                  item.material->texture_scale, item.material->texture_offset,
+                                                  item.centre, item.radius, item.cast_shadows});
+}
+
+float Gl_Renderer::Damage::area_share(int width, int height) const {
+    const float area = static_cast<float>(std::max(0, x1 - x0)) * static_cast<float>(std::max(0, y1 - y0));
+    return area / std::max(1.0f, static_cast<float>(width) * static_cast<float>(height));
+}
+
+void Gl_Renderer::add_damage(Damage& damage, const Mat4& view_projection, const Vec3& centre, float radius,
+                             bool casts) const {
+    const auto add_sphere = [&](const Vec3& c) {
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec3 p =
+                c + radius * Vec3(corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f, corner & 4 ? 1.0f : -1.0f);
+            const Vec4 clip = view_projection * Vec4(p, 1.0f);
+            if (clip.w < 1e-3f) {
+                damage.bounded = false;  // behind the camera: its rectangle is unknown
+                return;
+            }
+            const float x = (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(view_width_);
+            const float y = (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(view_height_);
+            // Two pixels round for filtering and rounding.
+            damage.x0 = std::min(damage.x0, static_cast<int>(std::floor(x)) - 2);
+            damage.y0 = std::min(damage.y0, static_cast<int>(std::floor(y)) - 2);
+            damage.x1 = std::max(damage.x1, static_cast<int>(std::ceil(x)) + 2);
+            damage.y1 = std::max(damage.y1, static_cast<int>(std::ceil(y)) + 2);
+        }
+    };
+    add_sphere(centre);
+    // Its shadow falls along the light, down to the ground.
+    if (casts && light_) {
+        const Vec3 d = light_->direction();
+        if (d.y < -1e-3f && centre.y > 0.0f) add_sphere(centre + d * (centre.y / -d.y));
+    }
+}
+
+bool Gl_Renderer::items_changed(Damage& damage) const {
+    // A ten-thousandth of a metre (or of a radian a metre) is far below a pixel at any distance the
+    // camera sees things from: creeping that small (an easing's long tail) is not drawn until it
+    // adds up, as it is measured from the last drawn view.
+    constexpr float tolerance = 1e-4f;
+    const Camera* camera = cameras_.size() == 1 ? cameras_[0] : nullptr;
+    const Vec2 screen(static_cast<float>(width_), static_cast<float>(height_));
+    const Mat4 view_projection = camera ? camera->projection_matrix(screen) * camera->view_matrix() : Mat4(1.0f);
+    damage = Damage{};
+    damage.x0 = damage.y0 = std::numeric_limits<int>::max();
+    damage.x1 = damage.y1 = std::numeric_limits<int>::min();
+    damage.bounded = camera != nullptr;
+    bool changed = false;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Draw_Item& item = items_[i];
+        const Presented_Item& was = presented_items_[i];
+        const auto apart = [](float a, float b) { return std::abs(a - b) > tolerance; };
+        bool moved = false;
+        for (int c = 0; c < 4 && !moved; ++c)
+            for (int r = 0; r < 4 && !moved; ++r) moved = apart(item.model[c][r], was.model[c][r]);
+        // Colours in steps far finer than a display's, texture coordinates far finer than a texel.
+        const Material& m = *item.material;
+        bool looks_other = item_look(item) != was.look;
+        for (int k = 0; k < 4 && !looks_other; ++k) looks_other = apart(m.color[k], was.color[k]);
+        for (int k = 0; k < 2 && !looks_other; ++k)
+            looks_other =
+                apart(m.texture_scale[k], was.texture_scale[k]) || apart(m.texture_offset[k], was.texture_offset[k]);
+        if (!moved && !looks_other) continue;
+        changed = true;
+        if (!damage.bounded) continue;
+        add_damage(damage, view_projection, item.centre, item.radius, item.cast_shadows);
+        add_damage(damage, view_projection, was.centre, was.radius, was.casts);
+    }
+    damage.x0 = std::clamp(damage.x0, 0, view_width_);
+    damage.y0 = std::clamp(damage.y0, 0, view_height_);
+    damage.x1 = std::clamp(damage.x1, 0, view_width_);
+    damage.y1 = std::clamp(damage.y1, 0, view_height_);
+    if (damage.x1 <= damage.x0 || damage.y1 <= damage.y0) damage.bounded = false;
+    return changed;
+}
+
+std::uint64_t Gl_Renderer::ui_digest() const {
+    Frame_Digest d;
+    d.add(target_);
+    d.add(width_);
+    d.add(height_);
+    const auto add_quads = [&d](const std::vector<Ui_Quad>& quads) {
+        for (const Ui_Quad& q : quads) {
+            d.add(q.min);
+            d.add(q.max);
+            d.add(q.uv_min);
+            d.add(q.uv_max);
+            d.add(q.color);
+            d.add(q.image);
+            if (q.image) d.add(q.image->version);
+        }
+        d.add(quads.size());
+    };
+    add_quads(ui_list_.quads());
+    if (overlay_) add_quads(overlay_->quads());
+    return d.value();
 }
 
 void Gl_Renderer::draw_shadow_map(const Camera& camera) {
@@ -313,6 +542,8 @@ void Gl_Renderer::draw_shadow_map(const Camera& camera) {
                      std::max(distance, camera.near_plane + 0.1f), light_->direction());
     const Mat4& light_vp = g.shadow_map.light_view_projection();
     const Frustum frustum(light_vp);
+    // The map is made whole even when only part of the view is drawn again.
+    if (scissored_) glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_map.framebuffer());
     glViewport(0, 0, g.shadow_map.size(), g.shadow_map.size());
     glEnable(GL_DEPTH_TEST);
@@ -336,6 +567,7 @@ void Gl_Renderer::draw_shadow_map(const Camera& camera) {
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, view_target_);
     glViewport(0, 0, view_width_, view_height_);
+    if (scissored_) glEnable(GL_SCISSOR_TEST);
     shadow_pass_done_ = true;
 }
 
@@ -437,6 +669,8 @@ void Gl_Renderer::draw_camera(const Camera& camera, bool first) {
     // Visible items: opaque ones by program and then near to far (the depth test then skips
     // hidden pixels before they are shaded), transparent ones far to near.
     const Frustum frustum(view_projection);
+    // Outside the shadow map nothing is shadowed: surfaces wholly outside it skip the lookup.
+    const Frustum shadow_frustum(shadows ? g.shadow_map.light_view_projection() : Mat4(1.0f));
     opaque_.clear();
     transparent_.clear();
     for (std::size_t i = 0; i < items_.size(); ++i) {
@@ -446,7 +680,8 @@ void Gl_Renderer::draw_camera(const Camera& camera, bool first) {
         int variant = m.texture ? variant_textured : 0;
         if (!m.unlit) {
             variant |= variant_lit;
-            if (shadows && item.receive_shadows) variant |= variant_shadowed;
+            if (shadows && item.receive_shadows && shadow_frustum.sees(item.centre, item.radius))
+                variant |= variant_shadowed;
         }
         if (pv.fogged) variant |= variant_fogged;
         item.variant = variant;

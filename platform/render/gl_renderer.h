@@ -6,6 +6,7 @@
 // context current whenever it is called. On software rasterisers the 3D view of a single-sampled
 // target may be drawn smaller and scaled up (the render.software_scale setting); the interface is
 // always drawn at the target's own size.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,17 @@ public:
     float software_scale() const { return software_scale_; }
     void set_drawing(bool on) { drawing_ = on; }
     void set_overlay(const Ui_Draw_List* overlay) { overlay_ = overlay; }
+    // With this on, a frame that would show exactly what the last drawn one showed draws nothing
+    // (presented() turns false, the target keeps its pixels), and a frame whose 3D view is unchanged
+    // while the interface changed only puts the kept view back under the interface, where the view
+    // has a frame buffer of its own. Off by default: measurements and screenshots draw every frame.
+    void set_skip_unchanged(bool on) { skip_unchanged_ = on; }
+    // Whether the last render() drew into the target (always, with skipping off).
+    bool presented() const { return presented_; }
+    // Whether the last render() drew the 3D view afresh.
+    bool view_drawn() const { return view_drawn_; }
+    // The target's pixels were lost (a window exposed or resized): the next frame draws whole.
+    void invalidate() { last_valid_ = false; }
 
     void render(Scene& scene) override;
 
@@ -79,6 +91,22 @@ private:
     Lit_Variant* use_variant(int variant);
     void draw_sky(const Mat4& view, const Mat4& projection);
     void choose_view_target();
+    // Digests of what the 3D view and the interface would show; animating is set while trails or
+    // particles move on their own.
+    std::uint64_t view_digest(const Scene& scene, bool& animating) const;
+    std::uint64_t ui_digest() const;
+    // The part of the 3D view (in its pixels) that items changed since the last drawn view cover.
+    struct Damage {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool bounded = false;  // false: the whole view
+        float area_share(int width, int height) const;
+    };
+    // Whether any item moved (beyond far less than a pixel) or looks different since the last drawn
+    // view, and where on the view that is, its shadow included.
+    bool items_changed(Damage& damage) const;
+    void add_damage(Damage& damage, const Mat4& view_projection, const Vec3& centre, float radius, bool casts) const;
+    void note_presented_items();
+    static std::uint64_t item_look(const Draw_Item& item);
 
     struct Gl_State;
     std::unique_ptr<Gl_State> gl_;
@@ -102,6 +130,25 @@ private:
     int max_shadow_map_size_ = 0;
     const Ui_Draw_List* overlay_ = nullptr;
     int draw_calls_ = 0;
+    bool skip_unchanged_ = false;
+    bool presented_ = false;
+    bool view_drawn_ = false;
+    bool last_valid_ = false;      // the target holds the frame of last_view_ and last_ui_
+    bool last_view_kept_ = false;  // the view's own frame buffer holds last_view_
+    std::uint64_t last_view_ = 0;
+    std::uint64_t last_ui_ = 0;
+    struct Presented_Item {
+        Mat4 model;
+        std::uint64_t look;
+        Color color;
+        Vec2 texture_scale;
+        Vec2 texture_offset;
+        Vec3 centre;
+        float radius;
+        bool casts;
+    };
+    std::vector<Presented_Item> presented_items_;  // of the last drawn view, in gathering order
+    bool scissored_ = false;                       // this frame redraws part of the view
 
     // This frame's gathering; reserved once, cleared every frame.
     double now_ = 0.0;

@@ -1,10 +1,7 @@
 #pragma once
 // The 3D view drawn smaller than its target and then stretched over all of it with a filtered
-// lookup (one pass of one textured triangle). Software rasterisers use it to shade fewer pixels.
-#include <string>
-
+// blit. Software rasterisers use it to shade fewer pixels.
 #include "platform/render/gl.h"
-#include "platform/render/shader.h"
 
 namespace deuce {
 
@@ -15,8 +12,6 @@ public:
     Scaled_View(const Scaled_View&) = delete;
     Scaled_View& operator=(const Scaled_View&) = delete;
 
-    // Builds the stretching program; false and the reason.
-    bool create(std::string& error);
     // A colour and depth frame buffer of that size, made again only when the size changes. False
     // when the driver refuses it.
     bool resize(int width, int height);
@@ -30,9 +25,6 @@ public:
 private:
     void release_buffers();
 
-    Shader_Program program_;
-    GLint u_view_ = -1;
-    GLuint vao_ = 0;
     GLuint color_ = 0;  // a texture, so the stretch can filter it
     GLuint depth_ = 0;
     GLuint framebuffer_ = 0;

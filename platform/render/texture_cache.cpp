@@ -1,6 +1,7 @@
 #include "platform/render/texture_cache.h"
 
 #include "platform/image.h"
+#include "platform/render/frame_buffer.h"
 
 namespace deuce {
 
@@ -17,6 +18,7 @@ Texture_Cache::~Texture_Cache() {
 }
 
 void Texture_Cache::create_builtin() {
+    software_ = software_rasteriser();
     const unsigned char white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
@@ -86,8 +88,10 @@ void Texture_Cache::set_sampling(const Image& image, Entry& e) {
     const GLint wrap = image.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    image.smooth ? (e.mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR) : GL_NEAREST);
+    // A CPU rasteriser pays for every texel read: one mipmap level a pixel instead of two.
+    // (The nearest level's seams fall on distant, minified surfaces, where they do not show.)
+    const GLint mip = software_ ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, image.smooth ? (e.mipmapped ? mip : GL_LINEAR) : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, image.smooth ? GL_LINEAR : GL_NEAREST);
     e.repeat = image.repeat;
     e.smooth = image.smooth;

@@ -30,6 +30,7 @@ public:
     void end_frame();
 
 private:
+    bool software_ = false;  // a CPU rasteriser: one mipmap level a pixel
     struct Entry {
         const Image* image = nullptr;
         GLuint texture = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/ui/layout.h"
@@ -77,6 +78,7 @@ float Canvas::scale_factor(const Vec2& screen_size) const {
 
 Ui_Tree::Ui_Tree() {
     canvases_.reserve(16);
+    found_.reserve(16);
     nodes_.reserve(1024);
     placed_.reserve(256);
 }
@@ -86,7 +88,17 @@ void Ui_Tree::build(Scene& scene, const Vec2& screen_size) {
     nodes_.clear();
     click_sound_ = nullptr;
     if (!(screen_size.x > 0.0f && screen_size.y > 0.0f)) return;
-    for (Object* root : scene.roots()) find_canvases(*root);
+    const std::uint64_t loads = scene.engine().scene_loads();
+    if (walked_scene_ != &scene || walked_changes_ != scene.tree_changes() || walked_loads_ != loads) {
+        found_.clear();
+        found_click_sound_ = nullptr;
+        for (Object* root : scene.roots()) find_canvases(*root);
+        walked_scene_ = &scene;
+        walked_changes_ = scene.tree_changes();
+        walked_loads_ = loads;
+    }
+    canvases_.assign(found_.begin(), found_.end());
+    click_sound_ = found_click_sound_;
     // Stable by sort order: ties keep scene order (a handful of canvases, so insertion sort).
     for (std::size_t i = 1; i < canvases_.size(); ++i) {
         Canvas* c = canvases_[i];
@@ -102,10 +114,10 @@ void Ui_Tree::build(Scene& scene, const Vec2& screen_size) {
 
 void Ui_Tree::find_canvases(Object& object) {
     if (!object.active() || object.pending_destroy()) return;
-    if (inner_canvas(object)) canvases_.push_back(first_of<Canvas>(object, Component::Ui_Kind::Canvas));
-    if (!click_sound_)
+    if (inner_canvas(object)) found_.push_back(first_of<Canvas>(object, Component::Ui_Kind::Canvas));
+    if (!found_click_sound_)
         if (Click_Sound* c = first_of<Click_Sound>(object, Component::Ui_Kind::Click_Sound); c && c->live())
-            click_sound_ = c;
+            found_click_sound_ = c;
     for (Object* child : object.children()) find_canvases(*child);
 }
 

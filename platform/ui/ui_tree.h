@@ -1,6 +1,7 @@
 #pragma once
 // One layout pass over every live canvas: the rectangle, opacity, interactivity and button of
 // each active object inside a canvas, in draw order (canvas sort order, then tree order).
+#include <cstdint>
 #include <vector>
 
 #include "platform/math.h"
@@ -44,6 +45,12 @@ private:
     // placed: where the parent's layout group put the object, or null to follow its anchors.
     void add_node(Object& object, int parent, const Ui_Rect* placed);
 
+    // The walk for canvases is kept until the scene's tree changes.
+    std::vector<Canvas*> found_;
+    Click_Sound* found_click_sound_ = nullptr;
+    const Scene* walked_scene_ = nullptr;
+    std::uint64_t walked_changes_ = 0;
+    std::uint64_t walked_loads_ = 0;
     std::vector<Canvas*> canvases_;
     std::vector<Ui_Node> nodes_;
     std::vector<Layout_Item> placed_;

@@ -1,11 +1,9 @@
-// Downloads in the browser: the page's fetch() in place of libcurl, behind the same interface and with
-// the same limits and refusals. file:// addresses name files of the page's own file system (the
-// shipped assets), read at once under the same checks as on the desktop.
+// The browser's transport for the engine's downloads (platform/http_transport.h): the page's fetch()
+// in place of libcurl. file:// addresses name files of the page's own file system (the shipped
+// assets), checked by the front and read at once.
 //
-// The browser calls back between frames (never inside a frame); a transfer's result is kept until
-// the next poll(), which hands it to its callback on the main loop as the desktop build does.
-#include "platform/http.h"
-
+// The browser calls back between frames (never inside a frame); a transfer's result is kept in the
+// page until the next collect() takes it, and the front hands it to its callback on the main loop.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/http_transport.h"
 #include "platform/log.h"
 
 namespace deuce {
@@ -21,7 +20,7 @@ namespace {
 
 // The browser follows redirects itself (http and https only, like the desktop) and reports the final
 // address; credentials and cookies of the page are never sent to another site.
-// The key names the transfer in the page: downloads object, slot and generation.
+// The key names the transfer in the page: the transport, the slot and its generation.
 // clang-format off
 EM_JS(void, page_fetch_start, (int owner, int index, int generation, const char* url, int is_post,
                                const char* body, int body_length, const char* headers,
@@ -49,8 +48,15 @@ EM_JS(void, page_fetch_start, (int owner, int index, int generation, const char*
         if (colon > 0) init.headers[line.slice(0, colon).trim()] = line.slice(colon + 1).trim();
     }
     if (is_post) init.body = HEAPU8.slice(body, body + body_length);
-    fetch(UTF8ToString(url), init).then(async function(response) {
+    const asked = UTF8ToString(url);
+    fetch(asked, init).then(async function(response) {
         clearTimeout(connect_timer);
+        // What was asked over https is never taken from a plain http address.
+        if (asked.toLowerCase().startsWith("https:") && response.url && response.url.startsWith("http:")) {
+            stop("insecure redirect");
+            finish(0, null, "redirect refused: an https address is followed to https only");
+            return;
+        }
         const reader = response.body ? response.body.getReader() : null;
         const chunks = [];
         let total = 0;
@@ -126,27 +132,106 @@ EM_JS(char*, page_file_path, (const char* url), {
 });
 // clang-format on
 
-// Reads a file:// address of the page's file system with the desktop's checks; empty on success.
-std::string read_file(std::string_view url, std::int64_t max_bytes, std::string& body) {
-    const std::string text(url);
-    char* decoded = page_file_path(text.c_str());
-    if (!decoded) return "refused: not a local file address";
-    const std::filesystem::path file(decoded);
-    std::free(decoded);
-    std::error_code ec;
-    const std::filesystem::file_status st = std::filesystem::status(file, ec);
-    if (ec || !std::filesystem::exists(st)) return "no such file";
-    if (!std::filesystem::is_regular_file(st)) return "not a regular file";
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (!ec && size > static_cast<std::uintmax_t>(max_bytes))
-        return "too large: more than " + std::to_string(max_bytes) + " bytes";
-    std::ifstream in(file, std::ios::binary);
+// The file the front checked; empty on success.
+std::string read_file(const std::string& path, std::string& body) {
+    std::ifstream in(path, std::ios::binary);
     if (!in) return "cannot read the file";
     body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return {};
 }
 
+class Fetch_Transport final : public Http_Transport {
+public:
+    ~Fetch_Transport() override {
+        for (const Download_Id id : in_page_)
+            page_fetch_cancel(owner(), static_cast<int>(id.slot), static_cast<int>(id.generation));
+    }
+
+    std::string problem() const override { return {}; }
+
+    void start(Download_Id id, Transfer_Request request) override {
+        if (address_scheme(request.url) == "file") {
+            Transfer_End end;
+            end.id = id;
+            std::string path;
+            local_file_path(request.url, path);
+            end.error = read_file(path, end.body);
+            if (static_cast<std::int64_t>(end.body.size()) > request.limits.max_bytes) end.too_large = true;
+            ended_.push_back(std::move(end));
+            return;
+        }
+        // No header of our own: a custom one would make every request to another site ask first.
+        std::string header_lines;
+        for (const std::string& h : request.headers) header_lines += h + "\n";
+        in_page_.push_back(id);
+        page_fetch_start(owner(), static_cast<int>(id.slot), static_cast<int>(id.generation), request.url.c_str(),
+                         request.is_post ? 1 : 0, request.body.data(), static_cast<int>(request.body.size()),
+                         header_lines.c_str(), static_cast<double>(request.limits.connect_timeout) * 1000.0,
+                         static_cast<double>(request.limits.timeout) * 1000.0,
+                         static_cast<double>(request.limits.max_bytes));
+    }
+
+    void cancel(Download_Id id) override {
+        for (std::size_t i = 0; i < in_page_.size(); ++i) {
+            if (!(in_page_[i] == id)) continue;
+            page_fetch_cancel(owner(), static_cast<int>(id.slot), static_cast<int>(id.generation));
+            in_page_[i] = in_page_.back();
+            in_page_.pop_back();
+            return;
+        }
+    }
+
+    void collect(std::vector<Transfer_End>& out) override {
+        for (Transfer_End& e : ended_) out.push_back(std::move(e));
+        ended_.clear();
+        for (std::size_t i = 0; i < in_page_.size();) {
+            const Download_Id id = in_page_[i];
+            int status = 0;
+            char* data = nullptr;
+            int length = 0;
+            char* error = nullptr;
+            if (!page_fetch_take(owner(), static_cast<int>(id.slot), static_cast<int>(id.generation), &status, &data,
+                                 &length, &error)) {
+                ++i;
+                continue;
+            }
+            Transfer_End end;
+            end.id = id;
+            end.status = status;
+            if (data) end.body.assign(data, static_cast<std::size_t>(length));
+            const std::string why = error ? error : "";
+            std::free(data);
+            std::free(error);
+            if (why == "too large")
+                end.too_large = true;
+            else
+                end.error = why;
+            out.push_back(std::move(end));
+            in_page_[i] = in_page_.back();
+            in_page_.pop_back();
+        }
+    }
+
+private:
+    // Names this transport's fetches in the page, beside the slot and generation.
+    int owner() const { return static_cast<int>(reinterpret_cast<std::uintptr_t>(this)); }
+
+    std::vector<Download_Id> in_page_;
+    std::vector<Transfer_End> ended_;  // file reads, taken by the next collect()
+};
+
 }  // namespace
+
+std::unique_ptr<Http_Transport> make_http_transport() { return std::make_unique<Fetch_Transport>(); }
+
+bool local_file_path(std::string_view url, std::string& path) {
+    const std::string text(url);
+    char* decoded = page_file_path(text.c_str());
+    if (!decoded) return false;
+    path = decoded;
+    std::free(decoded);
+    return true;
+}
 
 std::string resolve_address(std::string_view base, std::string_view reference) {
     if (reference.empty()) return {};
@@ -157,145 +242,6 @@ std::string resolve_address(std::string_view base, std::string_view reference) {
     std::string out(full);
     std::free(full);
     return out;
-}
-
-struct Downloads::Transfer {
-    std::uint32_t index = 0;
-    std::uint32_t generation = 0;
-    bool in_use = false;
-    bool ended = false;    // waiting for its callback
-    bool in_page = false;  // the page's fetch is running
-    std::int64_t max_bytes = 0;
-    Download_Result result;
-    Download_Done done;
-};
-
-Downloads::Downloads(const Download_Limits& defaults) : defaults_(defaults) {}
-
-Downloads::~Downloads() {
-    for (std::unique_ptr<Transfer>& t : slots_)
-        if (t->in_use) release(*t);
-}
-
-Download_Id Downloads::start(std::string_view url, const Download_Limits& limits, bool is_post, std::string body,
-                             const std::vector<std::string>& headers, Download_Done done) {
-    std::uint32_t index = 0;
-    while (index < slots_.size() && slots_[index]->in_use) ++index;
-    if (index == slots_.size()) slots_.push_back(std::make_unique<Transfer>());
-    Transfer& t = *slots_[index];
-    t.index = index;
-    t.generation = t.generation + 1 == 0 ? 1 : t.generation + 1;
-    t.in_use = true;
-    t.ended = false;
-    t.in_page = false;
-    t.max_bytes = limits.max_bytes;
-    t.result = Download_Result();
-    t.result.url = std::string(url);
-    t.done = std::move(done);
-    ++active_;
-    const Download_Id id{index, t.generation};
-
-    // Refusals and files end at once, but their callbacks still wait for the next poll.
-    const std::string scheme = address_scheme(url);
-    std::string refusal;
-    if (is_post && scheme != "http" && scheme != "https")
-        refusal = "refused: only http and https addresses take posts";
-    else if (scheme != "http" && scheme != "https" && scheme != "file")
-        refusal = "refused: only http, https and file addresses are downloaded";
-    else if (scheme == "file")
-        refusal = read_file(url, limits.max_bytes, t.result.body);
-    if (!refusal.empty() || scheme == "file") {
-        if (!refusal.empty()) {
-            t.result.error = refusal + " (" + address_for_log(url) + ")";
-            t.result.body.clear();
-        }
-        t.ended = true;
-        finished_.push_back(id);
-        return id;
-    }
-
-    // No header of our own: a custom one would make every request to another site ask first.
-    std::string header_lines;
-    for (const std::string& h : headers) header_lines += h + "\n";
-    t.in_page = true;
-    page_fetch_start(static_cast<int>(reinterpret_cast<std::uintptr_t>(this)), static_cast<int>(index),
-                     static_cast<int>(t.generation), t.result.url.c_str(), is_post ? 1 : 0, body.data(),
-                     static_cast<int>(body.size()), header_lines.c_str(),
-                     static_cast<double>(limits.connect_timeout) * 1000.0, static_cast<double>(limits.timeout) * 1000.0,
-                     static_cast<double>(limits.max_bytes));
-    return id;
-}
-
-Downloads::Transfer* Downloads::resolve(Download_Id id) const {
-    if (!id.valid() || id.index >= slots_.size()) return nullptr;
-    Transfer* t = slots_[id.index].get();
-    return t->in_use && t->generation == id.generation ? t : nullptr;
-}
-
-bool Downloads::pending(Download_Id id) const { return resolve(id) != nullptr; }
-
-void Downloads::cancel(Download_Id id) {
-    if (Transfer* t = resolve(id)) release(*t);
-}
-
-void Downloads::release(Transfer& t) {
-    if (t.in_page) {
-        page_fetch_cancel(static_cast<int>(reinterpret_cast<std::uintptr_t>(this)), static_cast<int>(t.index),
-                          static_cast<int>(t.generation));
-        t.in_page = false;
-    }
-    t.done = nullptr;
-    t.in_use = false;
-    t.ended = false;
-    --active_;
-}
-
-void Downloads::poll() {
-    if (active_ == 0 || polling_) return;
-    polling_ = true;
-    const int owner = static_cast<int>(reinterpret_cast<std::uintptr_t>(this));
-    for (std::unique_ptr<Transfer>& slot : slots_) {
-        Transfer& t = *slot;
-        if (!t.in_use || !t.in_page) continue;
-        int status = 0;
-        char* data = nullptr;
-        int length = 0;
-        char* error = nullptr;
-        if (!page_fetch_take(owner, static_cast<int>(t.index), static_cast<int>(t.generation), &status, &data, &length,
-                             &error))
-            continue;
-        t.in_page = false;
-        Download_Result& r = t.result;
-        r.status = status;
-        if (data) r.body.assign(data, static_cast<std::size_t>(length));
-        const std::string why = error ? error : "";
-        std::free(data);
-        std::free(error);
-        if (why == "too large")
-            r.error = "too large: more than " + std::to_string(t.max_bytes) + " bytes";
-        else if (!why.empty())
-            r.error = why;
-        else if (r.status < 200 || r.status >= 300)
-            r.error = "HTTP " + std::to_string(r.status);
-        if (!r.error.empty()) {
-            r.error += " (" + address_for_log(r.url) + ")";
-            r.body.clear();
-        }
-        t.ended = true;
-        finished_.push_back(Download_Id{t.index, t.generation});
-    }
-    // Callbacks may start or cancel transfers; those started now are delivered on a later pass.
-    const std::size_t count = finished_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Transfer* t = resolve(finished_[i]);
-        if (!t || !t->ended) continue;
-        Download_Result result = std::move(t->result);
-        Download_Done done = std::move(t->done);
-        release(*t);
-        if (done) done(result);
-    }
-    finished_.erase(finished_.begin(), finished_.begin() + static_cast<std::ptrdiff_t>(count));
-    polling_ = false;
 }
 
 }  // namespace deuce

@@ -228,8 +228,14 @@ void one_frame(void* user) {
     Loop& loop = *static_cast<Loop*>(user);
     if (loop.stopped) return;
     Engine& engine = *loop.engine;
+    // Under the game's cap, a frame of the browser that comes too soon is left out, events and all
+    // (they wait in SDL's queue); a little early still counts, so a 60 Hz display draws every second
+    // frame for a cap of 30.
+    const int cap = engine.app().frame_rate_cap();
+    if (cap > 0 && emscripten_get_now() - loop.last_ms < 1000.0 / cap - 4.0) return;
     const double now = emscripten_get_now();
-    if (loop.frame > 0 && follow_frame_rate(loop, now - loop.last_ms))
+    // Capped frames are long on purpose: they say nothing of what the page can draw.
+    if (loop.frame > 0 && cap == 0 && follow_frame_rate(loop, now - loop.last_ms))
         log_info("window", "drawing at %.2f pixels a CSS pixel to keep frames short", loop.ratio);
     follow_page_size(loop);
     int window_w = 0, window_h = 0, drawable_w = 0, drawable_h = 0;

@@ -1,5 +1,6 @@
 // The deuce command line, run as a child process the way a person or a script runs it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -84,20 +85,54 @@ TEST(Cli, ArgumentsExitStatusesAndMessages) {
     }
 }
 
-TEST(Cli, ScreenshotThatCannotBeWrittenFailsInOneLine) {
-    // /dev/full takes the open and refuses every write, as a full disk does.
-    Temp_Dir dir;
-    const Run_Result r = run_deuce(
-        {"--data-dir", (dir.path() / "data").string(), "--screenshot", "/dev/full", "--scene", "1", "--size", "64x36"},
-        dir);
-    EXPECT_EQ(r.status, 1) << r.err;
-    // The log's own lines ("[info] ...") go to the same stream; the game says it in one line.
+// The game's own lines start "deuce:"; the log's ("[info] ...") go to the same stream.
+int said_lines(const std::string& err) {
     int said = 0;
-    std::istringstream lines(r.err);
+    std::istringstream lines(err);
     for (std::string line; std::getline(lines, line);) said += line.rfind("deuce:", 0) == 0;
-    EXPECT_EQ(said, 1) << r.err;
-    EXPECT_NE(r.err.find("cannot write the screenshot /dev/full: No space left on device"), std::string::npos) << r.err;
+    return said;
+}
+
+TEST(Cli, AScreenshotTargetThatIsNoRegularFileIsRefusedBeforeAnythingIsPlayed) {
+    Temp_Dir dir;
+    const std::filesystem::path fifo = dir.path() / "pipe.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.path() / "folder.png");
+    // /dev/full was refused as "the folder /dev cannot be written" for a normal user.
+    for (const std::filesystem::path& target : {std::filesystem::path("/dev/full"), fifo, dir.path() / "folder.png"}) {
+        SCOPED_TRACE(target.string());
+        const Run_Result r = run_deuce(
+            {"--data-dir", (dir.path() / "data").string(), "--screenshot", target.string(), "--scene", "1"}, dir);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(said_lines(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find("cannot write the screenshot " + target.string() + ": not a regular file"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+}
+
+TEST(Cli, AScreenshotOnAFullDiskFailsInOneLineAndKeepsThePictureThatWasThere) {
+    // No file may grow past 1 KiB, as on a disk that is full: the open works and the writes fail.
+    Temp_Dir dir;
+    const std::filesystem::path shot = dir.path() / "menu.png";
+    std::ofstream(shot) << "the picture from before";
+    const Run_Result r =
+        run_child("/bin/sh",
+                  {"-c", "trap '' XFSZ; ulimit -f 2; exec \"$0\" \"$@\"", DEUCE_BINARY, "--data-dir",
+                   (dir.path() / "data").string(), "--screenshot", shot.string(), "--scene", "1", "--size", "64x36"},
+                  dir.path());
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(said_lines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("cannot write the screenshot " + shot.string() + ": File too large"), std::string::npos)
+        << r.err;
     EXPECT_EQ(r.out.find("SCREENSHOT"), std::string::npos) << r.out;
+    EXPECT_EQ(read_file(shot), "the picture from before");
+    // Nothing half written is left beside it.
+    int files = 0;
+    for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(dir.path()))
+        files += e.path().extension() != ".txt" && e.path().filename() != "data";
+    EXPECT_EQ(files, 1);
 }
 
 TEST(Cli, ScreenshotIsWrittenWhole) {

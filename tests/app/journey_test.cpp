@@ -246,7 +246,7 @@ TEST_F(New_Player_Journey, FromTheSplashThroughMatchesStoreLadderPauseAndExtraTi
     // Restart from the pause menu: the same rung from its start.
     const std::uint64_t loads = f.engine().scene_loads();
     ASSERT_TRUE(f.tap("UI/InGame_UI/Button_Pause"));
-    ASSERT_TRUE(f.tap("Canvas_Pause/Card/Button_Restart"));
+    ASSERT_TRUE(f.tap("Canvas_Pause/Card/Buttons/Button_Restart"));
     const double until_reload = f.now() + 1.0;
     while (f.engine().scene_loads() == loads && f.now() < until_reload) f.step();
     ASSERT_GT(f.engine().scene_loads(), loads) << "restart did not reload the match";
@@ -276,7 +276,7 @@ TEST_F(New_Player_Journey, FromTheSplashThroughMatchesStoreLadderPauseAndExtraTi
     // And from the pause menu back to the main menu.
     ASSERT_TRUE(wait_for(f, "UI/InGame_UI/Button_Pause", 10.0));
     ASSERT_TRUE(f.tap("UI/InGame_UI/Button_Pause"));
-    ASSERT_TRUE(f.tap("Canvas_Pause/Card/Button_Menu"));
+    ASSERT_TRUE(f.tap("Canvas_Pause/Card/Buttons/Button_Menu"));
     ASSERT_TRUE(wait_for_scene(f, scenes::main_menu, 1.0));
     f.run_for(0.6);
     EXPECT_TRUE(showing(f, "Canvas_Menu/Panel_Main_Menu"));

@@ -91,6 +91,16 @@ void single_match(Frontend_Fixture& f) { f.prefs().write_int("Match_Type", 0); }
 // The main menu once the promotion panel has its game (from the shipped feed, read in the background).
 void promotion_shown(Frontend_Fixture& f) { ASSERT_TRUE(f.promotion_shown()) << "the promotion panel never showed"; }
 void player_of_country_7(Frontend_Fixture& f) { f.prefs().write_int("Country_Player", 7); }
+void left_handed(Frontend_Fixture& f) { f.prefs().write_int("Settings_Left_Handed", 1); }
+// The record's longest figures in every line.
+void full_record(Frontend_Fixture& f) {
+    for (const char* key :
+         {"Record_Played_0", "Record_Won_0", "Record_Played_1", "Record_Won_1", "Record_Played_2", "Record_Won_2",
+          "Record_Played_3", "Record_Won_3", "Record_Serve_Points", "Record_Serve_Won", "Record_Return_Points",
+          "Record_Return_Won", "Record_Longest_Rally", "Record_Aces", "Record_Double_Faults"})
+        f.prefs().write_int(key, 99999);
+    f.prefs().write_int("Record_Best_Rung", 19);
+}
 void next_match_hidden(Frontend_Fixture& f) { f.object(result_next)->set_active(false); }
 
 const std::vector<Screen>& screens() {
@@ -171,6 +181,23 @@ const std::vector<Screen>& screens() {
          {"UI/InGame_UI/Serve_Help/Prompt", "UI/InGame_UI/Return_Help/Prompt"},
          {"UI/InGame_UI/First_Hint", "UI/InGame_UI/Serve_Help/Prompt/Hand"},
          {{scoreboard, "UI/InGame_UI/Return_Help/Prompt/Panel"}, {scoreboard, "UI/InGame_UI/Serve_Help/Prompt/Panel"}}},
+        {"settings", 1, 0.0, {"Canvas_Menu/Panel_Main_Menu/Button_Settings"}, {}, {}, {}},
+        {"record", 1, 0.0, {"Canvas_Menu/Panel_Main_Menu/Button_Record"}, {}, {}, {}, {}, full_record},
+        {"settings from the pause overlay", 2, 6.0, {}, {"Canvas_Pause", "Canvas_Settings/Panel_Settings"}, {}, {}},
+        {"menu, left-handed", 1, 0.0, {}, {}, {}, {}, {}, left_handed},
+        {"menu with the promotion panel, left-handed", 1, 0.0, {}, {}, {}, {}, {}, left_handed, promotion_shown},
+        {"ladder, left-handed", 1, 0.0, {to_ladder[0], to_ladder[1]}, {}, {}, {}, {ladder_grid}, left_handed},
+        {"store gear, left-handed", 3, 0.0, {"Canvas_Store/Tabs/Tab_Gear"}, {}, {}, {}, {}, left_handed},
+        {"pause, left-handed", 2, 6.0, {}, {"Canvas_Pause"}, {}, {{pause_card, scoreboard}}, {}, left_handed},
+        {"match play, left-handed",
+         2,
+         6.0,
+         {},
+         {},
+         {},
+         {{scoreboard, pause_button}, {scoreboard, hint}, {hint, pause_button}},
+         {},
+         left_handed},
         {"extra time offer", 2, 6.0, {}, {"UI/Panel_Prompt"}, {"UI/InGame_UI"}, {}},
         {"extra time granted", 2, 6.0, {}, {"UI/Panel_Ok"}, {"UI/InGame_UI"}, {}},
     };
@@ -367,6 +394,50 @@ TEST(Screen_Layout, EveryScreenIsTidyAtEveryCommonSize) {
                 const Object* parent = f.object(path);
                 ASSERT_TRUE(parent);
                 check_packed(*parent, look.problems);
+            }
+            for (const std::string& p : look.problems) ADD_FAILURE() << p;
+        }
+    }
+}
+
+// On the smallest phone held either way (360x640 CSS pixels) the settings and record screens keep
+// every control a finger's width (44 px) and every text readable (12 px).
+TEST(Screen_Layout, TheSettingsAndRecordScreensFitASmallPhone) {
+    const Size small[] = {{360, 640}, {640, 360}};
+    const char* const opens[] = {"Canvas_Menu/Panel_Main_Menu/Button_Settings",
+                                 "Canvas_Menu/Panel_Main_Menu/Button_Record"};
+    for (const Size& size : small) {
+        Offscreen_Target target(size.width, size.height, 0);
+        if (!target.ok()) GTEST_SKIP() << "no OpenGL ES context can be made here: " << target.error();
+        for (const char* open : opens) {
+            SCOPED_TRACE(std::string(open) + " at " + std::to_string(size.width) + "x" + std::to_string(size.height));
+            Frontend_Fixture f(1);
+            target.attach(f.engine());
+            full_record(f);
+            ASSERT_TRUE(f.open(1));
+            ASSERT_TRUE(f.tap(open));
+            target.set_drawing(true);
+            f.step();
+            target.set_drawing(false);
+            const Object* panel = f.object("Canvas_Settings");
+            Inspection look(target.size());
+            look.walk(*panel);
+            look.check_controls_apart();
+            std::vector<const Object*> todo = {panel};
+            while (!todo.empty()) {
+                const Object* o = todo.back();
+                todo.pop_back();
+                if (!o->active()) continue;
+                for (const Object* child : o->children()) todo.push_back(child);
+                const Button* b = o->get<Button>();
+                const Ui_Rect& r = o->get<Widget>() ? o->get<Widget>()->screen_rect() : Ui_Rect{};
+                if (b && b->live() && (r.size().x < 44.0f - 0.5f || r.size().y < 44.0f - 0.5f))
+                    look.problems.push_back("control under 44 px: " + o->path() + " " + rect_text(r.size()));
+                Text* t = const_cast<Object*>(o)->get<Text>();
+                const float scale = f.object("Canvas_Settings")->get<Canvas>()->scale_factor(target.size());
+                if (t && !t->text.empty() && t->rendered_font_size() > 0 &&
+                    static_cast<float>(t->rendered_font_size()) * scale < 12.0f - 0.01f)
+                    look.problems.push_back("text under 12 px: " + o->path());
             }
             for (const std::string& p : look.problems) ADD_FAILURE() << p;
         }

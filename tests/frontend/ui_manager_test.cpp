@@ -23,7 +23,7 @@ namespace {
 
 const std::string result = "Canvas_WinLose/Card/";
 const std::string buttons = result + "Buttons/";
-const std::string pause_menu = "Canvas_Pause/Card/";
+const std::string pause_menu = "Canvas_Pause/Card/Buttons/";
 
 class In_Match : public ::testing::Test {
 protected:
@@ -193,7 +193,7 @@ TEST_F(In_Match, PauseFreezesGameTimeAndResumeHoldsTheRacketBackFor30Ms) {
     for (int i = 0; i < 300; ++i) f.step();
     EXPECT_DOUBLE_EQ(f.now(), frozen) << "five real seconds pass, no game time";
     EXPECT_EQ(f.engine().clock().pending_calls(), pending) << "no delayed call ran";
-    ASSERT_TRUE(f.tap(pause_menu + "Button_Resume"));
+    ASSERT_TRUE(f.tap("Canvas_Pause/Card/Button_Resume"));
     EXPECT_FLOAT_EQ(f.engine().clock().time_scale(), 1.0f);
     EXPECT_TRUE(active("UI/InGame_UI"));
     EXPECT_FALSE(active("Canvas_Pause"));
@@ -218,7 +218,7 @@ TEST_F(In_Match, LosingTheFocusPausesPlayButNotTheResult) {
     f.step();
     EXPECT_TRUE(ui()->paused());
     EXPECT_FLOAT_EQ(f.engine().clock().time_scale(), 0.0f);
-    ASSERT_TRUE(f.tap(pause_menu + "Button_Resume"));
+    ASSERT_TRUE(f.tap("Canvas_Pause/Card/Button_Resume"));
     EXPECT_FALSE(ui()->paused());
     ui()->Show_Lose();
     f.engine().app().note_focus_lost();
@@ -323,7 +323,7 @@ TEST(In_Match_Finished, NoWayOutBeforeTheResultScreenLosesTheResult) {
         }
         ASSERT_TRUE(f.ui().paused());
         ASSERT_EQ(f.result_screens.size(), 0u) << "left before the result screen";
-        ASSERT_TRUE(f.tap(std::string("Canvas_Pause/Card/") + c.button));
+        ASSERT_TRUE(f.tap(std::string("Canvas_Pause/Card/Buttons/") + c.button));
         f.run_for(0.25);
         ASSERT_EQ(f.engine().scene_index(), c.scene);
         EXPECT_EQ(f.prefs().read_int("Current_Money", -1), c.player_wins ? 1300 : 1050);

@@ -141,9 +141,11 @@ TEST(GameManagerStart, SceneDelaysLetTheReplayTakeOverAtTheRightTime) {
     ASSERT_TRUE(f.load());
     const Game_Manager& gm = f.gm();
     // Recording runs before the first point can be checked (first serve 0.5 s after the intro, its
-    // point's check 3 s after that point), and stops before a game-winning point's check.
-    EXPECT_LT(gm.Delay_Start_Recording, 0.5f + 3.0f);
-    EXPECT_LT(gm.Delay_Stop_Recording, 3.0f);
+    // point's check Delay_After_Point after that point), and stops before a game-winning point's check.
+    EXPECT_LT(gm.Delay_Start_Recording, 0.5f + gm.Delay_After_Point);
+    EXPECT_LT(gm.Delay_Stop_Recording, gm.Delay_After_Point);
+    // A replay skipped at once ends at its first step, 1 s after it is played: after that check too.
+    EXPECT_GT(gm.Delay_Stop_Recording + gm.Delay_Prepare_Replay + gm.Delay_Show_Replay + 1.0f, gm.Delay_After_Point);
 }
 
 TEST(GameManagerStart, MissingPartnersAreNamedAndTheControllerStaysIdle) {

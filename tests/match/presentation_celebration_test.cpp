@@ -41,7 +41,8 @@ public:
         std::map<std::uint64_t, bool> present;
         for (Object* o : f_.engine().scene().roots()) {
             if (o->name().rfind("Firecracker_Sound_", 0) != 0 || o->pending_destroy() || !o->active()) continue;
-            const std::uint64_t key = (static_cast<std::uint64_t>(o->handle().slot) << 32) | o->handle().generation;
+            const std::uint64_t slot = o->handle().slot;
+            const std::uint64_t key = (slot << 32) | o->handle().generation;
             present[key] = true;
             if (!showing_.count(key)) {
                 showing_[key] = pops.size();

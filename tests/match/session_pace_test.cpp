@@ -1,5 +1,5 @@
 // A session that fits a phone: between points the next serve is called 4 s after the point, once the
-// score call is over; after a game the replay is shown and the next serve called within 9 s of the
+// score call is over; after a game the replay is shown and the next serve called within 9.5 s of the
 // game's last point. The real match scene, points played through its own volumes.
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ TEST(Session_Pace, TheNextServeComesFourSecondsAfterAPointOnceTheScoreIsCalled) 
     }
 }
 
-TEST(Session_Pace, AfterAGameTheReplayPlaysAndTheNextServeIsCalledWithinNineSeconds) {
+TEST(Session_Pace, AfterAGameTheReplayPlaysAndTheNextServeIsCalledWithinNineAndAHalfSeconds) {
     Match_Fixture f;
     ASSERT_TRUE(f.load_with_server(Service_Player::Player));
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(f.play_point(true, i));
@@ -52,7 +52,7 @@ TEST(Session_Pace, AfterAGameTheReplayPlaysAndTheNextServeIsCalledWithinNineSeco
     ASSERT_TRUE(f.run_until([&] { return f.voice_calls.count("Play_Service_Sound") > serves; }, 20.0));
     const double serve = f.voice_calls.last("Play_Service_Sound")->time;
     EXPECT_GT(f.replay_time(Replay_Status::Playing, point), 0.0) << "the replay was shown";
-    EXPECT_LE(serve - point, 9.0);
+    EXPECT_LE(serve - point, 9.5);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Web links: only http and https addresses with a host are ever opened, and never through a shell.
+// The rate the window paces to: the target, lowered by a battery saver's cap.
 #include "platform/app.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,28 @@ TEST(App, OpenUrlRefusesAndLogsWhatIsNotAWebAddress) {
     for (const Log_Entry& e : log.entries())
         if (e.level == Log_Level::Warning) ++warnings;
     EXPECT_EQ(warnings, 2);
+}
+
+TEST(App, TheFrameRateIsTheTargetLoweredByTheCap) {
+    struct Case {
+        const char* what;
+        int target, cap;
+        int paced;
+    };
+    const Case cases[] = {
+        {"no cap", 60, 0, 60},
+        {"a cap below the target", 60, 30, 30},
+        {"a cap above the target changes nothing", 60, 90, 60},
+        {"an unpaced target takes the cap", 0, 30, 30},
+        {"a negative cap is no cap", 45, -5, 45},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        App app(true);
+        app.set_target_frame_rate(c.target);
+        app.set_frame_rate_cap(c.cap);
+        EXPECT_EQ(app.frame_rate(), c.paced);
+    }
 }
 
 }  // namespace

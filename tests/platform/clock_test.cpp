@@ -218,7 +218,7 @@ TEST_F(Clock_Test, DelayedCallsFollowTheirTargetsLife) {
         {"destroyed parent: dropped", [](Test_Engine& e) { e.scene().destroy(*e.scene().find("Parent")); }, false},
         {"a newcomer in the freed slot is not called",
          [](Test_Engine& e) {
-             const Handle old = e.find<Timer>("Parent/Nested")->handle();
+             const Handle<Component> old = e.find<Timer>("Parent/Nested")->handle();
              e.scene().destroy(*e.scene().find("Parent"));
              e.step();
              Object* o = e.scene().create_object("Newcomer");

@@ -257,6 +257,99 @@ TEST_F(Downloads_Test, ACallbackMayStartTheNextDownload) {
     EXPECT_EQ(second.result.body, "second");
 }
 
+TEST_F(Downloads_Test, TransfersGoOnBetweenPolls) {
+    // The main loop only hands requests over: the request reaches the server and its answer is read
+    // while nobody polls, so no frame ever waits on a connection or a certificate store.
+    Test_Response feed;
+    feed.body = "<games/>";
+    server_.route("/feed", feed);
+    Outcome out;
+    downloads_.get(server_.url("/feed"), keep(out));
+    EXPECT_TRUE(server_.wait_for_requests("/feed", 1, 5000));
+    EXPECT_FALSE(out.done);
+    poll_until(downloads_, out.done);
+    EXPECT_EQ(out.result.body, "<games/>");
+}
+
+// Over TLS from a local server whose certificate only download.ca_file vouches for.
+TEST(Https_Downloads, TrustOnlyTheGivenAuthorityAndAreNeverFollowedToPlainHttp) {
+    Http_Test_Server secure(20000, Test_Scheme::Https);
+    Http_Test_Server plain;
+    ASSERT_TRUE(secure.running());
+    ASSERT_FALSE(secure.ca_file().empty());
+    Test_Response feed;
+    feed.body = "<games/>";
+    secure.route("/feed", feed);
+    Test_Response to_https;
+    to_https.status = 302;
+    to_https.headers = {"Location: /feed"};
+    secure.route("/to_https", to_https);
+    Test_Response to_http;
+    to_http.status = 302;
+    to_http.headers = {"Location: " + plain.url("/leak")};
+    secure.route("/to_http", to_http);
+    Test_Response keep_post = to_http;
+    keep_post.status = 307;  // asks for the same post again, at the plain address
+    secure.route("/post_to_http", keep_post);
+    Test_Response leak;
+    leak.body = "<games/>";
+    plain.route("/leak", leak);
+
+    Download_Limits trusted = short_limits();
+    trusted.timeout = 5.0f;
+    trusted.ca_file = secure.ca_file();
+    Downloads downloads(trusted);
+    const auto fetch = [&downloads](const std::string& url, const Download_Limits& limits) {
+        Outcome out;
+        downloads.get(url, limits, keep(out));
+        poll_until(downloads, out.done);
+        return out;
+    };
+    const Outcome good = fetch(secure.url("/feed"), trusted);
+    EXPECT_TRUE(good.result.ok()) << good.result.error;
+    EXPECT_EQ(good.result.body, "<games/>");
+    const Outcome moved = fetch(secure.url("/to_https"), trusted);
+    EXPECT_TRUE(moved.result.ok()) << moved.result.error;
+
+    const Outcome down = fetch(secure.url("/to_http"), trusted);
+    EXPECT_FALSE(down.result.ok());
+    EXPECT_TRUE(contains(down.result.error, "redirect refused: an https address is followed to https only"))
+        << down.result.error;
+    Outcome posted;
+    downloads.post(secure.url("/post_to_http"), "{\"event\":\"x\"}", {"Content-Type: application/json"}, keep(posted));
+    poll_until(downloads, posted.done);
+    EXPECT_TRUE(contains(posted.result.error, "followed to https only")) << posted.result.error;
+    EXPECT_TRUE(plain.requests().empty()) << "nothing went out in clear";
+
+    // Without the authority the server is a stranger.
+    const Outcome stranger = fetch(secure.url("/feed"), short_limits());
+    EXPECT_FALSE(stranger.result.ok());
+    EXPECT_TRUE(contains(stranger.result.error, "certificate")) << stranger.result.error;
+}
+
+TEST(Addresses, TheLogShowsNeitherCredentialsNorQueryValues) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"https://promo.example/feed.xml", "https://promo.example/feed.xml"},
+        {"https://promo.example/feed.xml?token=s3cr3t", "https://promo.example/feed.xml?token=\u2026"},
+        {"https://promo.example/f?a=1&b=two&flag", "https://promo.example/f?a=\u2026&b=\u2026&flag=\u2026"},
+        {"https://promo.example/f?key=abc#part", "https://promo.example/f?key=\u2026#part"},
+        {"https://me:pw@promo.example/f?sig=x", "https://promo.example/f?sig=\u2026"},
+        {"https://promo.example/f?", "https://promo.example/f?"},
+        {"file:///srv/promo/feed.xml", "file:///srv/promo/feed.xml"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(address_for_log(c.in), c.out) << c.in;
+    // And a failed download says where, the same way.
+    Downloads downloads(short_limits());
+    Outcome out;
+    downloads.get("ftp://promo.example/feed.xml?token=s3cr3t", keep(out));
+    downloads.poll();
+    EXPECT_FALSE(contains(out.result.error, "s3cr3t")) << out.result.error;
+    EXPECT_TRUE(contains(out.result.error, "token=")) << out.result.error;
+}
+
 TEST(Addresses, ResolveAndEncode) {
     EXPECT_EQ(file_address("/tmp/a b/c#d.xml"), "file:///tmp/a%20b/c%23d.xml");
     EXPECT_EQ(resolve_address("file:///srv/promo/CrossPromoWeb.xml", "thumb_1.png"), "file:///srv/promo/thumb_1.png");

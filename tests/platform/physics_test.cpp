@@ -10,6 +10,7 @@
 #include "platform/camera.h"
 #include "platform/clock.h"
 #include "platform/object.h"
+#include "platform/physics/bullet_pool.h"
 #include "platform/scene.h"
 #include "support/alloc_count.h"
 #include "support/engine_fixture.h"
@@ -257,6 +258,25 @@ TEST(Physics_Motion, a_body_switched_off_and_on_again_moves_and_touches_as_its_c
         EXPECT_EQ(heard(ground).collisions.size(), 2u);
         EXPECT_EQ(heard(gate).triggers, std::vector<std::string>{"Ball"});
     }
+}
+
+TEST(Physics_Motion, a_ball_put_back_into_the_world_again_and_again_takes_nothing_from_the_heap) {
+    // Between points the ball leaves the world and comes back: Bullet's proxy and tree nodes then
+    // come from its pool, whatever Bullet would have asked of malloc.
+    World w;
+    w.ground();
+    Object& ball = w.ball(Vec3(0, 0.5f, 0));
+    w.steps(60);
+    const std::uint64_t before = physics::bullet_heap_allocations();
+    for (int point = 0; point < 50; ++point) {
+        ball.set_active(false);
+        w.steps(2);
+        ball.set_position(Vec3(0.1f * static_cast<float>(point % 5), 0.5f, 0));
+        ball.set_active(true);
+        w.steps(30);  // falls, touches the ground, rests
+    }
+    EXPECT_EQ(physics::bullet_heap_allocations() - before, 0u);
+    EXPECT_NEAR(ball.position().y, ball_radius, 0.005f);
 }
 
 // --- bounce and materials ---

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -224,6 +225,55 @@ TEST_F(Render_Scale_Test, TheInterfaceIsDrawnAtTheTargetsFullSizeWithHardEdges) 
         EXPECT_EQ(p.at(x, 40).g, 0) << "below the block, column " << x;
         EXPECT_EQ(p.at(x, 83).g, 0) << "above the block, column " << x;
     }
+}
+
+TEST_F(Render_Scale_Test, AFrameEqualToTheLastIsNotDrawnAndAChangedInterfaceKeepsTheView) {
+    renderer_.set_skip_unchanged(true);
+    Ui_Draw_List overlay;
+    Ui_Quad block;
+    block.min = Vec2(10, 10);
+    block.max = Vec2(30, 30);
+    block.color = Color(0, 1, 0, 1);
+    overlay.add(block);
+    renderer_.set_overlay(&overlay);
+    Object& box = *scene().find("Box");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool presented;
+        bool view_drawn;  // where the view has a frame buffer of its own (a scaled software view)
+    };
+    const Step steps[] = {
+        {"the first frame", [&] { renderer_.invalidate(); }, true, true},
+        {"nothing changed", [] {}, false, false},
+        {"still nothing", [] {}, false, false},
+        {"the interface moved", [&] { overlay.clear(), block.min.x = 12, overlay.add(block); }, true, false},
+        {"the box moved", [&] { box.set_position(Vec3(1.0f, 0.8f, 0.0f)); }, true, true},
+        {"its colour changed", [&] { box.get<Mesh_Renderer>()->material().color = Color(0.9f, 0, 0, 1); }, true, true},
+        {"the pixels were lost", [&] { renderer_.invalidate(); }, true, false},
+        {"and then nothing", [] {}, false, false},
+    };
+    // One target throughout: a new one would have lost the pixels.
+    ASSERT_TRUE(target_.create(target_width, target_height, 0));
+    renderer_.set_target(target_.id(), target_width, target_height, 0);
+    renderer_.set_software_scale(0.75f);
+    renderer_.render(scene());  // the effects' first frame warms the driver, so it never counts as kept
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        st.change();
+        renderer_.render(scene());
+        EXPECT_EQ(renderer_.presented(), st.presented);
+        const bool kept_view = software_;  // a full-size view is drawn again under any change
+        EXPECT_EQ(renderer_.view_drawn(), st.view_drawn || (st.presented && !kept_view));
+    }
+    // What a kept view shows is the same as a whole frame.
+    const Pixels kept(target_.id());
+    renderer_.set_skip_unchanged(false);
+    renderer_.render(scene());
+    const Pixels whole(target_.id());
+    for (int y = 0; y < target_height; y += 7)
+        for (int x = 0; x < target_width; x += 7) ASSERT_TRUE(near(kept.at(x, y), whole.at(x, y), 0)) << x << ", " << y;
+    renderer_.set_overlay(nullptr);
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ public:
     int Spawn_At = 0;
     Vec3 Position{0.0f};
     float Destroy_Delay = -1.0f;
-    Handle spawned;
+    Handle<Object> spawned;
 
 protected:
     void update() override {

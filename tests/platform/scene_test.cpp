@@ -247,8 +247,8 @@ struct Destroy_Case {
 
 TEST_F(Scene_Test, DestroyWaitsForTheEndOfTheFrameOrItsDelay) {
     ASSERT_TRUE(t.load("destroy.xml"));
-    const Handle b_handle = object("B").handle();
-    const Handle b1_life = life("B/B1").handle();
+    const Handle<Object> b_handle = object("B").handle();
+    const Handle<Component> b1_life = life("B/B1").handle();
     const Destroy_Case cases[] = {{"B", 3}, {"B/B1", 3}, {"C", 33}};
     for (const Destroy_Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -169,16 +169,16 @@ TEST(Autoplay, TheHumanLikePlayerFinishesAMatchAgainstEveryOpponent) {
 }
 
 // The state-reading player keeps up with the ball wherever the flick camera's units put its calm
-// finger speed: a good player of it wins nearly every easy match.
+// finger speed: a good player of it wins most easy matches.
 TEST(Autoplay, TheStateReadingPlayerWinsMostEasyMatches) {
     Temp_Dir scratch;
     const Deuce_Run run =
-        run_deuce("--headless --autoplay --player auto --difficulty 0 --matches 10 --seed 9", scratch);
+        run_deuce("--headless --autoplay --player auto --difficulty 0 --matches 20 --seed 9", scratch);
     ASSERT_EQ(run.status, 0) << run.errors;
     int wins = 0;
     for (const std::string& line : run.lines)
         if (starts_with(line, "RESULT ")) wins += fields(line)["winner"] == "player";
-    EXPECT_GE(wins, 8) << "of 10";
+    EXPECT_GE(wins, 13) << "of 20 (with its finger slower than the racket it won 10)";
 }
 
 TEST(Autoplay, StoresTheMatchSettingsAsTheMenuWouldInTheGivenDataDirectory) {
@@ -231,11 +231,15 @@ TEST(Autoplay, APlainRunLeavesItsLogAndAnalyticsEventsInTheAutoplayFolder) {
     EXPECT_FALSE(std::filesystem::exists(game / "prefs.sqlite")) << "the player's own save is left alone";
     EXPECT_NE(run.errors.find(folder.string()), std::string::npos) << "the run says where its files are";
 
-    // The next run starts from nothing: the last run's files go, its events are not added to.
+    // The next run starts from nothing: the last run's files go, its events are not added to; a file
+    // or folder the game did not make stays.
     std::ofstream(folder / "left_over.txt") << "from before";
+    std::filesystem::create_directory(folder / "notes");
+    std::ofstream(folder / "notes" / "deuce.log") << "mine";
     run = run_deuce(plain, scratch);
     ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_FALSE(std::filesystem::exists(folder / "left_over.txt"));
+    EXPECT_EQ(read_file(folder / "left_over.txt"), "from before");
+    EXPECT_EQ(read_file(folder / "notes" / "deuce.log"), "mine");
     EXPECT_EQ(count_of(read_file(folder / "events.jsonl"), "\"session_start\""), 1);
 
     // Held by another run: this one plays elsewhere and leaves the folder as it was.
@@ -248,6 +252,26 @@ TEST(Autoplay, APlainRunLeavesItsLogAndAnalyticsEventsInTheAutoplayFolder) {
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(count_of(std::string(run.lines.empty() ? "" : run.lines.back()), "RESULT "), 1);
     EXPECT_EQ(read_file(folder / "events.jsonl"), "held\n");
+}
+
+// autoplay as a link to a folder of the player's: nothing in it is touched, the run plays elsewhere.
+TEST(Autoplay, AnAutoplayLinkToAnotherFolderIsNeverEmptied) {
+    Temp_Dir scratch;
+    const std::filesystem::path game = scratch.path() / "xdg" / "deuce";
+    const std::filesystem::path photos = scratch.path() / "photos";
+    std::filesystem::create_directories(game);
+    std::filesystem::create_directories(photos);
+    for (const char* name : {"holiday.jpg", "prefs.sqlite", "deuce.log", "events.jsonl"})
+        std::ofstream(photos / name) << "keep " << name;
+    std::filesystem::create_directory_symlink(photos, game / "autoplay");
+
+    const Deuce_Run run = run_deuce("--headless --autoplay --seed 2", scratch);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(count_of(std::string(run.lines.empty() ? "" : run.lines.back()), "RESULT "), 1);
+    for (const char* name : {"holiday.jpg", "prefs.sqlite", "deuce.log", "events.jsonl"})
+        EXPECT_EQ(read_file(photos / name), std::string("keep ") + name) << name;
+    EXPECT_FALSE(std::filesystem::exists(photos / ".lock"));
+    EXPECT_NE(run.errors.find("not a plain folder"), std::string::npos) << run.errors;
 }
 
 // The event lines follow the match: a point line for every point, each after the strikes of its

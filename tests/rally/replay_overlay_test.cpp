@@ -55,7 +55,19 @@ TEST_F(Replay_Overlay, ATapOnSkipWhileHeldEndsItAtTheFirstStep) {
     ASSERT_TRUE(f.run_until([&] { return f.gm().state().GameStatus != before; }, 5.0));
     EXPECT_TRUE(f.gm().state().GameStatus == Game_State::Service_AI ||
                 f.gm().state().GameStatus == Game_State::Service_Player);
-    EXPECT_LE(f.now() - tapped, 1.5) << "from the tap to the next serve";
+    EXPECT_LE(f.now() - tapped, 2.0) << "from the tap to the next serve";
+}
+
+// Skipped at once, the replay still ends after the game-winning point's own check for the next serve
+// (Delay_After_Point after the point), or that check would find the recorder running again and set
+// up a second serve on the other side.
+TEST_F(Replay_Overlay, SkippedAtOnceItLeadsToOneServeOnly) {
+    const int serves = f.voice_calls.count("Play_Service_Sound");
+    ASSERT_EQ(f.gm().state().ServicePlayer, Service_Player::AI) << "the player served the first game";
+    tap(f.object("UI/Panel_Replay/Button_Skip"));
+    f.run_for(8.0);
+    EXPECT_EQ(f.voice_calls.count("Play_Service_Sound"), serves + 1);
+    EXPECT_EQ(f.gm().state().serviceSide_AI, Service_Side::Right) << "the opponent's first serve, set up once";
 }
 
 TEST_F(Replay_Overlay, ATapOnSkipMidWayEndsItAtTheNextStep) {

@@ -56,6 +56,14 @@ const std::vector<Hostile_Save>& saves() {
          "Previous_Weather"},
         {"unknown match type and difficulty", {{"Match_Type", 5}, {"Match_Difficulty", 7}}, "Match_Difficulty"},
         {"ladder progress out of range", {{"Country_Tournament_Last_Win", 50}}, "Country_Tournament_Last_Win"},
+        {"player's settings out of range",
+         {{"Settings_Match_Games", 0},
+          {"Settings_Announcer_Volume", 40},
+          {"Settings_Effects_Volume", -2},
+          {"Settings_Left_Handed", 7},
+          {"Settings_Battery_Saver", -1},
+          {"Settings_Replays", 3}},
+         "Settings_Match_Games"},
     };
     return all;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A small HTTP/1.1 server for tests on 127.0.0.1 (an ephemeral port), answering each path with a
-// canned response from a background thread. Every connection is closed after one answer. It stops
+// canned response from a background thread; over TLS with a certificate of its own when asked
+// (trusted through ca_file(), never through the system's store). Every connection is closed after one answer. It stops
 // when destroyed, or by itself after a while, so a failing test can never leave it running.
 #include <atomic>
 #include <cstdint>
@@ -32,18 +33,23 @@ struct Test_Request {
     std::string body;
 };
 
+enum class Test_Scheme { Http, Https };
+
 class Http_Test_Server {
 public:
     // Gives up after lifetime_ms even if never destroyed.
-    explicit Http_Test_Server(int lifetime_ms = 20000);
+    explicit Http_Test_Server(int lifetime_ms = 20000, Test_Scheme scheme = Test_Scheme::Http);
     ~Http_Test_Server();
     Http_Test_Server(const Http_Test_Server&) = delete;
     Http_Test_Server& operator=(const Http_Test_Server&) = delete;
 
     bool running() const { return listen_fd_ >= 0; }
     int port() const { return port_; }
-    // "http://127.0.0.1:<port><path>"
+    // "http://127.0.0.1:<port><path>" (https for a TLS server)
     std::string url(std::string_view path) const;
+    // With TLS: a PEM file holding the server's self-signed certificate (for 127.0.0.1 and
+    // localhost), to trust as the one authority; removed with the server. Empty otherwise.
+    const std::string& ca_file() const { return ca_file_; }
     // Paths without a route get a 404.
     void route(const std::string& path, const Test_Response& response);
 
@@ -61,12 +67,18 @@ private:
         std::string path;
         Test_Response response;
     };
+    struct Connection;
     void accept_loop();
-    void serve(int fd);
-    bool send_all(int fd, const char* data, std::size_t size);
+    void serve(Connection& c);
+    bool send_all(Connection& c, const char* data, std::size_t size);
+    // >0: bytes read; 0: nothing yet; <0: the client is gone.
+    long receive(Connection& c, char* buffer, std::size_t size);
+    bool start_tls();
     bool sleep_ms(int ms);  // false when stopping
     bool stopping() const;
 
+    void* tls_ = nullptr;  // SSL_CTX
+    std::string ca_file_;
     int listen_fd_ = -1;
     int port_ = 0;
     std::int64_t deadline_ms_ = 0;

@@ -380,7 +380,7 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
   await step('the store: a rewarded video, a purchase cut short by a reload, a choice kept', async () => {
     // Out of the match the way a player leaves it: the pause control, then the menu.
     await tap(page, 'UI/InGame_UI/Button_Pause');
-    await tap(page, 'Canvas_Pause/Card/Button_Menu');
+    await tap(page, 'Canvas_Pause/Card/Buttons/Button_Menu');
     await scene_is(page, menu, 30);
     await tap(page, 'Canvas_Menu/Panel_Main_Menu/Button_Store');
     await scene_is(page, store, 20);
@@ -445,6 +445,39 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
     } finally {
       await context.setOffline(false);
     }
+  });
+
+  await step('settings: vibration where the browser has it, a left-handed layout kept over a reload', async () => {
+    const rows = 'Canvas_Settings/Panel_Settings/Card/Rows/';
+    const sound_on_left = async () => {
+      const r = (await object(page, 'Canvas_Menu/Button_Sound')).rect;
+      return (r[0] + r[2]) / 2 < (await engine(page)).width / 2;
+    };
+    assert.equal(await sound_on_left(), false);
+    await tap(page, 'Canvas_Menu/Panel_Main_Menu/Button_Settings');
+    // Chromium has navigator.vibrate: the switch is live here (a desktop build says it cannot).
+    const vibration = await showing(page, rows + 'Row_Vibration/Button_Toggle', 10);
+    assert.equal(vibration.usable, true);
+    assert.equal((await object(page, rows + 'Row_Vibration/Button_Toggle/Value')).text, 'ON');
+    await tap(page, rows + 'Row_Vibration/Button_Toggle');
+    assert.equal(await pref(page, 'Settings_Vibration'), 0);
+    await tap(page, rows + 'Row_Left_Handed/Button_Toggle');
+    assert.equal(await pref(page, 'Settings_Left_Handed'), 1);
+    await screenshot(page, 'settings_landscape');
+    await tap(page, 'Canvas_Settings/Panel_Settings/Card/Button_Back');
+    await until('the sound switch on the left', sound_on_left, 5);
+    await saved(page);
+    await page.reload();
+    await scene_is(page, menu, 60);
+    assert.equal(await pref(page, 'Settings_Left_Handed'), 1);
+    assert.equal(await pref(page, 'Settings_Vibration'), 0);
+    await until('the sound switch on the left after the reload', sound_on_left, 5);
+    // Back as it was for the pictures that follow.
+    await tap(page, 'Canvas_Menu/Panel_Main_Menu/Button_Settings');
+    await tap(page, rows + 'Row_Left_Handed/Button_Toggle');
+    await tap(page, rows + 'Row_Vibration/Button_Toggle');
+    await tap(page, 'Canvas_Settings/Panel_Settings/Card/Button_Back');
+    await saved(page);
   });
 
   await step('portrait: the menu and the store fit the turned screen', async () => {

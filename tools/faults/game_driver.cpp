@@ -234,9 +234,13 @@ bool Game_Driver::match_result(bool win, int rung, int reward) {
         return false;
     }
     Save_State expected = state();
+    // The match joins the record in the save that pays it.
+    expected.played += 1;
     if (win) {
         expected.coins += reward;
         if (rung > expected.last_win) expected.last_win = rung;
+        expected.won += 1;
+        if (rung > expected.best_rung) expected.best_rung = rung;
     } else {
         expected.coins += reward / 4;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "frontend/player_record.h"
 #include "platform/prefs.h"
 
 namespace deuce {
@@ -34,6 +35,12 @@ Save_State read_state(const Prefs& prefs) {
     Save_State s;
     s.coins = prefs.read_int("Current_Money", 800);
     s.last_win = prefs.read_int("Country_Tournament_Last_Win", -1);
+    const Player_Record record = read_record(prefs);
+    for (int k = 0; k < record_kinds; ++k) {
+        s.played += record.played[k];
+        s.won += record.won[k];
+    }
+    s.best_rung = record.best_rung;
     for (const std::string& prefix : ownership_prefixes())
         for (int n = 0; n < k_max_items; ++n) {
             const std::string key = prefix + std::to_string(n);
@@ -43,8 +50,9 @@ Save_State read_state(const Prefs& prefs) {
 }
 
 std::string state_text(const Save_State& state) {
-    std::string text =
-        "coins=" + std::to_string(state.coins) + " last_win=" + std::to_string(state.last_win) + " owned=";
+    std::string text = "coins=" + std::to_string(state.coins) + " last_win=" + std::to_string(state.last_win) +
+                       " played=" + std::to_string(state.played) + " won=" + std::to_string(state.won) +
+                       " best=" + std::to_string(state.best_rung) + " owned=";
     for (std::size_t i = 0; i < state.owned.size(); ++i) {
         if (i > 0) text += ',';
         text += state.owned[i];
@@ -56,15 +64,23 @@ bool parse_state(const std::string& text, Save_State& out) {
     std::istringstream in(text);
     std::string coins;
     std::string last_win;
+    std::string played;
+    std::string won;
+    std::string best;
     std::string owned;
-    in >> coins >> last_win;
+    in >> coins >> last_win >> played >> won >> best;
     std::getline(in, owned);
-    if (coins.rfind("coins=", 0) != 0 || last_win.rfind("last_win=", 0) != 0) return false;
+    if (coins.rfind("coins=", 0) != 0 || last_win.rfind("last_win=", 0) != 0 || played.rfind("played=", 0) != 0 ||
+        won.rfind("won=", 0) != 0 || best.rfind("best=", 0) != 0)
+        return false;
     const std::size_t at = owned.find("owned=");
     if (at == std::string::npos) return false;
     Save_State s;
     s.coins = std::stoi(coins.substr(6));
     s.last_win = std::stoi(last_win.substr(9));
+    s.played = std::stoi(played.substr(7));
+    s.won = std::stoi(won.substr(4));
+    s.best_rung = std::stoi(best.substr(5));
     std::string list = owned.substr(at + 6);
     std::size_t start = 0;
     while (start < list.size()) {
