@@ -257,7 +257,10 @@ TEST_F(New_Player_Journey, FromTheSplashThroughMatchesStoreLadderPauseAndExtraTi
     EXPECT_EQ(gm->state().Country_AI, 1);
     EXPECT_EQ(gm->state().Games_Player + gm->state().Games_AI, 0);
 
-    // A weak game loses it; a video watched to its end gives one more game to play.
+    // A weak game loses it; a video watched to its end gives one more game to play. The draws start
+    // from a known seed here: how many menu frames went before depends on when the downloads' thread
+    // delivered the promotion.
+    f.engine().random().reseed(14);
     ASSERT_EQ(play_out(f, 0.0f, 14), Match_End::Offer) << "no extra-time offer after the loss";
     const int games_player = gm->state().Games_Player;
     const int total_games = gm->state().Total_Games;
