@@ -440,7 +440,7 @@ test('the page plays on a phone: touch, a match, saves across reloads, the store
       await page.waitForTimeout(1500);
       assert.ok((await engine(page)).frames > before + 30, 'the offline match stands still');
       await tap(page, 'UI/InGame_UI/Button_Pause');
-      await tap(page, 'Canvas_Pause/Card/Button_Menu');
+      await tap(page, 'Canvas_Pause/Card/Buttons/Button_Menu');
       await scene_is(page, menu, 30);
     } finally {
       await context.setOffline(false);
@@ -642,7 +642,12 @@ test('every control of every screen at 360x640 takes taps over at least 44 CSS p
   const seen = [];
   const check = async (screen) => {
     await page.waitForTimeout(600);  // panels in place
-    const c = await controls();
+    // A card may still stand over the screen (the match's opening card before the first hint).
+    let c = await controls();
+    for (let waited = 0; c.controls === 0 && waited < 15000; waited += 250) {
+      await page.waitForTimeout(250);
+      c = await controls();
+    }
     // For a look at each screen; not among the README's pictures.
     await page.screenshot({ path: join(repo, 'build', 'web-test', `web_360x640_${screen.replace(/[^a-z_]+/gi, '_')}.png`) });
     seen.push(`${screen}: ${c.controls} controls, drawn from ${c.smallest_drawn} px (${c.drawn_name})`);
@@ -669,7 +674,7 @@ test('every control of every screen at 360x640 takes taps over at least 44 CSS p
   await tap(page, 'UI/InGame_UI/Button_Pause');
   await showing(page, 'Canvas_Pause/Card/Button_Resume', 10);
   await check('pause');
-  await tap(page, 'Canvas_Pause/Card/Button_Menu');
+  await tap(page, 'Canvas_Pause/Card/Buttons/Button_Menu');
   await scene_is(page, menu, 30);
   await tap(page, 'Canvas_Menu/Panel_Main_Menu/Button_Store');
   await scene_is(page, store, 20);
