@@ -17,6 +17,18 @@ int count(const Prefs& prefs, std::string_view key) { return std::max(0, prefs.r
 
 int plus(int a, int b) { return b > std::numeric_limits<int>::max() - a ? std::numeric_limits<int>::max() : a + b; }
 
+// The match figures a record and a tally share, added into one from the other.
+template <class Into, class From>
+void add_figures(Into& into, const From& from) {
+    into.longest_rally = std::max(into.longest_rally, from.longest_rally);
+    into.aces = plus(into.aces, from.aces);
+    into.double_faults = plus(into.double_faults, from.double_faults);
+    into.serve_points = plus(into.serve_points, from.serve_points);
+    into.serve_won = plus(into.serve_won, from.serve_won);
+    into.return_points = plus(into.return_points, from.return_points);
+    into.return_won = plus(into.return_won, from.return_won);
+}
+
 }  // namespace
 
 Player_Record read_record(const Prefs& prefs) {
@@ -57,13 +69,7 @@ void add_match(Player_Record& r, int kind, bool won, int rung, const Match_Tally
     r.played[k] = plus(r.played[k], 1);
     if (won) r.won[k] = plus(r.won[k], 1);
     if (won && k == record_tournament && rung > r.best_rung && rung <= top_rung) r.best_rung = rung;
-    r.longest_rally = std::max(r.longest_rally, t.longest_rally);
-    r.aces = plus(r.aces, t.aces);
-    r.double_faults = plus(r.double_faults, t.double_faults);
-    r.serve_points = plus(r.serve_points, t.serve_points);
-    r.serve_won = plus(r.serve_won, t.serve_won);
-    r.return_points = plus(r.return_points, t.return_points);
-    r.return_won = plus(r.return_won, t.return_won);
+    add_figures(r, t);
 }
 
 Match_Tally read_carried(const Prefs& prefs) {
@@ -91,13 +97,8 @@ void clear_carried(Prefs& prefs) {
 
 Match_Tally joined(const Match_Tally& a, const Match_Tally& b) {
     Match_Tally t;
-    t.longest_rally = std::max(a.longest_rally, b.longest_rally);
-    t.aces = plus(a.aces, b.aces);
-    t.double_faults = plus(a.double_faults, b.double_faults);
-    t.serve_points = plus(a.serve_points, b.serve_points);
-    t.serve_won = plus(a.serve_won, b.serve_won);
-    t.return_points = plus(a.return_points, b.return_points);
-    t.return_won = plus(a.return_won, b.return_won);
+    add_figures(t, a);
+    add_figures(t, b);
     return t;
 }
 
