@@ -12,6 +12,7 @@ void Render_Settings::describe(Describer<Render_Settings>& d) {
              [](Render_Settings& s, std::string_view text, Load_Context& ctx, std::string& error) {
                  return assign_material(s.sky, text, ctx, error);
              });
+    d.field("sky_lowest", &Render_Settings::sky_lowest);
     d.field("ambient", &Render_Settings::ambient);
     d.field("fog", &Render_Settings::fog);
     d.field("fog_color", &Render_Settings::fog_color);

@@ -389,6 +389,7 @@ std::uint64_t Gl_Renderer::view_digest(const Scene& scene, bool& animating) cons
     }
     if (settings_) {
         add_material(d, settings_->sky);
+        d.add(settings_->sky_lowest);
         d.add(settings_->ambient);
         d.add(settings_->fog);
         d.add(settings_->fog_color);
@@ -814,7 +815,7 @@ void Gl_Renderer::draw_sky(const Mat4& view, const Mat4& projection) {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     // Seen from inside: both faces.
-    const Gpu_Mesh* dome = g.meshes.get(Mesh_Shape::Sphere, nullptr, 0.0f);
+    const Gpu_Mesh* dome = g.meshes.sky_dome(settings_->sky_lowest);
     glBindVertexArray(dome->vao);
     glDrawElements(GL_TRIANGLES, dome->index_count, GL_UNSIGNED_INT, nullptr);
     ++draw_calls_;

@@ -1,5 +1,6 @@
 #include "platform/render/mesh_cache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -14,13 +15,14 @@ Mesh_Cache::Mesh_Cache() {
 
 Mesh_Cache::~Mesh_Cache() {
     for (Gpu_Mesh& m : shapes_) release(m);
+    for (Gpu_Mesh& m : domes_) release(m);
     for (std::unique_ptr<Model_Entry>& e : models_) release(e->mesh);
     for (std::unique_ptr<Torus_Entry>& e : tori_) release(e->mesh);
 }
 
 void Mesh_Cache::create_builtin() {
     shapes_[static_cast<int>(Mesh_Shape::Box)] = upload(make_box());
-    shapes_[static_cast<int>(Mesh_Shape::Sphere)] = upload(make_sphere(32, 16));
+    shapes_[static_cast<int>(Mesh_Shape::Sphere)] = upload(make_sphere(32, sphere_rings));
     shapes_[static_cast<int>(Mesh_Shape::Cylinder)] = upload(make_cylinder(32));
     shapes_[static_cast<int>(Mesh_Shape::Plane)] = upload(make_plane());
     shapes_[static_cast<int>(Mesh_Shape::Capsule)] = upload(make_capsule(24, 12));
@@ -45,6 +47,15 @@ const Gpu_Mesh* Mesh_Cache::get(Mesh_Shape shape, const Mesh_Data* model, float 
         return &tori_.back()->mesh;
     }
     return &shapes_[static_cast<int>(shape)];
+}
+
+const Gpu_Mesh* Mesh_Cache::sky_dome(float lowest) {
+    const float reach = std::clamp(90.0f + lowest, 0.0f, 180.0f) / 180.0f;
+    const int kept = std::clamp(static_cast<int>(std::ceil(reach * sphere_rings - 1e-3f)), 1, sphere_rings);
+    if (kept == sphere_rings) return &shapes_[static_cast<int>(Mesh_Shape::Sphere)];
+    Gpu_Mesh& dome = domes_[kept - 1];
+    if (dome.vao == 0) dome = upload(make_sphere_cap(32, sphere_rings, kept));
+    return &dome;
 }
 
 Gpu_Mesh Mesh_Cache::upload(const Mesh_Data& data) {

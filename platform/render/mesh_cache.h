@@ -30,6 +30,9 @@ public:
     void create_builtin();
     // Null for a model that is missing.
     const Gpu_Mesh* get(Mesh_Shape shape, const Mesh_Data* model, float torus_thickness);
+    // The sky's dome reaching `lowest` degrees below the horizon (90: the whole sphere), cut at the
+    // first of the sphere's rings at or below it, so what it covers is drawn exactly as the sphere.
+    const Gpu_Mesh* sky_dome(float lowest);
 
 private:
     struct Model_Entry {
@@ -44,6 +47,8 @@ private:
     static void release(Gpu_Mesh& mesh);
 
     Gpu_Mesh shapes_[7];
+    static constexpr int sphere_rings = 16;
+    Gpu_Mesh domes_[sphere_rings];  // by rings kept less one, made when first asked
     // Entries stay put while the lists grow: draw lists hold pointers to them.
     std::vector<std::unique_ptr<Model_Entry>> models_;
     std::vector<std::unique_ptr<Torus_Entry>> tori_;

@@ -1,5 +1,6 @@
 #include "platform/render/mesh_data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -119,11 +120,13 @@ Mesh_Data make_quad() {
     return m;
 }
 
-Mesh_Data make_sphere(int segments, int rings) {
+Mesh_Data make_sphere(int segments, int rings) { return make_sphere_cap(segments, rings, rings); }
+
+Mesh_Data make_sphere_cap(int segments, int rings, int kept_rings) {
     Mesh_Data m;
     std::vector<Vec2> profile, normals;
     std::vector<float> v;
-    for (int r = 0; r <= rings; ++r) {
+    for (int r = 0; r <= std::clamp(kept_rings, 1, rings); ++r) {
         const float t = static_cast<float>(r) / static_cast<float>(rings);
         const float polar = pi * t;  // 0 at the top
         const Vec2 n(std::sin(polar), std::cos(polar));

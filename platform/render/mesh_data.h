@@ -30,6 +30,9 @@ struct Mesh_Data {
 //   tube `thickness` across; plane 1 x 1 in xz facing +y; quad 1 x 1 in xy facing -z.
 Mesh_Data make_box();
 Mesh_Data make_sphere(int segments, int rings);
+// The sphere's top `kept_rings` of its `rings` (the same vertices where both have them): a dome
+// cut below that ring.
+Mesh_Data make_sphere_cap(int segments, int rings, int kept_rings);
 Mesh_Data make_cylinder(int segments);
 Mesh_Data make_capsule(int segments, int rings);
 Mesh_Data make_torus(float thickness, int segments, int sides);

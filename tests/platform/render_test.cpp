@@ -430,6 +430,30 @@ TEST_F(Render_Test, TheSkyMaterialFillsWhatNothingCoversAndCanBeSwapped) {
     EXPECT_TRUE(close_to(Color(1, 0, 0, 1), centre(shot()))) << "no sky: the camera's background";
 }
 
+TEST_F(Render_Test, ASkyCutAtTheHorizonDrawsTheSameAboveItAndLeavesTheBackgroundBelow) {
+    add_camera(Vec3(0.0f), Color(1, 0, 0, 1));
+    Render_Settings* settings = add_settings(Color(0.3f));
+    std::string error;
+    Material* sky = engine().render_assets().material("render_sky", error);
+    ASSERT_NE(sky, nullptr) << error;
+    settings->set_sky(sky);
+    const Image whole = shot();
+    settings->sky_lowest = 0.0f;
+    const Image cut = shot();
+    // Above the horizon every pixel is the whole dome's; well below it the background shows.
+    int differing = 0;
+    for (int y = shot_height / 2 + 2; y < shot_height; ++y)
+        for (int x = 0; x < shot_width; ++x)
+            if (!close_to(at(whole, Vec2(x, y)), at(cut, Vec2(x, y)), 1.0f / 255.0f)) ++differing;
+    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(close_to(Color(1, 0, 0, 1), at(cut, Vec2(80, 0)))) << "below the cut: the camera's background";
+    EXPECT_FALSE(close_to(Color(1, 0, 0, 1), at(whole, Vec2(80, 0))));
+    // A reach past straight down is the whole sphere again.
+    settings->sky_lowest = 120.0f;
+    const Image again = shot();
+    EXPECT_TRUE(close_to(at(whole, Vec2(80, 0)), at(again, Vec2(80, 0)), 1.0f / 255.0f));
+}
+
 TEST_F(Render_Test, ATrailFollowsAMovingObjectAndGoesWhenSwitchedOff) {
     add_camera();
     Object* ball = scene().create_object("Ball");
