@@ -55,6 +55,7 @@ void Mesh_Renderer::describe(Describer<Mesh_Renderer>& d) {
              });
     d.field("cast_shadows", &Mesh_Renderer::cast_shadows);
     d.field("receive_shadows", &Mesh_Renderer::receive_shadows);
+    d.field("static", &Mesh_Renderer::is_static);
     d.field("thickness", &Mesh_Renderer::thickness);
     d.custom("color", "colour", [](Mesh_Renderer& r, std::string_view text, Load_Context&, std::string&) {
         Color c(1.0f);

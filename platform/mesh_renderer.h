@@ -3,7 +3,9 @@
 //
 // Scene fields: mesh ("box", "sphere", "cylinder", "torus", "plane", "capsule", "quad", or an
 // OBJ model's asset path), material (a shared material's name; none: plain white), thickness
-// (the torus tube, as a fraction of the ring's width), cast_shadows, receive_shadows. The fields
+// (the torus tube, as a fraction of the ring's width), cast_shadows, receive_shadows, static (it
+// never moves or changes shape: its shadow is drawn once into a kept map and copied each frame, and
+// drawn again only when the light's view or the renderer itself changes). The fields
 // color, texture, texture_scale, texture_offset, unlit and transparent, when given, make the
 // renderer's own material at once (a copy of the shared one with those changes).
 //
@@ -36,6 +38,7 @@ public:
 
     bool cast_shadows = true;
     bool receive_shadows = true;
+    bool is_static = false;
     float thickness = 0.2f;  // torus only
 
     Mesh_Shape shape() const { return shape_; }

@@ -75,6 +75,7 @@ bool Offscreen_Target::ok() const { return impl_->ok; }
 const std::string& Offscreen_Target::error() const { return impl_->error; }
 int Offscreen_Target::samples() const { return impl_->draw.samples(); }
 Renderer& Offscreen_Target::renderer() { return impl_->current; }
+const Gl_Renderer& Offscreen_Target::gl_renderer() const { return impl_->renderer; }
 void Offscreen_Target::set_drawing(bool on) { impl_->renderer.set_drawing(on); }
 void Offscreen_Target::set_overlay(const Ui_Draw_List* overlay) { impl_->renderer.set_overlay(overlay); }
 

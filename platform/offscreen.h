@@ -18,6 +18,8 @@
 
 namespace deuce {
 
+class Gl_Renderer;
+
 class Engine;
 class Renderer;
 class Scene;
@@ -58,6 +60,8 @@ public:
     void set_overlay(const Ui_Draw_List* overlay);
 
     Renderer& renderer();
+    // The renderer behind it, for what it counts of its frames.
+    const Gl_Renderer& gl_renderer() const;
 
     struct Impl;
 

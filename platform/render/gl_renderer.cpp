@@ -232,7 +232,7 @@ void Gl_Renderer::gather(Object& object, const Mat4* body_motion) {
             const Vec3 scale(glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2])));
             const float radius = mesh->radius * std::max(scale.x, std::max(scale.y, scale.z));
             items_.push_back(Draw_Item{world, &r->drawn_material(), mesh, Vec3(world * Vec4(mesh->centre, 1.0f)),
-                                       radius, r->cast_shadows, r->receive_shadows, 0, 0.0f});
+                                       radius, r->cast_shadows, r->receive_shadows, r->is_static, 0, 0.0f});
         } else if (const Camera* cam = dynamic_cast<const Camera*>(c)) {
             if (!cam->orthographic) cameras_.push_back(cam);
         } else if (const Light* light = dynamic_cast<const Light*>(c)) {
@@ -550,20 +550,49 @@ void Gl_Renderer::draw_shadow_map(const Camera& camera) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     // Both faces: thin planes and open shapes cast too; the offset keeps surfaces off their own shadow.
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     g.depth.use();
-    for (const Draw_Item& item : items_) {
-        if (!item.cast_shadows || item.material->transparent || !frustum.sees(item.centre, item.radius)) continue;
-        const Mat4 m = light_vp * item.model;
-        glUniformMatrix4fv(g.depth_model_light, 1, GL_FALSE, &m[0][0]);
-        glBindVertexArray(item.mesh->vao);
-        glDrawElements(GL_TRIANGLES, item.mesh->index_count, GL_UNSIGNED_INT, nullptr);
-        ++draw_calls_;
+    const auto draw_casters = [&](bool still) {
+        for (const Draw_Item& item : items_) {
+            if (!item.cast_shadows || item.material->transparent || item.still != still ||
+                !frustum.sees(item.centre, item.radius))
+                continue;
+            const Mat4 m = light_vp * item.model;
+            glUniformMatrix4fv(g.depth_model_light, 1, GL_FALSE, &m[0][0]);
+            glBindVertexArray(item.mesh->vao);
+            glDrawElements(GL_TRIANGLES, item.mesh->index_count, GL_UNSIGNED_INT, nullptr);
+            ++draw_calls_;
+        }
+    };
+    // Static casters are drawn into the kept map only when the light's view or they themselves
+    // changed; each frame's map starts as a copy of it, and the moving casters go over it.
+    Frame_Digest still_casters;
+    bool any_still = false;
+    for (const Draw_Item& item : items_)
+        if (item.still && item.cast_shadows && !item.material->transparent) {
+            still_casters.add(item.mesh);
+            still_casters.add(item.model);
+            any_still = true;
+        }
+    const GLuint kept = any_still ? g.shadow_map.kept_framebuffer() : 0;
+    if (kept) {
+        if (!g.shadow_map.kept_matches(still_casters.value())) {
+            glBindFramebuffer(GL_FRAMEBUFFER, kept);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            draw_casters(true);
+            g.shadow_map.keep(still_casters.value());
+            ++kept_shadow_draws_;
+        }
+        g.shadow_map.restore_kept();
+    } else {
+        g.shadow_map.forget_kept();
+        glClear(GL_DEPTH_BUFFER_BIT);
+        draw_casters(true);
     }
+    draw_casters(false);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, view_target_);

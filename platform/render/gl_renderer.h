@@ -65,6 +65,8 @@ public:
 
     // Of the last frame drawn.
     int draw_calls() const { return draw_calls_; }
+    // Times the static casters' kept shadow map was drawn, since the renderer was made.
+    int kept_shadow_draws() const { return kept_shadow_draws_; }
     // Pixels of the last frame's 3D view (the target's size unless it was scaled).
     int view_width() const { return view_width_; }
     int view_height() const { return view_height_; }
@@ -78,6 +80,7 @@ private:
         float radius;
         bool cast_shadows;
         bool receive_shadows;
+        bool still;        // its renderer is static
         int variant;       // this camera pass's lit program
         float sort_depth;  // along the camera's view
     };
@@ -130,6 +133,7 @@ private:
     int max_shadow_map_size_ = 0;
     const Ui_Draw_List* overlay_ = nullptr;
     int draw_calls_ = 0;
+    int kept_shadow_draws_ = 0;
     bool skip_unchanged_ = false;
     bool presented_ = false;
     bool view_drawn_ = false;

@@ -9,15 +9,20 @@ Shadow_Map::~Shadow_Map() { release(); }
 void Shadow_Map::release() {
     if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
     if (texture_) glDeleteTextures(1, &texture_);
-    framebuffer_ = texture_ = 0;
+    if (kept_framebuffer_) glDeleteFramebuffers(1, &kept_framebuffer_);
+    if (kept_texture_) glDeleteTextures(1, &kept_texture_);
+    framebuffer_ = texture_ = kept_framebuffer_ = kept_texture_ = 0;
     size_ = 0;
+    kept_valid_ = false;
 }
 
-bool Shadow_Map::create(int size) {
-    release();
-    size_ = size;
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
+namespace {
+
+// A depth texture of that size with a framebuffer drawing into it; false (and nothing made) when
+// the driver cannot.
+bool make_depth_target(int size, GLuint& texture, GLuint& framebuffer) {
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -25,14 +30,42 @@ bool Shadow_Map::create(int size) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &framebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture_, 0);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &texture);
+        framebuffer = texture = 0;
+    }
+    return ok;
+}
+
+}  // namespace
+
+GLuint Shadow_Map::kept_framebuffer() {
+    if (!kept_framebuffer_ && size_ > 0 && !make_depth_target(size_, kept_texture_, kept_framebuffer_))
+        kept_framebuffer_ = 0;
+    return kept_framebuffer_;
+}
+
+void Shadow_Map::restore_kept() {
+    // The same size and format on both sides: a copy, not a draw.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, kept_framebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+    glBlitFramebuffer(0, 0, size_, size_, 0, 0, size_, size_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+}
+
+bool Shadow_Map::create(int size) {
+    release();
+    size_ = size;
+    const bool ok = make_depth_target(size, texture_, framebuffer_);
     if (!ok) release();
     return ok;
 }

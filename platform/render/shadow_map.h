@@ -1,7 +1,10 @@
 #pragma once
 // The directional light's depth map. It covers a sphere round the part of the camera's view
 // within the light's shadow distance, snapped to whole texels so edges do not crawl as the
-// camera moves.
+// camera moves. Casters that never move may be drawn once into a kept map, which is copied into
+// the frame's map before the moving casters are drawn over it, until the light's view changes.
+#include <cstdint>
+
 #include "platform/math.h"
 #include "platform/render/gl.h"
 
@@ -20,6 +23,21 @@ public:
     int size() const { return size_; }
     GLuint texture() const { return texture_; }
     GLuint framebuffer() const { return framebuffer_; }
+    // The kept map of still casters, made on first use; 0 when the driver cannot make it.
+    GLuint kept_framebuffer();
+    // Copies the kept map into the frame's map (its framebuffer is bound afterwards).
+    void restore_kept();
+    // Whether the kept map holds the still casters seen by this light view with this digest of
+    // them; the caller draws them again when not, then calls keep().
+    bool kept_matches(std::uint64_t casters) const {
+        return kept_valid_ && kept_view_ == view_projection_ && kept_casters_ == casters;
+    }
+    void keep(std::uint64_t casters) {
+        kept_valid_ = true;
+        kept_view_ = view_projection_;
+        kept_casters_ = casters;
+    }
+    void forget_kept() { kept_valid_ = false; }
 
     // Fits the light's view to the camera's: camera placement, its projection's inverse-free
     // parameters (vertical field of view in degrees, aspect), the distance covered, and the light's
@@ -37,6 +55,11 @@ private:
     int size_ = 0;
     GLuint texture_ = 0;
     GLuint framebuffer_ = 0;
+    GLuint kept_texture_ = 0;
+    GLuint kept_framebuffer_ = 0;
+    bool kept_valid_ = false;
+    Mat4 kept_view_{0.0f};
+    std::uint64_t kept_casters_ = 0;
     Mat4 view_projection_{1.0f};
     Mat4 texture_matrix_{1.0f};
     float texel_world_ = 0.0f;

@@ -17,6 +17,7 @@
 #include "platform/offscreen.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
+#include "platform/render/gl_renderer.h"
 #include "platform/render_assets.h"
 #include "platform/render_settings.h"
 #include "platform/scene.h"
@@ -402,6 +403,53 @@ TEST_F(Render_Test, ABoxCastsAShadowOnTheGroundOnlyWhileItsLightHasShadows) {
     sun->shadows = false;
     image = shot();
     EXPECT_NEAR(brightness(at(image, shadow_px)), lit, 0.03f);
+}
+
+TEST_F(Render_Test, AStaticCastersShadowIsKeptAcrossFramesAndRedrawnOnlyWhenItMoves) {
+    Camera* camera = add_camera(Vec3(0, 8, 0));
+    camera->object().set_euler(Vec3(90, 0, 0));
+    add_settings(Color(0.2f, 0.2f, 0.2f, 1));
+    Light* sun = add_light(Vec3(45, 0, 0), Color(1.0f), 1.0f);
+    sun->shadow_strength = 1.0f;
+    Mesh_Renderer* ground = add_mesh("Ground", Mesh_Shape::Plane, Vec3(0.0f), Color(1.0f), false);
+    ground->object().set_local_scale(Vec3(20.0f, 1.0f, 20.0f));
+    Mesh_Renderer* post = add_mesh("Post", Mesh_Shape::Box, Vec3(0, 1, 0), Color(1, 0, 0, 1), false);
+    post->object().set_local_scale(Vec3(0.6f));
+    Mesh_Renderer* ball = add_mesh("Ball", Mesh_Shape::Box, Vec3(2, 1, 0), Color(0, 0, 1, 1), false);
+    ball->object().set_local_scale(Vec3(0.6f));
+    const Gl_Renderer* gl = &target_->gl_renderer();
+    const Vec2 size = target_->size();
+    const auto shade = [&](const Image& image, const Vec3& ground_point) {
+        return brightness(at(image, camera->world_to_screen(ground_point, size)));
+    };
+
+    const Image drawn_each_frame = shot();
+    post->is_static = true;
+    const Image kept = shot();
+    int differing = 0;
+    for (int y = 0; y < shot_height; ++y)
+        for (int x = 0; x < shot_width; ++x)
+            if (!close_to(at(drawn_each_frame, Vec2(x, y)), at(kept, Vec2(x, y)), 1.0f / 255.0f)) ++differing;
+    EXPECT_EQ(differing, 0) << "the kept shadow is the one drawn every frame";
+    EXPECT_LT(shade(kept, Vec3(0, 0, 1)), 0.35f);
+    EXPECT_LT(shade(kept, Vec3(2, 0, 1)), 0.35f);
+    const int draws = gl->kept_shadow_draws();
+    EXPECT_GE(draws, 1);
+
+    // A moving caster's shadow follows it over the kept map, which is not drawn again.
+    ball->object().set_position(Vec3(2, 1, -2));
+    Image image = shot();
+    EXPECT_LT(shade(image, Vec3(2, 0, -1)), 0.35f);
+    EXPECT_GT(shade(image, Vec3(2, 0, 1)), 0.8f);
+    EXPECT_LT(shade(image, Vec3(0, 0, 1)), 0.35f);
+    EXPECT_EQ(gl->kept_shadow_draws(), draws);
+
+    // A static caster that is moved after all is drawn again where it now stands.
+    post->object().set_position(Vec3(-2, 1, 0));
+    image = shot();
+    EXPECT_LT(shade(image, Vec3(-2, 0, 1)), 0.35f);
+    EXPECT_GT(shade(image, Vec3(0, 0, 1)), 0.8f);
+    EXPECT_EQ(gl->kept_shadow_draws(), draws + 1);
 }
 
 TEST_F(Render_Test, TheSkyMaterialFillsWhatNothingCoversAndCanBeSwapped) {
