@@ -1,8 +1,15 @@
 #include "platform/render/scaled_view.h"
 
+#include <string>
+
+#include "platform/log.h"
+
 namespace deuce {
 
-Scaled_View::~Scaled_View() { release_buffers(); }
+Scaled_View::~Scaled_View() {
+    release_buffers();
+    if (stretch_vao_) glDeleteVertexArrays(1, &stretch_vao_);
+}
 
 void Scaled_View::release_buffers() {
     if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
@@ -41,17 +48,38 @@ bool Scaled_View::resize(int width, int height) {
     return true;
 }
 
-void Scaled_View::draw_to(GLuint target, int width, int height) const {
-    // A filtered blit: the same pixels as a stretching draw, and cheaper on a CPU rasteriser.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+void Scaled_View::draw_to(GLuint target, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
+    if (stretch_.id() == 0 && !stretch_failed_) {
+        std::string error;
+        stretch_failed_ = !stretch_.build("stretch", upscale_vertex_source, upscale_fragment_source, error);
+        if (stretch_failed_) {
+            log_warning("render", "%s: the view is stretched by a blit", error.c_str());
+        } else {
+            glGenVertexArrays(1, &stretch_vao_);
+            stretch_.use();
+            glUniform1i(stretch_.uniform("u_view"), 0);
+        }
+    }
+    if (stretch_failed_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        return;
+    }
+    stretch_.use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, color_);
+    glBindVertexArray(stretch_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    // The next frame draws into this texture again.
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 }  // namespace deuce

@@ -1,7 +1,8 @@
 #pragma once
-// The 3D view drawn smaller than its target and then stretched over all of it with a filtered
-// blit. Software rasterisers use it to shade fewer pixels.
+// The 3D view drawn smaller than its target and then stretched over all of it, filtered.
+// Software rasterisers use it to shade fewer pixels.
 #include "platform/render/gl.h"
+#include "platform/render/shader.h"
 
 namespace deuce {
 
@@ -20,7 +21,7 @@ public:
     int height() const { return height_; }
     // Stretches the view over the whole of a single-sampled frame buffer of that size; leaves it
     // bound, with blending, depth test and culling off.
-    void draw_to(GLuint target, int width, int height) const;
+    void draw_to(GLuint target, int width, int height);
 
 private:
     void release_buffers();
@@ -30,6 +31,9 @@ private:
     GLuint framebuffer_ = 0;
     int width_ = 0;
     int height_ = 0;
+    Shader_Program stretch_;
+    GLuint stretch_vao_ = 0;
+    bool stretch_failed_ = false;  // the driver refused the program: a filtered blit instead
 };
 
 }  // namespace deuce

@@ -38,5 +38,7 @@ extern const char* const ui_vertex_source;
 extern const char* const ui_fragment_source;
 extern const char* const effect_vertex_source;
 extern const char* const effect_fragment_source;
+extern const char* const upscale_vertex_source;
+extern const char* const upscale_fragment_source;
 
 }  // namespace deuce
