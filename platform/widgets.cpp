@@ -103,6 +103,7 @@ bool parse_alignment(std::string_view text, Text_Alignment& out) {
 void Canvas::describe(Describer<Canvas>& d) {
     vec2_field(d, "reference_resolution", &Canvas::reference_resolution);
     d.field("match_width_or_height", &Canvas::match_width_or_height);
+    d.field("min_short_side", &Canvas::min_short_side);
     d.field("sort_order", &Canvas::sort_order);
     d.custom("render_mode", "screen_space_overlay",
              [](Canvas& c, std::string_view text, Load_Context&, std::string& error) {
@@ -192,6 +193,8 @@ void Raw_Image::describe(Describer<Raw_Image>& d) {
 void Layout_Group::describe(Describer<Layout_Group>& d) {
     d.field("columns", &Layout_Group::columns);
     d.field("rows", &Layout_Group::rows);
+    d.field("upright_columns", &Layout_Group::upright_columns);
+    d.field("upright_rows", &Layout_Group::upright_rows);
     vec2_field(d, "spacing", &Layout_Group::spacing);
     vec4_field(d, "padding", &Layout_Group::padding);
     d.custom("alignment", "alignment (upper_left ... lower_right)",

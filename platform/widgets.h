@@ -76,6 +76,9 @@ public:
 
     Vec2 reference_resolution{1280.0f, 720.0f};  // canvas units the layout is authored for
     float match_width_or_height = 0.5f;          // 0 follows the width ratio, 1 the height ratio
+    // At least this many canvas units along the screen's shorter side (0: no floor), so a layout
+    // authored to fit that square fits a tall phone too; the scale only ever comes down for it.
+    float min_short_side = 0.0f;
     int sort_order = 0;                          // higher draws in front
     Canvas_Render_Mode render_mode = Canvas_Render_Mode::Screen_Space_Overlay;
 
@@ -236,6 +239,10 @@ public:
     // With columns: the rectangle is cut into columns x rows equal cells, one child each (a grid
     // that keeps its shape whatever the screen). 0: every child keeps its own size.
     int rows = 0;
+    // In a rectangle taller than wide (a phone held upright) these take the place of columns and
+    // rows when set (0: the same as in a wide one), so a grid can turn to fit the screen.
+    int upright_columns = 0;
+    int upright_rows = 0;
     Vec2 spacing{0.0f};  // canvas units between children on a line, and between lines
     Vec4 padding{0.0f};  // canvas units kept free inside the rectangle: left, bottom, right, top
     // Where the lines sit in the rectangle, and each line within its width; children are centred

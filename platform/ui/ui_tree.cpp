@@ -73,7 +73,9 @@ float Canvas::scale_factor(const Vec2& screen_size) const {
     const float log_w = std::log2(screen_size.x / reference_resolution.x);
     const float log_h = std::log2(screen_size.y / reference_resolution.y);
     const float m = std::clamp(match_width_or_height, 0.0f, 1.0f);
-    return std::exp2(log_w + (log_h - log_w) * m);
+    const float blended = std::exp2(log_w + (log_h - log_w) * m);
+    if (min_short_side <= 0.0f) return blended;
+    return std::min(blended, std::min(screen_size.x, screen_size.y) / min_short_side);
 }
 
 Ui_Tree::Ui_Tree() {
