@@ -117,20 +117,29 @@ void Canvas::describe(Describer<Canvas>& d) {
              });
 }
 
-void Widget::describe(Describer<Widget>& d) {
-    vec2_field(d, "anchor_min", &Widget::anchor_min);
-    vec2_field(d, "anchor_max", &Widget::anchor_max);
+namespace {
+
+// Widget and Upright_Widget read the same attributes.
+template <class W>
+void rect_fields(Describer<W>& d) {
+    vec2_field(d, "anchor_min", &W::anchor_min);
+    vec2_field(d, "anchor_max", &W::anchor_max);
     // Both anchors at one point.
-    d.custom("anchor", "two numbers", [](Widget& w, std::string_view text, Load_Context&, std::string&) {
+    d.custom("anchor", "two numbers", [](W& w, std::string_view text, Load_Context&, std::string&) {
         float v[2];
         if (!parse_floats(text, v, 2)) return false;
         w.anchor_min = w.anchor_max = Vec2(v[0], v[1]);
         return true;
     });
-    vec2_field(d, "pivot", &Widget::pivot);
-    vec2_field(d, "anchored_position", &Widget::anchored_position);
-    vec2_field(d, "size_delta", &Widget::size_delta);
+    vec2_field(d, "pivot", &W::pivot);
+    vec2_field(d, "anchored_position", &W::anchored_position);
+    vec2_field(d, "size_delta", &W::size_delta);
 }
+
+}  // namespace
+
+void Widget::describe(Describer<Widget>& d) { rect_fields(d); }
+void Upright_Widget::describe(Describer<Upright_Widget>& d) { rect_fields(d); }
 
 Text::Text() : cache_(std::make_unique<Cache>()) { raycast_target = false; }
 Text::~Text() = default;
@@ -305,6 +314,7 @@ void Button::click() {
 void register_ui_components(Registry& registry) {
     registry.add<Canvas>("Canvas");
     registry.add<Widget>("Widget");
+    registry.add<Upright_Widget>("Upright_Widget");
     registry.add<Text>("Text");
     registry.add<Image_Widget>("Image");
     registry.add<Raw_Image>("Raw_Image");

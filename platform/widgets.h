@@ -79,7 +79,7 @@ public:
     // At least this many canvas units along the screen's shorter side (0: no floor), so a layout
     // authored to fit that square fits a tall phone too; the scale only ever comes down for it.
     float min_short_side = 0.0f;
-    int sort_order = 0;                          // higher draws in front
+    int sort_order = 0;  // higher draws in front
     Canvas_Render_Mode render_mode = Canvas_Render_Mode::Screen_Space_Overlay;
 
     // Screen pixels per canvas unit.
@@ -105,6 +105,20 @@ public:
 
 private:
     Ui_Rect screen_rect_;
+};
+
+// On an object with a Widget: where it goes instead while the screen is taller than wide (a phone
+// held upright), so one scene can lay a screen out for both ways of holding it. The same fields.
+class Upright_Widget : public Component {
+public:
+    static void describe(Describer<Upright_Widget>& d);
+    Upright_Widget() : Component(Ui_Kind::Upright_Widget) {}
+
+    Vec2 anchor_min{0.5f};
+    Vec2 anchor_max{0.5f};
+    Vec2 pivot{0.5f};
+    Vec2 anchored_position{0.0f};
+    Vec2 size_delta{100.0f};
 };
 
 // What Text, Image_Widget and Raw_Image share.
