@@ -686,8 +686,7 @@ test('every control of every screen at 360x640 is drawn at least 44 CSS pixels, 
   await tap(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Tournament');
   await showing(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Tournament/Grid/Tile_01', 10);
   await check('ladder');
-  await tap(page, 'Canvas_Menu/Panel_Match_Selection/Button_Back');
-  await tap(page, 'Canvas_Menu/Panel_Main_Menu/Button_Play');
+  await tap(page, 'Canvas_Menu/Panel_Match_Selection/Button_Back');  // back to the match kind
   await tap(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Single');
   await showing(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Vs/Button_Rookie', 10);
   await check('difficulty');
