@@ -8,6 +8,8 @@
 //                 anchored position and size delta. The object's local scale scales it (and
 //                 everything inside it) about its pivot; rotation is not used. An object without a
 //                 Widget inside a canvas fills its parent's rectangle.
+//   Upright_Widget beside a Widget: the rectangle it takes instead on a screen taller than wide
+//                 (not inside a Layout_Group, which places its children itself).
 //   Text, Image_Widget ("Image"), Raw_Image
 //                 graphics drawn in the object's rectangle, tinted by their colour.
 //   Button        a tap target: a press on it is taken from the game, and on_click runs when the
@@ -19,7 +21,8 @@
 //   Layout_Group  places its active children (those with a Widget) in lines, one after another,
 //                 in place of their anchors and positions, so a hidden child leaves no hole: the
 //                 others close up. Each child keeps the size its Widget gives it, or, in a grid of
-//                 fixed columns and rows, takes one cell of the group's rectangle.
+//                 fixed columns and rows, takes one cell of the group's rectangle; a grid may have
+//                 other columns and rows for a rectangle taller than wide.
 //
 // Draw order: canvases by sort order (ties in scene order), then tree order; children draw over
 // their parent and later siblings over earlier ones. Taps go to the front-most thing under them.

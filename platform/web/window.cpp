@@ -57,10 +57,11 @@ EM_JS(double, page_height, (), {
     return (document.documentElement.clientHeight || window.innerHeight) - sides;
 });
 // Frames on the canvas, for the page's benchmark (the engine's own count has every fixed step).
-EM_JS(void, page_frame_drawn, (int steps, double ratio), {
+EM_JS(void, page_frame_drawn, (int steps, double ratio, double view), {
     Module.deuceFramesDrawn = (Module.deuceFramesDrawn || 0) + 1;
     Module.deuceSteps = (Module.deuceSteps || 0) + steps;
     Module.deucePixelRatio = ratio;
+    Module.deuceViewScale = view;
 });
 // Full screen for the whole page (the canvas follows it). A request counts only soon after a
 // gesture; the control's tap is one, a frame earlier.
@@ -113,8 +114,8 @@ struct Loop {
     double max_ratio = 2.0;
     double min_ratio = 1.0;
     double pixel_budget = 2.0e6;
-    double slow_ms = 18.5;   // render.web_slow_frame_ms
-    double paced_ms = 17.5;  // render.web_paced_frame_ms
+    double slow_ms = 17.5;   // render.web_slow_frame_ms
+    double paced_ms = 17.0;  // render.web_paced_frame_ms
     double window_ms = 0.0;  // frame time over the current measuring window
     int window_frames = 0;
     int paced_windows = 0;    // in a row
@@ -137,8 +138,8 @@ void read_ratio_settings(Loop& loop) {
     loop.max_ratio = settings.real("render.web_max_pixel_ratio", 2.0);
     loop.min_ratio = std::min(loop.max_ratio, settings.real("render.web_min_pixel_ratio", 1.0));
     loop.pixel_budget = static_cast<double>(settings.integer("render.web_pixel_budget", 2000000));
-    loop.slow_ms = settings.real("render.web_slow_frame_ms", 18.5);
-    loop.paced_ms = std::min(loop.slow_ms, settings.real("render.web_paced_frame_ms", 17.5));
+    loop.slow_ms = settings.real("render.web_slow_frame_ms", 17.5);
+    loop.paced_ms = std::min(loop.slow_ms, settings.real("render.web_paced_frame_ms", 17.0));
 }
 
 // The ratio the page's size and the device allow, before the frame rate has a say.
@@ -304,7 +305,7 @@ void one_frame(void* user) {
     if (loop.multisampled->id()) loop.multisampled->blit_to(0);
     if (loop.frame == 0) page_first_frame();
     ++loop.frame;
-    page_frame_drawn(steps, loop.ratio);
+    page_frame_drawn(steps, loop.ratio, static_cast<double>(loop.renderer->software_scale()));
     if (!engine.fatal_error().empty()) {
         stop(loop, 1);
         return;
