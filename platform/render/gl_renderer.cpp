@@ -184,6 +184,12 @@ void Gl_Renderer::choose_view_target() {
     // Every pixel costs CPU time on a software rasteriser, and the 3D view is most of them. A
     // multisampled target is there for smooth edges, so it keeps them.
     if (!software_ || target_samples_ > 0 || software_scale_ >= 1.0f || scaling_failed_ || cameras_.empty()) return;
+    // The stretch's first use makes the driver compile its blit (about 40 ms on llvmpipe): the first
+    // view, which a player waits for, is drawn at full size instead, and the next frame pays it.
+    if (!first_view_drawn_) {
+        first_view_drawn_ = true;
+        return;
+    }
     const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width_) * software_scale_)));
     const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height_) * software_scale_)));
     Scaled_View& scaled = gl_->scaled_view;

@@ -125,6 +125,7 @@ private:
     float software_scale_ = 1.0f;
     bool software_scale_set_ = false;  // by set_software_scale or the settings
     bool scaling_failed_ = false;
+    bool first_view_drawn_ = false;  // the first 3D view goes straight to the target
     bool drawing_ = true;
     bool shadows_ready_ = false;
     int max_shadow_map_size_ = 0;
