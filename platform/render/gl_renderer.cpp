@@ -346,6 +346,7 @@ void Gl_Renderer::render(Scene& scene) {
     gl_->ui.draw(ui_list_.quads(), screen, gl_->textures);
     if (overlay_) gl_->ui.draw(overlay_->quads(), screen, gl_->textures);
     gl_->textures.end_frame();
+    presented_once_ = true;
 }
 
 namespace {
@@ -736,7 +737,9 @@ void Gl_Renderer::draw_camera(const Camera& camera, bool first) {
         glDisable(GL_BLEND);
     }
 
-    if (!trails_.empty() || !particles_.empty() || !g.effects.warmed()) {
+    // The effects' programs are built by a draw of nothing on the second frame, not the first, which
+    // a player waits for.
+    if (!trails_.empty() || !particles_.empty() || (!g.effects.warmed() && presented_once_)) {
         g.effects.draw(trails_, trail_heads_, particles_, now_, view_projection, eye,
                        camera.view_rotation() * Vec3(1.0f, 0.0f, 0.0f),
                        camera.view_rotation() * Vec3(0.0f, 1.0f, 0.0f));

@@ -126,6 +126,7 @@ private:
     bool software_scale_set_ = false;  // by set_software_scale or the settings
     bool scaling_failed_ = false;
     bool first_view_drawn_ = false;  // the first 3D view goes straight to the target
+    bool presented_once_ = false;
     bool drawing_ = true;
     bool shadows_ready_ = false;
     int max_shadow_map_size_ = 0;
