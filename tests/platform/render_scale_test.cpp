@@ -135,6 +135,9 @@ TEST_F(Render_Scale_Test, OnlySingleSampledTargetsOfSoftwareRasterisersDrawTheVi
         {"above full size is held at full size", 1.5f, 0, 160, 120},
         {"a multisampled target keeps its size", 0.75f, 4, 160, 120},
     };
+    // The first view is drawn at full size: the stretch's first use would keep a player waiting.
+    draw(0, 0.75f);
+    EXPECT_EQ(renderer_.view_width(), target_width);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         draw(c.samples, c.scale);
@@ -164,6 +167,8 @@ TEST_F(Render_Scale_Test, TheScaleComesFromTheSettingsWhenTheRasteriserHasFewThr
         ASSERT_TRUE(engine().settings().set("render.software_scale_threads", c.threads_below));
         ASSERT_TRUE(target_.create(target_width, target_height, 0));
         fresh.set_target(target_.id(), target_width, target_height, 0);
+        fresh.render(scene());
+        EXPECT_EQ(fresh.view_width(), target_width) << "the first view";
         fresh.render(scene());
         EXPECT_EQ(fresh.view_width(), software_ ? c.width : target_width);
     }
@@ -257,7 +262,9 @@ TEST_F(Render_Scale_Test, AFrameEqualToTheLastIsNotDrawnAndAChangedInterfaceKeep
     ASSERT_TRUE(target_.create(target_width, target_height, 0));
     renderer_.set_target(target_.id(), target_width, target_height, 0);
     renderer_.set_software_scale(0.75f);
-    renderer_.render(scene());  // the effects' first frame warms the driver, so it never counts as kept
+    // The first frame (at full size) and the next, which warms the driver up, never count as kept.
+    renderer_.render(scene());
+    renderer_.render(scene());
     for (const Step& st : steps) {
         SCOPED_TRACE(st.what);
         st.change();
