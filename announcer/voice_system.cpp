@@ -17,14 +17,14 @@ namespace deuce {
 
 // Position k of a fixed-call list fills slot k.
 const Voice_System::Slot Voice_System::slot_table[slot_count] = {
-    &Voice_System::Voice_15,        &Voice_System::Voice_30,
-    &Voice_System::Voice_40,        &Voice_System::Voice_Advance,
-    &Voice_System::Voice_Duce,      &Voice_System::Voice_Out,
-    &Voice_System::Voice_Fault,     &Voice_System::Voice_Double_Fault,
-    &Voice_System::Welcome_Match,   &Voice_System::Welcome_Tournament,
-    &Voice_System::Congratulations, &Voice_System::Vs,
-    &Voice_System::Won_The_Match,   &Voice_System::Game,
-    &Voice_System::ToService,
+    &Voice_System::voice_15_,        &Voice_System::voice_30_,
+    &Voice_System::voice_40_,        &Voice_System::voice_advantage_,
+    &Voice_System::voice_deuce_,     &Voice_System::voice_out_,
+    &Voice_System::voice_fault_,     &Voice_System::voice_double_fault_,
+    &Voice_System::welcome_match_,   &Voice_System::welcome_tournament_,
+    &Voice_System::congratulations_, &Voice_System::versus_,
+    &Voice_System::won_the_match_,   &Voice_System::game_,
+    &Voice_System::to_service_,
 };
 
 void Voice_System::describe(Describer<Voice_System>& d) {
@@ -45,7 +45,7 @@ Voice_System::Voice_System() = default;
 
 void Voice_System::awake() {
     Voice_Type = engine().prefs().read_int(keys::voice_type, 0);
-    GM = main_camera_component<Game_Manager>(scene());
+    game_manager_ = main_camera_component<Game_Manager>(scene());
     Load_All_Voices();
 }
 
@@ -53,7 +53,7 @@ void Voice_System::Load_All_Voices() {
     const bool female = Voice_Type != 0;
     const std::vector<Sound_Source*>& countries = female ? Stock_Female_Countries : Stock_Male_Countries;
     const std::vector<Sound_Source*>& others = female ? Stock_Female_Others : Stock_Male_Others;
-    Voice_Countries.insert(Voice_Countries.end(), countries.begin(), countries.end());
+    voice_countries_.insert(voice_countries_.end(), countries.begin(), countries.end());
     const int filled = std::min(slot_count, static_cast<int>(others.size()));
     for (int k = 0; k < filled; ++k) this->*slot_table[k] = others[static_cast<std::size_t>(k)];
     if (filled < slot_count)
@@ -78,8 +78,8 @@ void Voice_System::play(Sound_Source* source, const char* call) {
 }
 
 Sound_Source* Voice_System::country(int code) const {
-    return code >= 0 && static_cast<std::size_t>(code) < Voice_Countries.size()
-               ? Voice_Countries[static_cast<std::size_t>(code)]
+    return code >= 0 && static_cast<std::size_t>(code) < voice_countries_.size()
+               ? voice_countries_[static_cast<std::size_t>(code)]
                : nullptr;
 }
 
@@ -87,7 +87,7 @@ void Voice_System::play_country(int code) {
     Sound_Source* source = country(code);
     if (!source) {
         log_warning("announcer", "no call for country %d in the chosen voice (it has %zu); skipped", code,
-                    Voice_Countries.size());
+                    voice_countries_.size());
         return;
     }
     play(source, "country");
@@ -108,33 +108,33 @@ void Voice_System::Stop_Voice_Welcome() {
     if (calls) calls->on_call({"Stop_Voice_Welcome", clock().time()});
     // Delayed score, deuce and game calls already scheduled still run.
     stop_all_sequences();
-    stop(Welcome_Tournament);
-    stop(Welcome_Match);
-    if (GM) {
-        stop(country(GM->state().Country_Player));
-        stop(Vs);
-        stop(country(GM->state().Country_AI));
+    stop(welcome_tournament_);
+    stop(welcome_match_);
+    if (game_manager_) {
+        stop(country(game_manager_->state().Country_Player));
+        stop(versus_);
+        stop(country(game_manager_->state().Country_AI));
     } else {
-        stop(Vs);
+        stop(versus_);
     }
 }
 
 void Voice_System::Play_Voice_Score(int CCode, int S_Index) {
     if (calls) calls->on_call({"Play_Voice_Score", clock().time(), {CCode, S_Index}, 2});
-    Country_Code = CCode;
-    Score_Index = S_Index;
+    country_code_ = CCode;
+    score_index_ = S_Index;
     invoke("Play_Score_Now", announcer_waits::score_lead);
 }
 
 void Voice_System::Play_Voice_Score(int SIndex) {
     if (calls) calls->on_call({"Play_Voice_Score", clock().time(), {SIndex}, 1});
-    Score_Index = SIndex;
+    score_index_ = SIndex;
     invoke("Play_Duce_Now", announcer_waits::deuce_lead);
 }
 
 void Voice_System::Play_Game_Sound(int CCode) {
     if (calls) calls->on_call({"Play_Game_Sound", clock().time(), {CCode}, 1});
-    Country_Code = CCode;
+    country_code_ = CCode;
     invoke("Play_Game_Sound_Now", announcer_waits::game_lead);
 }
 
@@ -145,46 +145,46 @@ void Voice_System::Play_Service_Sound(int country_code) {
 
 void Voice_System::Play_Fault_Voice() {
     if (calls) calls->on_call({"Play_Fault_Voice", clock().time()});
-    play(Voice_Fault, "fault");
+    play(voice_fault_, "fault");
 }
 
 void Voice_System::Play_Double_Fault_Voice() {
     if (calls) calls->on_call({"Play_Double_Fault_Voice", clock().time()});
-    play(Voice_Double_Fault, "double fault");
+    play(voice_double_fault_, "double fault");
 }
 
 void Voice_System::Play_Win_Voice(int C_Code) {
     if (calls) calls->on_call({"Play_Win_Voice", clock().time(), {C_Code}, 1});
-    Country_Code = C_Code;
+    country_code_ = C_Code;
     start_sequence(Win_Voice());
 }
 
-void Voice_System::Play_Score_Now() { start_sequence(Voice_Score(Country_Code, Score_Index)); }
+void Voice_System::Play_Score_Now() { start_sequence(Voice_Score(country_code_, score_index_)); }
 
-void Voice_System::Play_Duce_Now() { play(Voice_Duce, "deuce"); }
+void Voice_System::Play_Duce_Now() { play(voice_deuce_, "deuce"); }
 
-void Voice_System::Play_Game_Sound_Now() { start_sequence(Play_Game(Country_Code)); }
+void Voice_System::Play_Game_Sound_Now() { start_sequence(Play_Game(country_code_)); }
 
 // --- sequences ---
 
 Sequence Voice_System::Voice_Welcome() {
-    if (!GM) {
+    if (!game_manager_) {
         log_warning("announcer", "no Game_Manager on the main camera; the welcome is skipped");
         co_return;
     }
-    if (GM->state().Match_Type == 0) {
-        play(Welcome_Match, "welcome to the match");
+    if (game_manager_->state().Match_Type == 0) {
+        play(welcome_match_, "welcome to the match");
         co_await wait(announcer_waits::welcome_match);
     } else {
-        play(Welcome_Tournament, "welcome to the tournament");
+        play(welcome_tournament_, "welcome to the tournament");
         co_await wait(announcer_waits::welcome_tournament);
     }
     // The codes are read at the step that says them.
-    play_country(GM->state().Country_Player);
+    play_country(game_manager_->state().Country_Player);
     co_await wait(announcer_waits::country);
-    play(Vs, "versus");
+    play(versus_, "versus");
     co_await wait(announcer_waits::versus);
-    play_country(GM->state().Country_AI);
+    play_country(game_manager_->state().Country_AI);
 }
 
 Sequence Voice_System::Voice_Score(int p1, int p2) {
@@ -192,23 +192,23 @@ Sequence Voice_System::Voice_Score(int p1, int p2) {
     co_await wait(announcer_waits::country);
     switch (p2) {
         case 0:
-            play(Voice_15, "fifteen");
+            play(voice_15_, "fifteen");
             break;
         case 1:
-            play(Voice_30, "thirty");
+            play(voice_30_, "thirty");
             break;
         case 2:
-            play(Voice_40, "forty");
+            play(voice_40_, "forty");
             break;
         default:
-            play(Voice_Advance, "advantage");
+            play(voice_advantage_, "advantage");
             break;
     }
 }
 
 Sequence Voice_System::Play_Game(int cc) {
     co_await wait(announcer_waits::game_lead_more);
-    play(Game, "game");
+    play(game_, "game");
     co_await wait(announcer_waits::game);
     play_country(cc);
 }
@@ -216,16 +216,16 @@ Sequence Voice_System::Play_Game(int cc) {
 Sequence Voice_System::Play_Service(int cc) {
     play_country(cc);
     co_await wait(announcer_waits::country);
-    play(ToService, "to serve");
+    play(to_service_, "to serve");
 }
 
 Sequence Voice_System::Win_Voice() {
     co_await wait(announcer_waits::win_lead);
-    play(Congratulations, "congratulations");
+    play(congratulations_, "congratulations");
     co_await wait(announcer_waits::congratulations);
-    play_country(Country_Code);  // read now: a later call may have changed it
+    play_country(country_code_);  // read now: a later call may have changed it
     co_await wait(announcer_waits::country);
-    play(Won_The_Match, "won the match");
+    play(won_the_match_, "won the match");
 }
 
 }  // namespace deuce

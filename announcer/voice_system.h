@@ -4,7 +4,7 @@
 // calls and fifteen named slots. The sequences: each entry point plays a short chain of those calls
 // with fixed waits in game time, whatever the clips' lengths.
 //
-// Country_Code and Score_Index hold the latest stored arguments; a delayed step reads them when it
+// country_code_ and score_index_ hold the latest stored arguments; a delayed step reads them when it
 // runs, so a second call before an earlier one's delayed step changes what that step says.
 // A country code with no call, or an empty slot, skips that call with one log line.
 #include <functional>
@@ -47,7 +47,7 @@ public:
     void Play_Win_Voice(int C_Code) override;
 
     // --- what the bank holds (read-only) ---
-    const std::vector<Sound_Source*>& voice_countries() const { return Voice_Countries; }
+    const std::vector<Sound_Source*>& voice_countries() const { return voice_countries_; }
     // The source in slot position 0..14 of the slot table; null when that position was not filled.
     const Sound_Source* slot(int position) const;
 
@@ -81,25 +81,25 @@ private:
     using Slot = Sound_Source* Voice_System::*;
     static const Slot slot_table[slot_count];
 
-    std::vector<Sound_Source*> Voice_Countries;
-    Sound_Source* Voice_15 = nullptr;
-    Sound_Source* Voice_30 = nullptr;
-    Sound_Source* Voice_40 = nullptr;
-    Sound_Source* Voice_Advance = nullptr;
-    Sound_Source* Voice_Duce = nullptr;
-    Sound_Source* Voice_Out = nullptr;
-    Sound_Source* Voice_Fault = nullptr;
-    Sound_Source* Voice_Double_Fault = nullptr;
-    Sound_Source* Welcome_Match = nullptr;
-    Sound_Source* Welcome_Tournament = nullptr;
-    Sound_Source* Congratulations = nullptr;
-    Sound_Source* Vs = nullptr;
-    Sound_Source* Won_The_Match = nullptr;
-    Sound_Source* Game = nullptr;
-    Sound_Source* ToService = nullptr;
-    Game_Manager* GM = nullptr;
-    int Country_Code = 0;
-    int Score_Index = 0;
+    std::vector<Sound_Source*> voice_countries_;
+    Sound_Source* voice_15_ = nullptr;
+    Sound_Source* voice_30_ = nullptr;
+    Sound_Source* voice_40_ = nullptr;
+    Sound_Source* voice_advantage_ = nullptr;
+    Sound_Source* voice_deuce_ = nullptr;
+    Sound_Source* voice_out_ = nullptr;
+    Sound_Source* voice_fault_ = nullptr;
+    Sound_Source* voice_double_fault_ = nullptr;
+    Sound_Source* welcome_match_ = nullptr;
+    Sound_Source* welcome_tournament_ = nullptr;
+    Sound_Source* congratulations_ = nullptr;
+    Sound_Source* versus_ = nullptr;
+    Sound_Source* won_the_match_ = nullptr;
+    Sound_Source* game_ = nullptr;
+    Sound_Source* to_service_ = nullptr;
+    Game_Manager* game_manager_ = nullptr;
+    int country_code_ = 0;
+    int score_index_ = 0;
 };
 
 }  // namespace deuce

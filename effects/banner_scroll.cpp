@@ -16,23 +16,23 @@ void Banner_Scroll::describe(Describer<Banner_Scroll>& d) {
 }
 
 void Banner_Scroll::start() {
-    Target_Offset = 0.0f;
-    Current_Offset = 0.0f;
+    target_offset_ = 0.0f;
+    current_offset_ = 0.0f;
     invoke("Scroll_Now", 2.0f);
 }
 
 void Banner_Scroll::Scroll_Now() {
     // One whole texture height: a repeating picture ends each slide where it began.
-    Target_Offset -= 1.0f;
+    target_offset_ -= 1.0f;
     invoke("Scroll_Now", 4.0f);
 }
 
 void Banner_Scroll::update() {
     const float t = std::clamp(Speed * delta_time(), 0.0f, 1.0f);
-    Current_Offset += (Target_Offset - Current_Offset) * t;
+    current_offset_ += (target_offset_ - current_offset_) * t;
     if (!Sample_Obj) return;
     Material& first = Sample_Obj->shared_material();
-    first.texture_offset = Vec2(0.0f, Current_Offset);
+    first.texture_offset = Vec2(0.0f, current_offset_);
     if (Sample_Obj_2) Sample_Obj_2->shared_material().texture_offset = first.texture_offset;
 }
 

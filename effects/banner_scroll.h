@@ -18,8 +18,8 @@ public:
     Mesh_Renderer* Sample_Obj_2 = nullptr;
     float Speed = 1.0f;  // easing rate, per second
 
-    float target_offset() const { return Target_Offset; }
-    float current_offset() const { return Current_Offset; }
+    float target_offset() const { return target_offset_; }
+    float current_offset() const { return current_offset_; }
 
 protected:
     void start() override;
@@ -28,8 +28,8 @@ protected:
 private:
     void Scroll_Now();
 
-    float Target_Offset = 0.0f;
-    float Current_Offset = 0.0f;
+    float target_offset_ = 0.0f;
+    float current_offset_ = 0.0f;
 };
 
 }  // namespace deuce

@@ -23,7 +23,7 @@ public:
     void Start_Blink();
     void Stop_Blink();
 
-    bool pulsing() const { return Activate; }
+    bool pulsing() const { return pulsing_; }
 
 protected:
     // The widget on the same object that the member drives; null when there is none.
@@ -34,8 +34,8 @@ protected:
     void update() override;
 
 private:
-    Graphic* Im = nullptr;
-    bool Activate = false;
+    Graphic* graphic_ = nullptr;
+    bool pulsing_ = false;
 };
 
 // Both members author the same fields and operations.

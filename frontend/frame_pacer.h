@@ -29,7 +29,7 @@ protected:
     void on_disable() override;
 
 private:
-    Game_Manager* GM = nullptr;  // null outside the match scene
+    Game_Manager* game_manager_ = nullptr;  // null outside the match scene
     mutable bool logged_ = false;
 };
 

@@ -145,14 +145,14 @@ void Store_Script::describe(Describer<Store_Script>& d) {
 }
 
 Countries_List* Store_Script::countries() {
-    if (!CL) CL = main_camera_component<Countries_List>(scene());
-    return CL;
+    if (!countries_) countries_ = main_camera_component<Countries_List>(scene());
+    return countries_;
 }
 
 int Store_Script::item_count(Category c) const {
     switch (c) {
         case Category::Country:
-            return CL ? static_cast<int>(CL->Country_Names.size()) : 0;
+            return countries_ ? static_cast<int>(countries_->Country_Names.size()) : 0;
         case Category::Voice:
             return voice_count;
         case Category::Weather:
@@ -171,8 +171,8 @@ void Store_Script::start() {
     if (ResetAll) Reset_Now();
     Prefs& prefs = engine().prefs();
     Current_Money = read_coins(prefs, logged_coins_);
-    CL = countries();
-    L = item_count(Category::Country);
+    countries_ = countries();
+    country_count_ = item_count(Category::Country);
     // Item 0 of every category is owned from the first opening on; one save for all six.
     for (Category c : all_categories) prefs.write_int(owned_key(names_of(c).owned_prefix, 0), 1);
     prefs.save();
@@ -200,8 +200,8 @@ void Store_Script::show_item(Category c) {
     Text* name_line = shelf(c).name_line;
     switch (c) {
         case Category::Country:
-            if (Im_Country && CL && item >= 0 && item < static_cast<int>(CL->Country_Sprites.size()))
-                Im_Country->picture = CL->flag(item, "store");
+            if (Im_Country && countries_ && item >= 0 && item < static_cast<int>(countries_->Country_Sprites.size()))
+                Im_Country->picture = countries_->flag(item, "store");
             break;
         case Category::Voice:
             set_text(name_line, item != 0 ? "Voice : Female" : "Voice : Male");

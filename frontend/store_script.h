@@ -127,8 +127,8 @@ private:
     Countries_List* countries();
 
     Shelf shelves_[category_count];
-    Countries_List* CL = nullptr;
-    int L = 0;
+    Countries_List* countries_ = nullptr;
+    int country_count_ = 0;
     int shown_money_ = -1;  // the coin line is rewritten only when the coins change
     bool shown_money_valid_ = false;
     bool logged_range_[category_count] = {};

@@ -80,13 +80,14 @@ void UI_Manager::awake() {
 
 void UI_Manager::follow_match_length() {
     const int wanted = stored_setting(engine().prefs(), Setting::Match_Games, logged_games_);
-    if (wanted == length_seen_ || !GM || GM->state().IsGameOver) return;
+    if (wanted == length_seen_ || !game_manager_ || game_manager_->state().IsGameOver) return;
     length_seen_ = wanted;
     // Changed in the middle of the match (from the pause overlay): it takes effect at once, but
     // never ends the match on the spot; a side already at the new length plays for one game more.
-    const int leader =
-        GM->state().Games_Player > GM->state().Games_AI ? GM->state().Games_Player : GM->state().Games_AI;
-    GM->Set_Match_Length(wanted > leader ? wanted : leader + 1);
+    const int leader = game_manager_->state().Games_Player > game_manager_->state().Games_AI
+                           ? game_manager_->state().Games_Player
+                           : game_manager_->state().Games_AI;
+    game_manager_->Set_Match_Length(wanted > leader ? wanted : leader + 1);
 }
 
 void UI_Manager::start() {
@@ -96,10 +97,10 @@ void UI_Manager::start() {
     bool logged_win = false;
     bool logged_lose = false;
     bool logged_player = false;
-    Match_Type = stored_match_type(prefs, "frontend", logged_type);
+    match_type_ = stored_match_type(prefs, "frontend", logged_type);
     // A negative reward would take coins away: it pays nothing instead.
     const Int_Range reward{0, std::numeric_limits<int>::max(), 0, 0};
-    const bool tournament = Match_Type == 1;
+    const bool tournament = match_type_ == 1;
     Reward_Win = prefs.read_int_in_range(tournament ? "Reward_Win_Tournament" : "Reward_Win_Match", 0, reward,
                                          "frontend", logged_win);
     Reward_Lose = prefs.read_int_in_range(tournament ? "Reward_Lose_Tournament" : "Reward_Lose_Match", 0, reward,
@@ -121,15 +122,17 @@ void UI_Manager::start() {
     // Those took the room kept for keys first written in play (the ladder's first win): take more.
     prefs.make_room();
     prefs.save();
-    Default_Time_Scale = clock().time_scale();
+    default_time_scale_ = clock().time_scale();
     focus_losses_seen_ = engine().app().focus_losses();
-    GM = main_camera_component<Game_Manager>(scene());
+    game_manager_ = main_camera_component<Game_Manager>(scene());
 }
 
 void UI_Manager::update() {
     // A win is the player's the moment the deciding point is scored: paid and saved now, so that
     // nothing before the result screen (a way out of the pause overlay, the game closed) loses it.
-    if (!paid_ && GM && GM->state().IsGameOver && GM->state().MatchResults == Match_Results::PlayerWin) pay_win();
+    if (!paid_ && game_manager_ && game_manager_->state().IsGameOver &&
+        game_manager_->state().MatchResults == Match_Results::PlayerWin)
+        pay_win();
     if (follows_length_) follow_match_length();
     const int losses = engine().app().focus_losses();
     if (losses == focus_losses_seen_) return;
@@ -173,7 +176,7 @@ void UI_Manager::pay_win() {
     if (paid_) return;
     paid_ = true;
     Prefs& prefs = engine().prefs();
-    const bool tournament = GM && GM->state().Match_Type == 1;
+    const bool tournament = game_manager_ && game_manager_->state().Match_Type == 1;
     const int position = stored_ladder_rung(prefs, "frontend", logged_rung_);
     // Past the top rung there is no next match: a win there finishes the ladder too (a player of
     // country 19 reaches rung 19 after the ladder's last rung, 18).
@@ -208,12 +211,12 @@ void UI_Manager::pay_lose() {
 
 void UI_Manager::add_to_record(bool won) {
     Prefs& prefs = engine().prefs();
-    const bool tournament = GM ? GM->state().Match_Type == 1 : Match_Type == 1;
+    const bool tournament = game_manager_ ? game_manager_->state().Match_Type == 1 : match_type_ == 1;
     bool logged_level = false;
     const int kind = tournament ? record_tournament : stored_difficulty(prefs, 0, "frontend", logged_level);
     const int rung = tournament ? stored_ladder_rung(prefs, "frontend", logged_rung_) : -1;
     Player_Record record = read_record(prefs);
-    add_match(record, kind, won, rung, joined(carried_, GM ? GM->tally() : Match_Tally{}));
+    add_match(record, kind, won, rung, joined(carried_, game_manager_ ? game_manager_->tally() : Match_Tally{}));
     write_record(prefs, record);
     clear_carried(prefs);
 }
@@ -222,14 +225,14 @@ void UI_Manager::OnPause() {
     // A second pause would take the frozen scale for the one to restore.
     if (paused()) return;
     if (Match_Input* input = main_camera_component<Match_Input>(scene())) input->set_enabled(false);
-    Default_Time_Scale = clock().time_scale();
+    default_time_scale_ = clock().time_scale();
     clock().set_time_scale(0.0f);
     set_active(Canvas_InGame, false);
     set_active(Canvas_Pause, true);
 }
 
 void UI_Manager::OnResume() {
-    clock().set_time_scale(Default_Time_Scale);
+    clock().set_time_scale(default_time_scale_);
     set_active(Canvas_InGame, true);
     set_active(Canvas_Pause, false);
     // After the time scale is back, or the delay would never run out.
@@ -243,20 +246,20 @@ void UI_Manager::Enable_Input() {
 void UI_Manager::leave(const char* step) {
     // Leaving a finished match before its result screen still settles it. A lost match is final
     // unless this reload is its extra time, whose keys the video offer has just written.
-    if (!paid_ && GM && GM->state().IsGameOver) {
-        if (GM->state().MatchResults == Match_Results::PlayerWin) {
+    if (!paid_ && game_manager_ && game_manager_->state().IsGameOver) {
+        if (game_manager_->state().MatchResults == Match_Results::PlayerWin) {
             pay_win();
         } else if (engine().prefs().read_int(keys::is_extra_time, 0) != 1) {
             pay_lose();
         } else {
             // Extra time: the match goes on in the reloaded scene, with the figures so far.
             Prefs& prefs = engine().prefs();
-            write_carried(prefs, joined(carried_, GM->tally()));
+            write_carried(prefs, joined(carried_, game_manager_->tally()));
             prefs.save();
         }
     }
     // From the pause overlay the clock is frozen: the delayed load needs it running.
-    clock().set_time_scale(Default_Time_Scale);
+    clock().set_time_scale(default_time_scale_);
     set_active(Loading_Screen, true);
     invoke(step, loading_delay);
 }

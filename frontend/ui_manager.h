@@ -47,8 +47,8 @@ public:
     void OnMainMenu();
     void OnStore();
 
-    int match_type() const { return Match_Type; }
-    float default_time_scale() const { return Default_Time_Scale; }
+    int match_type() const { return match_type_; }
+    float default_time_scale() const { return default_time_scale_; }
     bool paused() const;
 
 protected:
@@ -71,9 +71,9 @@ private:
     // A fresh single match follows the player's match length, also when it changes mid-match.
     void follow_match_length();
 
-    int Match_Type = 0;
-    float Default_Time_Scale = 1.0f;
-    Game_Manager* GM = nullptr;  // the match controller on the main camera, found at start
+    int match_type_ = 0;
+    float default_time_scale_ = 1.0f;
+    Game_Manager* game_manager_ = nullptr;  // the match controller on the main camera, found at start
     int focus_losses_seen_ = 0;
     bool result_shown_ = false;
     bool paid_ = false;

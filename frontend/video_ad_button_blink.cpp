@@ -21,18 +21,18 @@ void Video_Ad_Button_Blink::describe(Describer<Video_Ad_Button_Blink>& d) {
 }
 
 void Video_Ad_Button_Blink::start() {
-    B = Button_Ad ? Button_Ad->get<Button>() : nullptr;
-    if (!B) log_error("video", "%s: Button_Ad has no button control", object().path().c_str());
+    button_ = Button_Ad ? Button_Ad->get<Button>() : nullptr;
+    if (!button_) log_error("video", "%s: Button_Ad has no button control", object().path().c_str());
     invoke("Change_Target", Interval);
-    Target_Scale = Vec3(1.0f);
+    target_scale_ = Vec3(1.0f);
     Should_Show = true;
 }
 
 void Video_Ad_Button_Blink::Change_Target() {
-    if (glm::distance(Target_Scale, Vec3(1.0f)) < 0.00001f)
-        Target_Scale = Vec3(Max_Scale);
+    if (glm::distance(target_scale_, Vec3(1.0f)) < 0.00001f)
+        target_scale_ = Vec3(Max_Scale);
     else
-        Target_Scale = Vec3(1.0f);
+        target_scale_ = Vec3(1.0f);
     invoke("Change_Target", Interval);
 }
 
@@ -43,15 +43,15 @@ void Video_Ad_Button_Blink::update() {
     }
     Enable_Button();
     if (Button_Ad)
-        Button_Ad->set_local_scale(lerp_clamped(Button_Ad->local_scale(), Target_Scale, Speed * delta_time()));
+        Button_Ad->set_local_scale(lerp_clamped(Button_Ad->local_scale(), target_scale_, Speed * delta_time()));
 }
 
 void Video_Ad_Button_Blink::Enable_Button() {
-    if (B) B->interactable = true;
+    if (button_) button_->interactable = true;
 }
 
 void Video_Ad_Button_Blink::Disable_Button() {
-    if (B) B->interactable = false;
+    if (button_) button_->interactable = false;
 }
 
 }  // namespace deuce

@@ -23,7 +23,7 @@ public:
     float Interval = 1.0f;  // seconds between changes of the target
     float Speed = 1.0f;     // fraction of the remaining difference, per second
 
-    const Vec3& target_scale() const { return Target_Scale; }
+    const Vec3& target_scale() const { return target_scale_; }
 
 protected:
     void start() override;
@@ -34,8 +34,8 @@ private:
     void Enable_Button();
     void Disable_Button();
 
-    Vec3 Target_Scale{1.0f};
-    Button* B = nullptr;
+    Vec3 target_scale_{1.0f};
+    Button* button_ = nullptr;
 };
 
 }  // namespace deuce

@@ -19,15 +19,15 @@ void Check_Service_Fault::describe(Describer<Check_Service_Fault>& d) {
     d.field("CorrspondanceCollider", &Check_Service_Fault::CorrspondanceCollider);
 }
 
-void Check_Service_Fault::start() { GM = main_camera_component<Game_Manager>(scene()); }
+void Check_Service_Fault::start() { game_manager_ = main_camera_component<Game_Manager>(scene()); }
 
 void Check_Service_Fault::on_trigger_enter(Object& other) {
     if (!other.has_tag("Ball")) return;
     // The group can be switched on and judge a ball in the same frame, before this behaviour starts.
-    if (!GM) GM = main_camera_component<Game_Manager>(scene());
-    if (!GM) return;
+    if (!game_manager_) game_manager_ = main_camera_component<Game_Manager>(scene());
+    if (!game_manager_) return;
 
-    if (right_box(*GM)) {
+    if (right_box(*game_manager_)) {
         Fault_Count = 0;
         if (CorrspondanceCollider) CorrspondanceCollider->Fault_Count = 0;
         if (Object* group = object().parent()) group->set_active(false);
@@ -42,10 +42,10 @@ bool Check_Service_Fault::right_box(const Game_Manager& gm) const {
 }
 
 void Check_Service_Fault::judge_fault(Object& ball) {
-    if (!GM) GM = main_camera_component<Game_Manager>(scene());
-    if (!GM) return;
+    if (!game_manager_) game_manager_ = main_camera_component<Game_Manager>(scene());
+    if (!game_manager_) return;
     const bool judges_ai = servicePlayer == Service_Player::AI;
-    playerName = judges_ai ? "Player" : "AI";
+    player_name_ = judges_ai ? "Player" : "AI";
     Object* group = object().parent();
 
     if (Trail* trail = ball.get<Trail>()) trail->set_enabled(false);
@@ -55,10 +55,10 @@ void Check_Service_Fault::judge_fault(Object& ball) {
     const int before = Fault_Count;
     ++Fault_Count;
     if (before == 0) {
-        GM->On_Fault();
+        game_manager_->On_Fault();
         if (group) group->set_active(false);
     } else if (before == 1) {
-        GM->On_DoubleFault(playerName);
+        game_manager_->On_DoubleFault(player_name_);
         Fault_Count = 0;
         if (CorrspondanceCollider) CorrspondanceCollider->Fault_Count = 0;
         if (group) group->set_active(false);

@@ -32,8 +32,8 @@ protected:
     void start() override;
 
 private:
-    Game_Manager* GM = nullptr;
-    std::string playerName;  // the receiver, passed with a double fault
+    Game_Manager* game_manager_ = nullptr;
+    std::string player_name_;  // the receiver, passed with a double fault
 };
 
 }  // namespace deuce

@@ -88,14 +88,14 @@ void Game_Manager::describe(Describer<Game_Manager>& d) {
 bool Game_Manager::find_partners() {
     // The controller lives on the main camera object, where its partners are.
     Object& camera = object();
-    CL = camera.get<Countries_List>();
-    NM = camera.get<Notification_Manager>();
-    RS = camera.get<Match_Replay>();
-    SM = camera.get<Service_Manager>();
+    countries_ = camera.get<Countries_List>();
+    notifications_ = camera.get<Notification_Manager>();
+    replay_ = camera.get<Match_Replay>();
+    service_manager_ = camera.get<Service_Manager>();
     IS = camera.get<Match_Input>();
-    SS = camera.get<Score_System>();
-    VS = camera.get<Match_Announcer>();
-    VAG = camera.get<Match_Extra_Time>();
+    score_system_ = camera.get<Score_System>();
+    announcer_ = camera.get<Match_Announcer>();
+    extra_time_ = camera.get<Match_Extra_Time>();
     ball_body_ = Ball ? Ball->get<Rigid_Body>() : nullptr;
 
     // A scene without one of these cannot run a match; say which, once, and stay idle.
@@ -104,14 +104,14 @@ bool Game_Manager::find_partners() {
         bool present;
     };
     const Need needs[] = {
-        {"Countries_List on the main camera", CL != nullptr},
-        {"Notification_Manager on the main camera", NM != nullptr},
-        {"Replay_System on the main camera", RS != nullptr},
-        {"Service_Manager on the main camera", SM != nullptr},
+        {"Countries_List on the main camera", countries_ != nullptr},
+        {"Notification_Manager on the main camera", notifications_ != nullptr},
+        {"Replay_System on the main camera", replay_ != nullptr},
+        {"Service_Manager on the main camera", service_manager_ != nullptr},
         {"Input_Script on the main camera", IS != nullptr},
-        {"Score_System on the main camera", SS != nullptr},
-        {"Voice_System on the main camera", VS != nullptr},
-        {"Video_Ad_Game on the main camera", VAG != nullptr},
+        {"Score_System on the main camera", score_system_ != nullptr},
+        {"Voice_System on the main camera", announcer_ != nullptr},
+        {"Video_Ad_Game on the main camera", extra_time_ != nullptr},
         {"UI_Manager on the main camera", camera.get<Match_Screens>() != nullptr},
         {"BC_Player", BC_Player != nullptr},
         {"BC_AI", BC_AI != nullptr},
@@ -147,7 +147,7 @@ void Game_Manager::start() {
     mount_camera(CamParent_Game);
     mount_camera(CamParent_Start);
     std::size_t longest = 0;
-    for (const std::string& name : CL->Country_Names) longest = std::max(longest, name.size());
+    for (const std::string& name : countries_->Country_Names) longest = std::max(longest, name.size());
     banner_.reserve(longest + banner_room);
 
     Prefs& prefs = engine().prefs();
@@ -168,8 +168,8 @@ void Game_Manager::start() {
     state_.Score_Player = Score_Value::Score_0;
     state_.Score_AI = Score_Value::Score_0;
     state_.MatchResults = Match_Results::None;
-    SS->Score_Player = "0";
-    SS->Score_AI = "0";
+    score_system_->Score_Player = "0";
+    score_system_->Score_AI = "0";
 
     BC_AI->set_enabled(false);
     BC_Player->set_enabled(false);
@@ -225,8 +225,8 @@ void Game_Manager::On_GameState_Change() {
             BC_Player->set_enabled(true);
             IS->set_enabled(true);
             Ball->set_active(true);
-            SM->Set_Service();
-            VS->Play_Service_Sound(state_.Country_Player);
+            service_manager_->Set_Service();
+            announcer_->Play_Service_Sound(state_.Country_Player);
             set_ball_drag(0.0f);
             break;
         case Game_State::Service_AI:
@@ -235,17 +235,17 @@ void Game_Manager::On_GameState_Change() {
             BC_Player->set_enabled(true);
             IS->set_enabled(true);
             Ball->set_active(true);
-            SM->Set_Service();
-            VS->Play_Service_Sound(state_.Country_AI);
+            service_manager_->Set_Service();
+            announcer_->Play_Service_Sound(state_.Country_AI);
             set_ball_drag(0.0f);
             break;
         case Game_State::Playing: {
-            SM->Set_Default_Targets();
+            service_manager_->Set_Default_Targets();
             Score_Triggers->set_active(true);
             // The receiver's return ends the serve: a serve that landed in neither box must not
             // be judged by a later shot of the rally.
             const Last_Hit receiver = state_.ServicePlayer == Service_Player::Player ? Last_Hit::AI : Last_Hit::Player;
-            if (state_.lastHit == receiver) SM->Stop_Judging();
+            if (state_.lastHit == receiver) service_manager_->Stop_Judging();
             break;
         }
         case Game_State::Scored:
@@ -314,7 +314,7 @@ void Game_Manager::Finish_Intro() {
     invoke("Start_Recording_Replay_Data", Delay_Start_Recording);
 }
 
-void Game_Manager::Play_Welcome_Sound() { VS->Play_Voice_Welcome(); }
+void Game_Manager::Play_Welcome_Sound() { announcer_->Play_Voice_Welcome(); }
 
 void Game_Manager::Enable_InGame_UI() {
     mount_camera(CamParent_Game);
@@ -322,9 +322,9 @@ void Game_Manager::Enable_InGame_UI() {
     Player_Side->set_active(false);
 }
 
-void Game_Manager::Start_Recording_Replay_Data() { RS->Start_Recording_Replay(); }
-void Game_Manager::Stop_Recording_Replay_Data() { RS->Stop_Recording_Replay(); }
-void Game_Manager::Prepare_Replay_To_Show() { RS->Prepare_Replay(); }
-void Game_Manager::Play_Replay() { RS->Play_Replay(); }
+void Game_Manager::Start_Recording_Replay_Data() { replay_->Start_Recording_Replay(); }
+void Game_Manager::Stop_Recording_Replay_Data() { replay_->Stop_Recording_Replay(); }
+void Game_Manager::Prepare_Replay_To_Show() { replay_->Prepare_Replay(); }
+void Game_Manager::Play_Replay() { replay_->Play_Replay(); }
 
 }  // namespace deuce

@@ -155,13 +155,13 @@ private:
     void log_point(bool player_won, bool double_fault, bool game_won) const;
 
     Match_State state_;
-    Match_Announcer* VS = nullptr;
-    Score_System* SS = nullptr;
-    Service_Manager* SM = nullptr;
-    Match_Replay* RS = nullptr;
-    Notification_Manager* NM = nullptr;
-    Countries_List* CL = nullptr;
-    Match_Extra_Time* VAG = nullptr;
+    Match_Announcer* announcer_ = nullptr;
+    Score_System* score_system_ = nullptr;
+    Service_Manager* service_manager_ = nullptr;
+    Match_Replay* replay_ = nullptr;
+    Notification_Manager* notifications_ = nullptr;
+    Countries_List* countries_ = nullptr;
+    Match_Extra_Time* extra_time_ = nullptr;
     Rigid_Body* ball_body_ = nullptr;
     bool ready_ = false;
     int service_holds_ = 0;

@@ -40,7 +40,7 @@ void Game_Manager::On_Scored(std::string_view Player_Type, bool isDoubleFault) {
     BC_Player->set_enabled(false);
     Score_Triggers->set_active(false);
     // No serve is in progress between points: a dead ball rolling into a box is no fault.
-    SM->Stop_Judging();
+    service_manager_->Stop_Judging();
     state_.GameStatus = Game_State::Scored;
     state_.lastHit = Last_Hit::None;
     On_GameState_Change();
@@ -119,20 +119,20 @@ void Game_Manager::Set_Same_Service() {
     if (state_.ServicePlayer == Service_Player::AI) {
         // The opponent's serve is repeated as its own: its side, its racket on 4 s in, its call. The
         // state says a serve is pending so that its racket stays at the serve spot.
-        SM->Repeat_AI_Service();
+        service_manager_->Repeat_AI_Service();
         BC_Player->set_enabled(true);
         IS->set_enabled(true);
         Score_Triggers->set_active(false);
         Ball->set_active(true);
         state_.GameStatus = Game_State::Service_AI;
-        VS->Play_Service_Sound(state_.Country_AI);
+        announcer_->Play_Service_Sound(state_.Country_AI);
         set_ball_drag(0.0f);
         return;
     }
     if (state_.serviceSide_Player == Service_Side::Right)
-        SM->Set_Player_Service_Right();
+        service_manager_->Set_Player_Service_Right();
     else
-        SM->Set_Player_Service_Left();
+        service_manager_->Set_Player_Service_Left();
     BC_AI->set_enabled(true);
     BC_Player->set_enabled(true);
     IS->set_enabled(true);
@@ -141,13 +141,13 @@ void Game_Manager::Set_Same_Service() {
     // A serve is pending again, as at any serve: the prompt that teaches it and the opponent's
     // racket, which stands still for it, both go by the state.
     state_.GameStatus = Game_State::Service_Player;
-    VS->Play_Service_Sound(state_.Country_Player);
+    announcer_->Play_Service_Sound(state_.Country_Player);
     set_ball_drag(0.0f);
 }
 
 void Game_Manager::Check_For_Next_Service() {
     // After a game-winning point the recorder is stopped and the replay's end takes over.
-    if (RS->recording()) Set_Next_Service(false);
+    if (replay_->recording()) Set_Next_Service(false);
 }
 
 void Game_Manager::Set_Next_Service(bool fromReplay) {
@@ -158,7 +158,7 @@ void Game_Manager::Set_Next_Service(bool fromReplay) {
     }
 
     log_info("match", "Game is over.. So next service will not be called");
-    RS->clear_court();
+    replay_->clear_court();
     Object* rig = CamParent_Start->parent();
     const Vec3 e = rig->euler();
     rig->set_euler(Vec3(-5.0f, e.y, e.z));
@@ -171,7 +171,7 @@ void Game_Manager::Set_Next_Service(bool fromReplay) {
     }
     Prefs& prefs = engine().prefs();
     if (engine().rewarded_video().is_ready("rewardedVideo") && prefs.read_int(keys::is_video_asked, 0) == 0) {
-        VAG->Show_Panel_Prompt();
+        extra_time_->Show_Panel_Prompt();
         prefs.write_int(keys::is_video_asked, 1);
         prefs.save();
         return;

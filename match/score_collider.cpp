@@ -22,19 +22,19 @@ static Check_Service_Fault* wrong_box(Object& group, const Game_Manager& gm) {
     return nullptr;
 }
 
-void Score_Collider::awake() { GM = main_camera_component<Game_Manager>(scene()); }
+void Score_Collider::awake() { game_manager_ = main_camera_component<Game_Manager>(scene()); }
 
 void Score_Collider::on_trigger_enter(Object& other) {
-    if (!other.has_tag("Ball") || !GM) return;
+    if (!other.has_tag("Ball") || !game_manager_) return;
     if (Serve_Faults && Serve_Faults->active()) {
-        if (Check_Service_Fault* judge = wrong_box(*Serve_Faults, *GM)) {
+        if (Check_Service_Fault* judge = wrong_box(*Serve_Faults, *game_manager_)) {
             judge->judge_fault(other);
             return;
         }
     }
     if (Trail* trail = other.get<Trail>()) trail->set_enabled(false);
-    GM->Set_Game_Status_Scored();
-    GM->On_Scored(Scorer, false);
+    game_manager_->Set_Game_Status_Scored();
+    game_manager_->On_Scored(Scorer, false);
 }
 
 }  // namespace deuce

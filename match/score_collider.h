@@ -27,7 +27,7 @@ protected:
     void awake() override;
 
 private:
-    Game_Manager* GM = nullptr;
+    Game_Manager* game_manager_ = nullptr;
 };
 
 }  // namespace deuce

@@ -41,8 +41,8 @@ void Score_System::describe(Describer<Score_System>& d) {
 }
 
 void Score_System::start() {
-    GM = main_camera_component<Game_Manager>(scene());
-    if (!GM) {
+    game_manager_ = main_camera_component<Game_Manager>(scene());
+    if (!game_manager_) {
         log_error("match", "Score_System on '%s': no Game_Manager on the main camera; the board stays blank",
                   object().path().c_str());
         return;
@@ -55,21 +55,23 @@ void Score_System::start() {
     }
     // A code outside the lists leaves that picture or name as authored (the lookup logs it).
     if (Im_Country_Player)
-        if (const Image* flag = countries->flag(GM->state().Country_Player, "scoreboard"))
+        if (const Image* flag = countries->flag(game_manager_->state().Country_Player, "scoreboard"))
             Im_Country_Player->picture = flag;
     if (Im_Country_AI)
-        if (const Image* flag = countries->flag(GM->state().Country_AI, "scoreboard")) Im_Country_AI->picture = flag;
+        if (const Image* flag = countries->flag(game_manager_->state().Country_AI, "scoreboard"))
+            Im_Country_AI->picture = flag;
     if (T_Name_Player)
-        if (const std::string* name = countries->name(GM->state().Country_Player, "scoreboard"))
+        if (const std::string* name = countries->name(game_manager_->state().Country_Player, "scoreboard"))
             T_Name_Player->text = *name;
     if (T_Name_AI)
-        if (const std::string* name = countries->name(GM->state().Country_AI, "scoreboard")) T_Name_AI->text = *name;
+        if (const std::string* name = countries->name(game_manager_->state().Country_AI, "scoreboard"))
+            T_Name_AI->text = *name;
 }
 
 void Score_System::update() {
-    if (!GM) return;
-    show_games(T_Games_Player, GM->state().Games_Player, GM->state().Total_Games);
-    show_games(T_Games_AI, GM->state().Games_AI, GM->state().Total_Games);
+    if (!game_manager_) return;
+    show_games(T_Games_Player, game_manager_->state().Games_Player, game_manager_->state().Total_Games);
+    show_games(T_Games_AI, game_manager_->state().Games_AI, game_manager_->state().Total_Games);
     show(T_Score_Player, Score_Player.c_str());
     show(T_Score_AI, Score_AI.c_str());
 }

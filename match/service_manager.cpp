@@ -54,7 +54,7 @@ void Service_Manager::describe(Describer<Service_Manager>& d) {
 }
 
 void Service_Manager::start() {
-    GM = main_camera_component<Game_Manager>(scene());
+    game_manager_ = main_camera_component<Game_Manager>(scene());
     Fault_Detector_Player->set_active(false);
     Fault_Detector_AI->set_active(false);
 }
@@ -85,9 +85,9 @@ void Service_Manager::Set_Service() {
     // first fault of this point into a double fault.
     clear_fault_counts(Fault_Detector_Player);
     clear_fault_counts(Fault_Detector_AI);
-    const Service_Player server = GM->state().ServicePlayer;
-    const Service_Side last =
-        server == Service_Player::AI ? GM->state().serviceSide_AI : GM->state().serviceSide_Player;
+    const Service_Player server = game_manager_->state().ServicePlayer;
+    const Service_Side last = server == Service_Player::AI ? game_manager_->state().serviceSide_AI
+                                                           : game_manager_->state().serviceSide_Player;
     set_service(server, last == Service_Side::Right ? Service_Side::Left : Service_Side::Right);
     if (server == Service_Player::AI) arm(Fault_Detector_AI, Fault_Detector_Player);
 }
@@ -101,14 +101,14 @@ void Service_Manager::set_service(Service_Player server, Service_Side side) {
     const bool left = side == Service_Side::Left;
     // The server's two targets close in on the half of the court that the serve must reach.
     if (server == Service_Player::Player) {
-        GM->served_from(server, side);
-        GM->IS->Reset_Racket();
+        game_manager_->served_from(server, side);
+        game_manager_->IS->Reset_Racket();
         copy_position(Target_Player_Left, left ? Pos_Player_Center : Pos_Player_Left);
         copy_position(Target_Player_Right, left ? Pos_Player_Right : Pos_Player_Center);
         place_ball(left ? Ball_Pos_Player_Left : Ball_Pos_Player_Right);
         if (!left) copy_position(Racket_AI, Racket_Pos_AI_Right);  // where it receives the right serve
     } else {
-        GM->served_from(server, side);
+        game_manager_->served_from(server, side);
         ai_setup_time_ = clock().time();
         Racket_AI->set_euler(ai_serve_euler);
         copy_position(Racket_AI, left ? Racket_Pos_AI_Left : Racket_Pos_AI_Right);
@@ -125,20 +125,20 @@ void Service_Manager::set_service(Service_Player server, Service_Side side) {
 }
 
 void Service_Manager::Repeat_AI_Service() {
-    set_service(Service_Player::AI, GM->state().serviceSide_AI);
+    set_service(Service_Player::AI, game_manager_->state().serviceSide_AI);
     arm(Fault_Detector_AI, Fault_Detector_Player);
 }
 
 void Service_Manager::Enable_Rigidbody() {
     if (Trail* trail = Ball->get<Trail>()) trail->set_enabled(true);
-    if (Rigid_Body* body = GM->Ball->get<Rigid_Body>()) body->set_kinematic(false);
+    if (Rigid_Body* body = game_manager_->Ball->get<Rigid_Body>()) body->set_kinematic(false);
 }
 
 void Service_Manager::Hit_Ball_AI() {
     // The call left over from a serve that was faulted and set up again must not bring the racket
     // on early in the repeat: each set-up gets its full 4 s.
     if (clock().time() + 1e-4 < ai_setup_time_ + ai_strike_delay) return;
-    GM->BC_AI->set_enabled(true);
+    game_manager_->BC_AI->set_enabled(true);
 }
 
 void Service_Manager::Stop_Judging() {

@@ -66,7 +66,7 @@ private:
     void arm(Object* on, Object* off);
     void clear_fault_counts(Object* group);
 
-    Game_Manager* GM = nullptr;
+    Game_Manager* game_manager_ = nullptr;
     double ai_setup_time_ = -1.0;  // game seconds of the opponent's latest set-up
 };
 

@@ -28,8 +28,8 @@ void Startup_Announcement::describe(Describer<Startup_Announcement>& d) {
 }
 
 void Startup_Announcement::start() {
-    GM = main_camera_component<Game_Manager>(scene());
-    if (!GM)
+    game_manager_ = main_camera_component<Game_Manager>(scene());
+    if (!game_manager_)
         log_error("match", "Startup_Announcement on '%s': no Game_Manager on the main camera; the card stays empty",
                   object().path().c_str());
     invoke("Get_Data", 0.5f);
@@ -38,25 +38,27 @@ void Startup_Announcement::start() {
 }
 
 void Startup_Announcement::Get_Data() {
-    if (!GM) return;
+    if (!game_manager_) return;
     const Countries_List* countries = main_camera_component<Countries_List>(scene());
     if (countries) {
         // A code outside the lists leaves that name or flag as authored (the lookup logs it).
-        if (const std::string* name = countries->name(GM->state().Country_Player, "announcement card");
+        if (const std::string* name = countries->name(game_manager_->state().Country_Player, "announcement card");
             name && T_Player)
             T_Player->text = *name;
-        if (const std::string* name = countries->name(GM->state().Country_AI, "announcement card"); name && T_AI)
+        if (const std::string* name = countries->name(game_manager_->state().Country_AI, "announcement card");
+            name && T_AI)
             T_AI->text = *name;
-        if (const Image* flag = countries->flag(GM->state().Country_Player, "announcement card"); flag && Im_Player)
+        if (const Image* flag = countries->flag(game_manager_->state().Country_Player, "announcement card");
+            flag && Im_Player)
             Im_Player->picture = flag;
-        if (const Image* flag = countries->flag(GM->state().Country_AI, "announcement card"); flag && Im_AI)
+        if (const Image* flag = countries->flag(game_manager_->state().Country_AI, "announcement card"); flag && Im_AI)
             Im_AI->picture = flag;
     } else {
         log_error("match", "Startup_Announcement: no Countries_List on the main camera; no names or flags");
     }
     if (GO_Tounament) GO_Tounament->set_active(false);
     if (GO_Vs) GO_Vs->set_active(false);
-    Object* heading = GM->state().Match_Type != 0 ? GO_Tounament : GO_Vs;
+    Object* heading = game_manager_->state().Match_Type != 0 ? GO_Tounament : GO_Vs;
     if (heading) heading->set_active(true);
 }
 

@@ -38,7 +38,7 @@ private:
     void Get_Data();
     void Enable_Me();
 
-    Game_Manager* GM = nullptr;
+    Game_Manager* game_manager_ = nullptr;
 };
 
 }  // namespace deuce

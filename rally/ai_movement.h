@@ -32,7 +32,7 @@ protected:
     void update() override;
 
 private:
-    Game_Manager* GM = nullptr;
+    Game_Manager* game_manager_ = nullptr;
 };
 
 }  // namespace deuce

@@ -44,9 +44,9 @@ void AI_Trigger::aim(const Game_Manager& controller) {
         b -= Shots_Easiness;
     }
     // Plain arithmetic, no wrap at 0/360; crossed bounds are taken as they come.
-    Current_Angle = engine().random().range(std::min(a, b), std::max(a, b));
+    current_angle_ = engine().random().range(std::min(a, b), std::max(a, b));
     const Vec3 e = Force_Direction->euler();
-    Force_Direction->set_euler(Vec3(e.x, Current_Angle, e.z));
+    Force_Direction->set_euler(Vec3(e.x, current_angle_, e.z));
 }
 
 }  // namespace deuce

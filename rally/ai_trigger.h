@@ -21,14 +21,14 @@ public:
 
     // The cut of a match kind, from the stored settings.
     static float easiness_for(int match_type, int difficulty, int ladder_position);
-    float current_angle() const { return Current_Angle; }
+    float current_angle() const { return current_angle_; }
 
 protected:
     void start() override;
     void aim(const Game_Manager& controller) override;
 
 private:
-    float Current_Angle = 0.0f;
+    float current_angle_ = 0.0f;
 };
 
 }  // namespace deuce

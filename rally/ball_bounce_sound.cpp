@@ -8,12 +8,12 @@ namespace deuce {
 
 void Ball_Bounce_Sound::describe(Describer<Ball_Bounce_Sound>&) {}
 
-void Ball_Bounce_Sound::start() { audioSource = object().get<Sound_Source>(); }
+void Ball_Bounce_Sound::start() { audio_source_ = object().get<Sound_Source>(); }
 
 void Ball_Bounce_Sound::on_collision_enter(Object& other) {
     if (!other.has_tag("Ground")) return;
-    if (!audioSource) audioSource = object().get<Sound_Source>();
-    if (audioSource) audioSource->play();
+    if (!audio_source_) audio_source_ = object().get<Sound_Source>();
+    if (audio_source_) audio_source_->play();
 }
 
 }  // namespace deuce

@@ -18,7 +18,7 @@ protected:
     void start() override;
 
 private:
-    Sound_Source* audioSource = nullptr;
+    Sound_Source* audio_source_ = nullptr;
 };
 
 }  // namespace deuce

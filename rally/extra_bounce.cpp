@@ -8,13 +8,13 @@ namespace deuce {
 
 void Extra_Bounce::describe(Describer<Extra_Bounce>& d) { d.field("Bounce_Force", &Extra_Bounce::Bounce_Force); }
 
-void Extra_Bounce::start() { R = object().get<Rigid_Body>(); }
+void Extra_Bounce::start() { body_ = object().get<Rigid_Body>(); }
 
 void Extra_Bounce::on_collision_enter(Object& other) {
     if (!other.has_tag("Ground")) return;
     // Contacts can arrive before the first start (the ball may land in its first frames).
-    if (!R) R = object().get<Rigid_Body>();
-    if (R) R->add_force(Vec3(0.0f, Bounce_Force, 0.0f));
+    if (!body_) body_ = object().get<Rigid_Body>();
+    if (body_) body_->add_force(Vec3(0.0f, Bounce_Force, 0.0f));
 }
 
 }  // namespace deuce

@@ -20,7 +20,7 @@ protected:
     void start() override;
 
 private:
-    Rigid_Body* R = nullptr;
+    Rigid_Body* body_ = nullptr;
 };
 
 }  // namespace deuce

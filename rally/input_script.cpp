@@ -48,8 +48,8 @@ void Input_Script::start() { Reset_Racket(); }
 void Input_Script::Reset_Racket() {
     const Vec3 home = Racket_Init_Pos->position();
     Racket->set_position(home);
-    Target_Position = home;
-    Input_Position = home;
+    target_position_ = home;
+    input_position_ = home;
     Racket->set_euler(home_euler);
 }
 
@@ -72,13 +72,13 @@ void Input_Script::Check_Force_Direction() {
 
 void Input_Script::Reset_Horizontal_Value() {
     Horizontal_Distance = 0.0f;
-    Screen_Follower_Pos = Screen_Touch_Pos;
+    screen_follower_pos_ = screen_touch_pos_;
     IsHorizontal = false;
 }
 
 void Input_Script::Start_Horizontal_Value() {
     Horizontal_Distance = 0.0f;
-    Screen_Follower_Pos = Screen_Touch_Pos;
+    screen_follower_pos_ = screen_touch_pos_;
     IsHorizontal = true;
 }
 
@@ -109,9 +109,10 @@ Vec2 Input_Script::finger_for(const Vec3& surface_point) const {
 bool Input_Script::surface_under(const Vec2& screen_point, Vec3& hit) {
     const Ray ray = Cam->screen_ray(screen_point, engine().screen_size());
     // A nearer collider with another tag hides the input surface.
-    if (!engine().physics().raycast(ray.origin, ray.direction, H) || !H.object || !H.object->has_tag("Input_C"))
+    if (!engine().physics().raycast(ray.origin, ray.direction, hit_) || !hit_.object ||
+        !hit_.object->has_tag("Input_C"))
         return false;
-    hit = H.point;
+    hit = hit_.point;
     return true;
 }
 
@@ -125,14 +126,14 @@ void Input_Script::update() {
 
     if (input.pointer_went_down()) {
         spreading_ = false;
-        Screen_Touch_Pos = pointer_on_ui_camera();
-        Screen_Follower_Pos = Screen_Touch_Pos;
+        screen_touch_pos_ = pointer_on_ui_camera();
+        screen_follower_pos_ = screen_touch_pos_;
         Horizontal_Distance = 0.0f;
         IsHorizontal = true;
     }
     if (input.pointer_held()) {
-        Screen_Touch_Pos = pointer_on_ui_camera();
-        Screen_Follower_Pos = step_toward(Screen_Follower_Pos, Screen_Touch_Pos, Elastic_Value * dt);
+        screen_touch_pos_ = pointer_on_ui_camera();
+        screen_follower_pos_ = step_toward(screen_follower_pos_, screen_touch_pos_, elastic_value_ * dt);
         const Vec2 finger = input.pointer_position();
         Vec3 hit;
         if (surface_under(finger, hit)) {
@@ -144,44 +145,44 @@ void Input_Script::update() {
             if (spreading_ && reach && finger.y < far_y) {
                 // The point the finger's share of the way up to the far edge stands for.
                 const Vec2 spread(finger.x, near_y + (far_y - near_y) * std::max(finger.y, 0.0f) / far_y);
-                if (surface_under(spread, hit)) Input_Position = hit;
+                if (surface_under(spread, hit)) input_position_ = hit;
             } else {
-                Input_Position = hit;
+                input_position_ = hit;
             }
         }
     }
     if (input.pointer_came_up()) {
         Horizontal_Distance = 0.0f;
         IsHorizontal = false;
-        Screen_Follower_Pos = Screen_Touch_Pos;
+        screen_follower_pos_ = screen_touch_pos_;
     } else if (IsHorizontal) {
-        Horizontal_Distance = Swipe_Intensity * (Screen_Touch_Pos.x - Screen_Follower_Pos.x);
+        Horizontal_Distance = Swipe_Intensity * (screen_touch_pos_.x - screen_follower_pos_.x);
     }
 
     // Equal to a bound: the target stays where it was on that axis.
     const float left = Limit_Up_Left->position().x;
     const float right = Limit_Down_Right->position().x;
-    const float x = Input_Position.x;
+    const float x = input_position_.x;
     if (left < x && x < right)
-        Target_Position.x = x;
+        target_position_.x = x;
     else if (x < left)
-        Target_Position.x = left;
+        target_position_.x = left;
     else if (x > right)
-        Target_Position.x = right;
+        target_position_.x = right;
 
     const float up = Limit_Up_Left->position().z;
     const float down = Limit_Down_Right->position().z;
-    const float z = Input_Position.z;
+    const float z = input_position_.z;
     if (down < z && z < up)
-        Target_Position.z = z;
+        target_position_.z = z;
     else if (z > up)
-        Target_Position.z = up;
+        target_position_.z = up;
     else if (z < down)
-        Target_Position.z = down;
+        target_position_.z = down;
 
     Vec3 p = Racket->position();
-    p.x = step_toward(p.x, Target_Position.x, Move_Speed * dt);
-    p.z = step_toward(p.z, Target_Position.z, Move_Speed * dt);
+    p.x = step_toward(p.x, target_position_.x, Move_Speed * dt);
+    p.z = step_toward(p.z, target_position_.z, Move_Speed * dt);
     Racket->set_position(p);
 
     const Vec3 e = Racket->euler();

@@ -68,12 +68,12 @@ private:
     // height; false when the near edge is off the bottom or the two cross.
     bool reach_on_screen(float height, float& near_y, float& far_y) const;
 
-    Vec3 Target_Position{0.0f};
-    Vec3 Input_Position{0.0f};
-    Raycast_Hit H;
-    float Elastic_Value = 15.0f;  // follower speed, flick camera units per second
-    Vec3 Screen_Touch_Pos{0.0f};
-    Vec3 Screen_Follower_Pos{0.0f};
+    Vec3 target_position_{0.0f};
+    Vec3 input_position_{0.0f};
+    Raycast_Hit hit_;
+    float elastic_value_ = 15.0f;  // follower speed, flick camera units per second
+    Vec3 screen_touch_pos_{0.0f};
+    Vec3 screen_follower_pos_{0.0f};
     bool spreading_ = false;
 };
 

@@ -14,12 +14,12 @@ void Racket_Hit_Animation::describe(Describer<Racket_Hit_Animation>& d) {
 }
 
 void Racket_Hit_Animation::awake() {
-    Dir = 0;
+    direction_ = 0;
     set_enabled(false);
 }
 
 void Racket_Hit_Animation::on_enable() {
-    Dir = 0;
+    direction_ = 0;
     swinging_ = true;
     invoke("Change_Dir", 0.2f);
     invoke("Deactivate", 0.5f);
@@ -29,7 +29,7 @@ void Racket_Hit_Animation::start() {
     if (!swinging_) set_enabled(false);
 }
 
-void Racket_Hit_Animation::Change_Dir() { Dir = 1; }
+void Racket_Hit_Animation::Change_Dir() { direction_ = 1; }
 
 void Racket_Hit_Animation::Deactivate() {
     swinging_ = false;
@@ -38,7 +38,7 @@ void Racket_Hit_Animation::Deactivate() {
 
 void Racket_Hit_Animation::update() {
     const Vec3 e = object().local_euler();
-    const float target = Dir == 0 ? Target_Angle : 0.0f;
+    const float target = direction_ == 0 ? Target_Angle : 0.0f;
     object().set_local_euler(Vec3(step_toward_angle(e.x, target, Speed * delta_time()), e.y, e.z));
 }
 

@@ -24,7 +24,7 @@ protected:
     void update() override;
 
 private:
-    int Dir = 0;  // 0 swinging out, 1 swinging back
+    int direction_ = 0;  // 0 swinging out, 1 swinging back
     // A strike enabled us: the first start must not swallow that swing.
     bool swinging_ = false;
 };

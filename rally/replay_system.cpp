@@ -38,21 +38,22 @@ Replay_System::Replay_System() = default;
 
 void Replay_System::start() {
     // The ring is allocated here once; sampling and playback overwrite it in place.
-    for (std::vector<float>* list : {&Ball_Pos_X, &Ball_Pos_Y, &Ball_Pos_Z, &Racket_Player_Pos_X, &Racket_Player_Pos_Z,
-                                     &Racket_Player_Rotation_Z, &Racket_AI_Pos_X, &Racket_AI_Rotation_Z}) {
+    for (std::vector<float>* list :
+         {&ball_pos_x_, &ball_pos_y_, &ball_pos_z_, &racket_player_pos_x_, &racket_player_pos_z_,
+          &racket_player_rotation_z_, &racket_ai_pos_x_, &racket_ai_rotation_z_}) {
         list->clear();
         list->assign(static_cast<std::size_t>(Max_Frames), 0.0f);
     }
-    IS = main_camera_component<Input_Script>(scene());
-    AM = main_camera_component<AI_Movement>(scene());
+    input_ = main_camera_component<Input_Script>(scene());
+    ai_movement_ = main_camera_component<AI_Movement>(scene());
     replayStatus = Replay_Status::NotActive;
-    Frame_Delay = clock().time_scale() / Frame_Rate;
+    frame_delay_ = clock().time_scale() / Frame_Rate;
     Panel_Replay->set_active(false);
 }
 
 void Replay_System::Start_Recording_Replay() {
     replaySkipped = false;
-    Last_Index = 0;
+    last_index_ = 0;
     replayStatus = Replay_Status::Recording;
     Store_Replay_Data();
 }
@@ -62,34 +63,34 @@ void Replay_System::Stop_Recording_Replay() { replayStatus = Replay_Status::Reco
 void Replay_System::Skip_Replay() { replaySkipped = true; }
 
 void Replay_System::Store_Replay_Data() {
-    const std::size_t k = static_cast<std::size_t>(Last_Index);
+    const std::size_t k = static_cast<std::size_t>(last_index_);
     const Vec3 ball = Ball->position();
     const Vec3 player = Racket_Player->position();
     const Vec3 ai = Racket_AI->position();
-    Ball_Pos_X[k] = ball.x;
-    Ball_Pos_Y[k] = ball.y;
-    Ball_Pos_Z[k] = ball.z;
-    Racket_Player_Pos_X[k] = player.x;
-    Racket_Player_Pos_Z[k] = player.z;
-    Racket_Player_Rotation_Z[k] = Racket_Player->euler().x;
-    Racket_AI_Pos_X[k] = ai.x;
-    Racket_AI_Rotation_Z[k] = Racket_AI->euler().x;
-    ++Last_Index;
-    if (Last_Index > Max_Frames - 1) Last_Index = 0;
+    ball_pos_x_[k] = ball.x;
+    ball_pos_y_[k] = ball.y;
+    ball_pos_z_[k] = ball.z;
+    racket_player_pos_x_[k] = player.x;
+    racket_player_pos_z_[k] = player.z;
+    racket_player_rotation_z_[k] = Racket_Player->euler().x;
+    racket_ai_pos_x_[k] = ai.x;
+    racket_ai_rotation_z_[k] = Racket_AI->euler().x;
+    ++last_index_;
+    if (last_index_ > Max_Frames - 1) last_index_ = 0;
     // A stop takes effect here: this sample is stored, no further one is scheduled.
-    if (replayStatus == Replay_Status::Recording) invoke("Store_Replay_Data", Frame_Delay);
+    if (replayStatus == Replay_Status::Recording) invoke("Store_Replay_Data", frame_delay_);
 }
 
 void Replay_System::load_targets(int slot) {
     const std::size_t k = static_cast<std::size_t>(slot);
-    Target_Ball_Pos_X = Ball_Pos_X[k];
-    Target_Ball_Pos_Y = Ball_Pos_Y[k];
-    Target_Ball_Pos_Z = Ball_Pos_Z[k];
-    Target_Racket_Player_Pos_X = Racket_Player_Pos_X[k];
-    Target_Racket_Player_Pos_Z = Racket_Player_Pos_Z[k];
-    Target_Racket_Player_Rotation_Z = Racket_Player_Rotation_Z[k];
-    Target_Racket_AI_Pos_X = Racket_AI_Pos_X[k];
-    Target_Racket_AI_Rotation_Z = Racket_AI_Rotation_Z[k];
+    target_ball_pos_x_ = ball_pos_x_[k];
+    target_ball_pos_y_ = ball_pos_y_[k];
+    target_ball_pos_z_ = ball_pos_z_[k];
+    target_racket_player_pos_x_ = racket_player_pos_x_[k];
+    target_racket_player_pos_z_ = racket_player_pos_z_[k];
+    target_racket_player_rotation_z_ = racket_player_rotation_z_[k];
+    target_racket_ai_pos_x_ = racket_ai_pos_x_[k];
+    target_racket_ai_rotation_z_ = racket_ai_rotation_z_[k];
 }
 
 Rigid_Body* Replay_System::ball_body() { return Ball->get<Rigid_Body>(); }
@@ -112,13 +113,13 @@ void Replay_System::set_trail(bool on) {
 bool Replay_System::replays_off() { return !setting_on(engine().prefs(), Setting::Replays, logged_replays_); }
 
 void Replay_System::Prepare_Replay() {
-    if (IS) IS->set_enabled(false);
+    if (input_) input_->set_enabled(false);
     replayStatus = Replay_Status::ReadyToPlay;
     set_trail(false);
     hold_ball();
-    Current_Index = Last_Index + 1;
-    if (Current_Index > Max_Frames - 1) Current_Index = 0;
-    load_targets(Current_Index);
+    current_index_ = last_index_ + 1;
+    if (current_index_ > Max_Frames - 1) current_index_ = 0;
+    load_targets(current_index_);
     // With replays off the court is set up all the same, but nothing is shown of it.
     if (replays_off()) return;
     Panel_Replay->set_active(true);
@@ -132,7 +133,7 @@ void Replay_System::clear_court() {
 }
 
 void Replay_System::Play_Replay() {
-    Showing_Frame = 0;
+    showing_frame_ = 0;
     // Replays off: as if SKIP were tapped the moment it began, so the next serve follows now.
     if (replays_off()) {
         replaySkipped = true;
@@ -146,20 +147,20 @@ void Replay_System::Play_Replay() {
 }
 
 void Replay_System::Play_Replay_Now() {
-    load_targets(Current_Index);
-    ++Current_Index;
-    if (Current_Index > Max_Frames - 1) Current_Index = 0;
-    ++Showing_Frame;
-    if (Showing_Frame != Max_Frames && !replaySkipped) {
-        invoke("Play_Replay_Now", Frame_Delay);
+    load_targets(current_index_);
+    ++current_index_;
+    if (current_index_ > Max_Frames - 1) current_index_ = 0;
+    ++showing_frame_;
+    if (showing_frame_ != Max_Frames && !replaySkipped) {
+        invoke("Play_Replay_Now", frame_delay_);
         return;
     }
-    if (IS) IS->set_enabled(false);
+    if (input_) input_->set_enabled(false);
     replaySkipped = false;
-    Last_Index = 0;
+    last_index_ = 0;
     replayStatus = Replay_Status::Recording;
     Store_Replay_Data();
-    if (AM) AM->set_enabled(true);
+    if (ai_movement_) ai_movement_->set_enabled(true);
     if (Game_Manager* gm = main_camera_component<Game_Manager>(scene())) gm->Set_Next_Service(true);
     set_trail(false);
     Panel_Replay->set_active(false);
@@ -168,46 +169,46 @@ void Replay_System::Play_Replay_Now() {
 
 void Replay_System::sample(int slot, float out[8]) const {
     const std::size_t k = static_cast<std::size_t>(slot);
-    out[0] = Ball_Pos_X[k];
-    out[1] = Ball_Pos_Y[k];
-    out[2] = Ball_Pos_Z[k];
-    out[3] = Racket_Player_Pos_X[k];
-    out[4] = Racket_Player_Pos_Z[k];
-    out[5] = Racket_Player_Rotation_Z[k];
-    out[6] = Racket_AI_Pos_X[k];
-    out[7] = Racket_AI_Rotation_Z[k];
+    out[0] = ball_pos_x_[k];
+    out[1] = ball_pos_y_[k];
+    out[2] = ball_pos_z_[k];
+    out[3] = racket_player_pos_x_[k];
+    out[4] = racket_player_pos_z_[k];
+    out[5] = racket_player_rotation_z_[k];
+    out[6] = racket_ai_pos_x_[k];
+    out[7] = racket_ai_rotation_z_[k];
 }
 
 void Replay_System::update() {
     if (replayStatus == Replay_Status::ReadyToPlay) {
         const Vec3 p = Racket_Player->position();
-        Racket_Player->set_position(Vec3(Target_Racket_Player_Pos_X, p.y, Target_Racket_Player_Pos_Z));
+        Racket_Player->set_position(Vec3(target_racket_player_pos_x_, p.y, target_racket_player_pos_z_));
         const Vec3 pe = Racket_Player->euler();
-        Racket_Player->set_euler(Vec3(Target_Racket_Player_Rotation_Z, pe.y, pe.z));
+        Racket_Player->set_euler(Vec3(target_racket_player_rotation_z_, pe.y, pe.z));
         const Vec3 a = Racket_AI->position();
-        Racket_AI->set_position(Vec3(Target_Racket_AI_Pos_X, a.y, a.z));
+        Racket_AI->set_position(Vec3(target_racket_ai_pos_x_, a.y, a.z));
         const Vec3 ae = Racket_AI->euler();
-        Racket_AI->set_euler(Vec3(Target_Racket_AI_Rotation_Z, ae.y, ae.z));
-        move_ball(Vec3(Target_Ball_Pos_X, Target_Ball_Pos_Y, Target_Ball_Pos_Z));
+        Racket_AI->set_euler(Vec3(target_racket_ai_rotation_z_, ae.y, ae.z));
+        move_ball(Vec3(target_ball_pos_x_, target_ball_pos_y_, target_ball_pos_z_));
         return;
     }
     if (replayStatus != Replay_Status::Playing) return;
-    if (IS) IS->set_enabled(false);
-    if (AM) AM->set_enabled(false);
+    if (input_) input_->set_enabled(false);
+    if (ai_movement_) ai_movement_->set_enabled(false);
     hold_ball();
     const float step = Delta_Multiplayer * delta_time();
     const Vec3 p = Racket_Player->position();
-    Racket_Player->set_position(Vec3(step_toward(p.x, Target_Racket_Player_Pos_X, step), p.y,
-                                     step_toward(p.z, Target_Racket_Player_Pos_Z, step)));
+    Racket_Player->set_position(Vec3(step_toward(p.x, target_racket_player_pos_x_, step), p.y,
+                                     step_toward(p.z, target_racket_player_pos_z_, step)));
     const Vec3 a = Racket_AI->position();
-    Racket_AI->set_position(Vec3(step_toward(a.x, Target_Racket_AI_Pos_X, step), a.y, a.z));
+    Racket_AI->set_position(Vec3(step_toward(a.x, target_racket_ai_pos_x_, step), a.y, a.z));
     const Vec3 pe = Racket_Player->euler();
-    Racket_Player->set_euler(Vec3(step_toward_angle(pe.x, Target_Racket_Player_Rotation_Z, step), pe.y, pe.z));
+    Racket_Player->set_euler(Vec3(step_toward_angle(pe.x, target_racket_player_rotation_z_, step), pe.y, pe.z));
     const Vec3 ae = Racket_AI->euler();
-    Racket_AI->set_euler(Vec3(step_toward_angle(ae.x, Target_Racket_AI_Rotation_Z, step), ae.y, ae.z));
+    Racket_AI->set_euler(Vec3(step_toward_angle(ae.x, target_racket_ai_rotation_z_, step), ae.y, ae.z));
     const Vec3 b = Ball->position();
-    move_ball(Vec3(step_toward(b.x, Target_Ball_Pos_X, step), step_toward(b.y, Target_Ball_Pos_Y, step),
-                   step_toward(b.z, Target_Ball_Pos_Z, step)));
+    move_ball(Vec3(step_toward(b.x, target_ball_pos_x_, step), step_toward(b.y, target_ball_pos_y_, step),
+                   step_toward(b.z, target_ball_pos_z_, step)));
 }
 
 }  // namespace deuce

@@ -21,7 +21,7 @@ class Trail;
 
 enum class Replay_Status : std::int32_t {
     NotActive = 0,         // before the controller first starts sampling
-    Recording = 1,         // a sample every Frame_Delay
+    Recording = 1,         // a sample every frame_delay_
     RecordingStopped = 2,  // the next due sample is the last one
     ReadyToPlay = 3,       // holding the first sample to be shown
     Playing = 4,           // stepping through the ring
@@ -53,13 +53,13 @@ public:
     void Skip_Replay();
 
     // --- for tests and tools: the ring as it stands ---
-    int last_index() const { return Last_Index; }
-    int current_index() const { return Current_Index; }
-    int showing_frame() const { return Showing_Frame; }
-    float frame_delay() const { return Frame_Delay; }
+    int last_index() const { return last_index_; }
+    int current_index() const { return current_index_; }
+    int showing_frame() const { return showing_frame_; }
+    float frame_delay() const { return frame_delay_; }
     // Slot k: ball x, y, z; player racket x, z, tilt; opponent racket x, tilt.
     void sample(int slot, float out[8]) const;
-    int ring_capacity() const { return static_cast<int>(Ball_Pos_X.capacity()); }
+    int ring_capacity() const { return static_cast<int>(ball_pos_x_.capacity()); }
 
 protected:
     void start() override;
@@ -78,28 +78,28 @@ private:
     void move_ball(const Vec3& position);
     Rigid_Body* ball_body();
 
-    int Last_Index = 0;
-    int Current_Index = 0;
-    float Frame_Delay = 0.0f;
-    std::vector<float> Ball_Pos_X;
-    std::vector<float> Ball_Pos_Y;
-    std::vector<float> Ball_Pos_Z;
-    std::vector<float> Racket_Player_Pos_X;
-    std::vector<float> Racket_Player_Pos_Z;
-    std::vector<float> Racket_Player_Rotation_Z;
-    std::vector<float> Racket_AI_Pos_X;
-    std::vector<float> Racket_AI_Rotation_Z;
-    float Target_Ball_Pos_X = 0.0f;
-    float Target_Ball_Pos_Y = 0.0f;
-    float Target_Ball_Pos_Z = 0.0f;
-    float Target_Racket_Player_Pos_X = 0.0f;
-    float Target_Racket_Player_Pos_Z = 0.0f;
-    float Target_Racket_Player_Rotation_Z = 0.0f;
-    float Target_Racket_AI_Pos_X = 0.0f;
-    float Target_Racket_AI_Rotation_Z = 0.0f;
-    int Showing_Frame = 0;
-    Input_Script* IS = nullptr;
-    AI_Movement* AM = nullptr;
+    int last_index_ = 0;
+    int current_index_ = 0;
+    float frame_delay_ = 0.0f;
+    std::vector<float> ball_pos_x_;
+    std::vector<float> ball_pos_y_;
+    std::vector<float> ball_pos_z_;
+    std::vector<float> racket_player_pos_x_;
+    std::vector<float> racket_player_pos_z_;
+    std::vector<float> racket_player_rotation_z_;
+    std::vector<float> racket_ai_pos_x_;
+    std::vector<float> racket_ai_rotation_z_;
+    float target_ball_pos_x_ = 0.0f;
+    float target_ball_pos_y_ = 0.0f;
+    float target_ball_pos_z_ = 0.0f;
+    float target_racket_player_pos_x_ = 0.0f;
+    float target_racket_player_pos_z_ = 0.0f;
+    float target_racket_player_rotation_z_ = 0.0f;
+    float target_racket_ai_pos_x_ = 0.0f;
+    float target_racket_ai_rotation_z_ = 0.0f;
+    int showing_frame_ = 0;
+    Input_Script* input_ = nullptr;
+    AI_Movement* ai_movement_ = nullptr;
 };
 
 }  // namespace deuce

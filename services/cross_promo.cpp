@@ -199,7 +199,7 @@ void CrossPromo::describe(Describer<CrossPromo>& d) {
     d.op("goPromoGame", &CrossPromo::goPromoGame);
 }
 
-void CrossPromo::start() { start_sequence(Feed_Sequence()); }
+void CrossPromo::start() { start_sequence(feed_sequence()); }
 
 void CrossPromo::on_destroy() {
     // The picture goes with this behaviour; the image element must not keep pointing at it.
@@ -208,15 +208,15 @@ void CrossPromo::on_destroy() {
     }
 }
 
-void CrossPromo::Set_Opacity(float alpha) {
+void CrossPromo::set_opacity(float alpha) {
     if (Canvas_Group* group = object().get<Canvas_Group>()) group->alpha = alpha;
 }
 
 bool CrossPromo::idle() const { return *sequences_ == 0; }
 
-Sequence CrossPromo::Feed_Sequence() {
+Sequence CrossPromo::feed_sequence() {
     const Counted running(sequences_);
-    Set_Opacity(0.0f);
+    set_opacity(0.0f);
     Settings& settings = engine().settings();
     std::string field = crossPromoXMLUrlWeb;
     const char* key = "promo.feed_web";
@@ -272,11 +272,11 @@ void CrossPromo::ProcessGames(const pugi::xpath_node_set& nodes) {
     const std::vector<Promo_Game> games = promo_games_numbered(nodes, n, why);
     // Each game with the drawn number in turn: the last one's text and link remain.
     for (const Promo_Game& game : games) {
-        promoText = game.promoText;
-        thumbURL = game.thumbURL;
-        link = game.link;
+        promo_text_ = game.promoText;
+        thumb_url_ = game.thumbURL;
+        link_ = game.link;
         if (Object* o = scene().find("PromoText")) {
-            if (Text* text = o->get<Text>()) text->text = promoText;
+            if (Text* text = o->get<Text>()) text->text = promo_text_;
         }
         start_sequence(setThumb());
     }
@@ -285,15 +285,15 @@ void CrossPromo::ProcessGames(const pugi::xpath_node_set& nodes) {
 
 Sequence CrossPromo::setThumb() {
     const Counted running(sequences_);
-    // Read now: a later game with the same number may replace thumbURL while this one waits.
-    const std::string address = resolve_address(feed_address_, trimmed(thumbURL));
+    // Read now: a later game with the same number may replace thumb_url_ while this one waits.
+    const std::string address = resolve_address(feed_address_, trimmed(thumb_url_));
     const std::string scheme = address_scheme(address);
     // A feed from the web may not reach into this machine's files.
     const bool allowed =
         scheme == "http" || scheme == "https" || (scheme == "file" && address_scheme(feed_address_) == "file");
     if (!allowed) {
         log_warning(k_tag, "picture address refused: \"%s\"; the panel stays hidden",
-                    printable(address_for_log(thumbURL)).c_str());
+                    printable(address_for_log(thumb_url_)).c_str());
         co_return;
     }
     while (*pictures_in_flight_ >= k_pictures_at_once) co_await wait(0.0f);
@@ -334,7 +334,7 @@ Sequence CrossPromo::setThumb() {
                         printable(address_for_log(address)).c_str(), picture->error.c_str());
             co_return;
         case Decoded_Picture::Outcome::Same:
-            Set_Opacity(1.0f);
+            set_opacity(1.0f);
             co_return;
         case Decoded_Picture::Outcome::Decoded:
             break;
@@ -347,12 +347,12 @@ Sequence CrossPromo::setThumb() {
     if (Object* o = scene().find("PromoImage")) {
         if (Raw_Image* raw = o->get<Raw_Image>()) raw->texture = &picture_;
     }
-    Set_Opacity(1.0f);
+    set_opacity(1.0f);
 }
 
 void CrossPromo::goPromoGame() {
-    if (link.empty()) return;
-    engine().app().open_url(trimmed(link));
+    if (link_.empty()) return;
+    engine().app().open_url(trimmed(link_));
 }
 
 }  // namespace deuce

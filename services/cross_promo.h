@@ -47,7 +47,7 @@ public:
     std::string crossPromoXMLUrlWeb;
     std::string crossPromoXMLUrlAndroid;
 
-    // The panel's tap: opens link when it is an http or https address; nothing while it is empty.
+    // The panel's tap: opens link_ when it is an http or https address; nothing while it is empty.
     void goPromoGame();
     // No feed or picture on its way: the panel shows what it is going to show.
     bool idle() const;
@@ -57,14 +57,14 @@ protected:
     void on_destroy() override;
 
 private:
-    Sequence Feed_Sequence();
+    Sequence feed_sequence();
     void ProcessGames(const pugi::xpath_node_set& nodes);
     Sequence setThumb();
-    void Set_Opacity(float alpha);
+    void set_opacity(float alpha);
 
-    std::string promoText;
-    std::string thumbURL;
-    std::string link;           // empty until a game is chosen
+    std::string promo_text_;
+    std::string thumb_url_;
+    std::string link_;          // empty until a game is chosen
     std::string feed_address_;  // pictures are read relative to it
     Image picture_;             // what "PromoImage" shows
     // The downloaded bytes picture_ was decoded from: a feed whose games name one picture many times

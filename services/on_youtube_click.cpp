@@ -27,9 +27,9 @@ void On_Youtube_Click::awake() {
         return;
     }
     // The button lives on this object, so it never outlives this behaviour.
-    button->add_listener([this]() { Open_Channel(); });
+    button->add_listener([this]() { open_channel(); });
 }
 
-void On_Youtube_Click::Open_Channel() { engine().app().open_url(engine().settings().text("links.channel_page")); }
+void On_Youtube_Click::open_channel() { engine().app().open_url(engine().settings().text("links.channel_page")); }
 
 }  // namespace deuce

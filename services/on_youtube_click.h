@@ -16,7 +16,7 @@ protected:
     void awake() override;
 
 private:
-    void Open_Channel();
+    void open_channel();
 };
 
 }  // namespace deuce

@@ -50,12 +50,12 @@ void Delete_Calculation::Start_Deleting() {
         // Formatted in place: the probe times the reads, not the making of key strings.
         const int n = std::snprintf(key, sizeof key, "HasKey_%d", i);
         const std::string_view name(key, static_cast<std::size_t>(n));
-        a = prefs.read_float(name, 1.0f);
-        b = prefs.read_float(name, 1.0f);
-        c = prefs.read_float(name, 1.0f);
-        d = prefs.read_float(name, 1.0f);
-        e = prefs.read_float(name, 1.0f);
-        f = prefs.read_float(name, 1.0f);
+        a_ = prefs.read_float(name, 1.0f);
+        b_ = prefs.read_float(name, 1.0f);
+        c_ = prefs.read_float(name, 1.0f);
+        d_ = prefs.read_float(name, 1.0f);
+        e_ = prefs.read_float(name, 1.0f);
+        f_ = prefs.read_float(name, 1.0f);
     }
     if (CurrentIteration < TotalIterations) {
         invoke("Start_Deleting", FrameDelay);

@@ -30,12 +30,12 @@ private:
     void Start_Deleting();
 
     // What the reads gave; nothing uses them.
-    float a = 0.0f;
-    float b = 0.0f;
-    float c = 0.0f;
-    float d = 0.0f;
-    float e = 0.0f;
-    float f = 0.0f;
+    float a_ = 0.0f;
+    float b_ = 0.0f;
+    float c_ = 0.0f;
+    float d_ = 0.0f;
+    float e_ = 0.0f;
+    float f_ = 0.0f;
 };
 
 }  // namespace deuce
