@@ -30,6 +30,7 @@
 #include "platform/settings.h"
 #include "platform/trail.h"
 #include "platform/ui_system.h"
+#include "platform/widgets.h"
 
 namespace deuce {
 
@@ -899,6 +900,11 @@ void Gl_Renderer::warm_up(Scene& scene) {
 void Gl_Renderer::warm_up_object(const Object& object) {
     const Pass_Values& pv = *pass_;
     for (const Component* c : object.components()) {
+        // A hidden screen's pictures go up now too, so their memory is taken in the first seconds.
+        if (const Image_Widget* w = dynamic_cast<const Image_Widget*>(c)) {
+            if (w->picture && !w->picture->empty()) gl_->textures.get(w->picture, false);
+            continue;
+        }
         const Mesh_Renderer* r = dynamic_cast<const Mesh_Renderer*>(c);
         if (!r) continue;
         // Its mesh is made now too.
