@@ -4,8 +4,7 @@
 
 #include "announcer/announcer_waits.h"
 #include "game/keys.h"
-#include "game/main_camera.h"
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "platform/audio.h"
 #include "platform/class_info.h"
 #include "platform/clock.h"
@@ -45,7 +44,7 @@ Voice_System::Voice_System() = default;
 
 void Voice_System::awake() {
     Voice_Type = engine().prefs().read_int(keys::voice_type, 0);
-    game_manager_ = main_camera_component<Game_Manager>(scene());
+    match_ = match_controller(scene());
     Load_All_Voices();
 }
 
@@ -110,10 +109,10 @@ void Voice_System::Stop_Voice_Welcome() {
     stop_all_sequences();
     stop(welcome_tournament_);
     stop(welcome_match_);
-    if (game_manager_) {
-        stop(country(game_manager_->state().Country_Player));
+    if (match_) {
+        stop(country(match_->state().Country_Player));
         stop(versus_);
-        stop(country(game_manager_->state().Country_AI));
+        stop(country(match_->state().Country_AI));
     } else {
         stop(versus_);
     }
@@ -168,11 +167,11 @@ void Voice_System::Play_Game_Sound_Now() { start_sequence(Play_Game(country_code
 // --- sequences ---
 
 Sequence Voice_System::Voice_Welcome() {
-    if (!game_manager_) {
+    if (!match_) {
         log_warning("announcer", "no Game_Manager on the main camera; the welcome is skipped");
         co_return;
     }
-    if (game_manager_->state().Match_Type == 0) {
+    if (match_->state().Match_Type == 0) {
         play(welcome_match_, "welcome to the match");
         co_await wait(announcer_waits::welcome_match);
     } else {
@@ -180,11 +179,11 @@ Sequence Voice_System::Voice_Welcome() {
         co_await wait(announcer_waits::welcome_tournament);
     }
     // The codes are read at the step that says them.
-    play_country(game_manager_->state().Country_Player);
+    play_country(match_->state().Country_Player);
     co_await wait(announcer_waits::country);
     play(versus_, "versus");
     co_await wait(announcer_waits::versus);
-    play_country(game_manager_->state().Country_AI);
+    play_country(match_->state().Country_AI);
 }
 
 Sequence Voice_System::Voice_Score(int p1, int p2) {

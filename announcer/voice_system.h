@@ -18,7 +18,7 @@ namespace deuce {
 
 template <class T>
 class Describer;
-class Game_Manager;
+class Match_Controller;
 class Sound_Source;
 
 class Voice_System : public Behaviour, public Match_Announcer {
@@ -97,7 +97,7 @@ private:
     Sound_Source* won_the_match_ = nullptr;
     Sound_Source* game_ = nullptr;
     Sound_Source* to_service_ = nullptr;
-    Game_Manager* game_manager_ = nullptr;
+    const Match_Controller* match_ = nullptr;
     int country_code_ = 0;
     int score_index_ = 0;
 };

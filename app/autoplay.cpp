@@ -18,9 +18,10 @@
 #include "app/hint_tap.h"
 #include "app/human_player.h"
 #include "game/keys.h"
+#include "game/main_camera.h"
 #include "game/scenes.h"
 #include "match/check_service_fault.h"
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "match/service_manager.h"
 #include "platform/data_dir.h"
 #include "platform/input.h"
@@ -140,7 +141,7 @@ public:
 
     bool bind() {
         Scene& scene = engine_.scene();
-        gm_ = main_camera_component<Game_Manager>(scene);
+        gm_ = match_controller(scene);
         if (!gm_ || !gm_->ball()) return false;
         ball_ = gm_->ball()->get<Rigid_Body>();
         input_ = main_camera_component<Input_Script>(scene);
@@ -157,7 +158,7 @@ public:
         return ball_ != nullptr;
     }
 
-    const Game_Manager& gm() const { return *gm_; }
+    const Match_Controller& gm() const { return *gm_; }
     const Tally& tally() const { return tally_; }
 
     // After each frame. Returns true when a game ended in it.
@@ -331,7 +332,7 @@ private:
     bool was_free_ = false;
     float last_vy_ = 0.0f;
     float last_ball_z_ = 0.0f;
-    Game_Manager* gm_ = nullptr;
+    Match_Controller* gm_ = nullptr;
     Rigid_Body* ball_ = nullptr;
     std::vector<Check_Service_Fault*> judges_;
     std::vector<int> fault_counts_;
@@ -376,7 +377,7 @@ bool tap_through_results(Engine& engine) {
             tap(engine, *restart);
             for (int i = 0; i < 120; ++i) {
                 engine.frame(frame_time);
-                const Game_Manager* gm = main_camera_component<Game_Manager>(engine.scene());
+                const Match_Controller* gm = match_controller(engine.scene());
                 if (engine.scene_index() == scenes::match && gm && !gm->state().IsGameOver) return true;
             }
             return false;
@@ -430,7 +431,7 @@ bool play_match(Engine& engine, Built_In_Player& player, int number, std::FILE* 
             std::fflush(stdout);
             points_before = t.points;
         }
-        const Game_Manager& gm = watch.gm();
+        const Match_Controller& gm = watch.gm();
         if (gm.state().IsGameOver && decided_at < 0.0) decided_at = now;
         // The match closes when its last replay ends: the ball is put away and the results follow.
         if (decided_at >= 0.0 && closed_at < 0.0 && !gm.ball()->active_self()) closed_at = now;

@@ -20,9 +20,8 @@
 #include "app/game_components.h"
 #include "app/hint_tap.h"
 #include "app/options.h"
-#include "game/main_camera.h"
 #include "game/scenes.h"
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "platform/engine.h"
 #include "platform/object.h"
 #include "platform/scene.h"
@@ -58,7 +57,7 @@ bool play_match(Engine& engine, Built_In_Player& player, Parts& parts) {
     for (long f = 0; f < 60L * 3600L; ++f) {
         if (!taps.before_frame(engine, player)) player.before_frame();
         engine.frame(frame);
-        const Game_Manager* gm = main_camera_component<Game_Manager>(engine.scene());
+        const Match_Controller* gm = match_controller(engine.scene());
         if (!gm) return false;
         if (showing(engine, "Canvas_WinLose")) return true;
         const Game_State s = gm->state().GameStatus;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "platform/class_info.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
@@ -27,10 +27,11 @@ void First_Match_Hint::awake() {
     seen_ = engine().prefs().read_int(Key, 0) == 1;
     object().set_active(!seen_);
     if (const Widget* w = Hand ? Hand->get<Widget>() : nullptr) hand_x_ = w->anchored_position.x;
+    match_ = match_controller(engine().scene());
     if (seen_) return;
     // Created in scene order after the controller, which has not started yet: holding only counts.
-    if (Game_Manager* gm = main_camera_component<Game_Manager>(engine().scene())) {
-        gm->Hold_Service();
+    if (match_) {
+        match_->Hold_Service();
         holding_ = true;
     }
 }
@@ -38,8 +39,7 @@ void First_Match_Hint::awake() {
 void First_Match_Hint::on_enable() {
     // Each time the card comes up, before it is drawn: by then the controller has drawn the opening
     // server (it starts first, and the card shows with the in-game interface after the intro).
-    const Game_Manager* gm = main_camera_component<Game_Manager>(engine().scene());
-    const bool returning = gm && gm->state().ServicePlayer == Service_Player::AI;
+    const bool returning = match_ && match_->state().ServicePlayer == Service_Player::AI;
     if (Row_Serve && Row_Return) {
         Row_Serve->set_active(!returning);
         Row_Return->set_active(returning);
@@ -60,7 +60,7 @@ void First_Match_Hint::On_Dismiss() {
     object().set_active(false);
     if (holding_) {
         holding_ = false;
-        if (Game_Manager* gm = main_camera_component<Game_Manager>(engine().scene())) gm->Release_Service();
+        if (match_) match_->Release_Service();
     }
     if (seen_) return;
     seen_ = true;

@@ -12,6 +12,7 @@ namespace deuce {
 
 template <class T>
 class Describer;
+class Match_Controller;
 class Object;
 
 class First_Match_Hint : public Behaviour {
@@ -40,9 +41,10 @@ protected:
 
 private:
     bool seen_ = false;
-    bool holding_ = false;  // the match controller's serves are held for us
-    float phase_ = 0.0f;    // seconds into the hand's sweep
-    float hand_x_ = 0.0f;   // its authored place
+    Match_Controller* match_ = nullptr;  // null outside the match scene
+    bool holding_ = false;               // the match controller's serves are held for us
+    float phase_ = 0.0f;                 // seconds into the hand's sweep
+    float hand_x_ = 0.0f;                // its authored place
 };
 
 }  // namespace deuce

@@ -1,8 +1,7 @@
 #include "frontend/frame_pacer.h"
 
-#include "game/main_camera.h"
 #include "game/player_settings.h"
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "platform/app.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
@@ -17,7 +16,7 @@ void Frame_Pacer::describe(Describer<Frame_Pacer>& d) {
 }
 
 void Frame_Pacer::start() {
-    game_manager_ = main_camera_component<Game_Manager>(scene());
+    match_ = match_controller(scene());
     engine().app().set_frame_rate_cap(wanted_cap());
 }
 
@@ -29,9 +28,9 @@ void Frame_Pacer::on_disable() { engine().app().set_frame_rate_cap(0); }
 int Frame_Pacer::wanted_cap() const {
     const bool saver = setting_on(engine().prefs(), Setting::Battery_Saver, logged_);
     const bool paused = Pause && Pause->active();
-    if (!game_manager_ || paused) return Idle_Rate > 0 ? Idle_Rate : (saver ? Saver_Rate : 0);
-    const Game_State s = game_manager_->state().GameStatus;
-    const bool rally = !game_manager_->state().IsGameOver &&
+    if (!match_ || paused) return Idle_Rate > 0 ? Idle_Rate : (saver ? Saver_Rate : 0);
+    const Game_State s = match_->state().GameStatus;
+    const bool rally = !match_->state().IsGameOver &&
                        (s == Game_State::Service_Player || s == Game_State::Service_AI || s == Game_State::Playing);
     if (rally) return 0;
     return saver ? Saver_Rate : 0;

@@ -9,7 +9,7 @@ namespace deuce {
 
 template <class T>
 class Describer;
-class Game_Manager;
+class Match_Controller;
 class Object;
 
 class Frame_Pacer : public Behaviour {
@@ -29,7 +29,7 @@ protected:
     void on_disable() override;
 
 private:
-    Game_Manager* game_manager_ = nullptr;  // null outside the match scene
+    const Match_Controller* match_ = nullptr;  // null outside the match scene
     mutable bool logged_ = false;
 };
 

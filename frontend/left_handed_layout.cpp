@@ -26,15 +26,25 @@ void Left_Handed_Layout::follow_setting() {
     applied_ = wanted;
 }
 
+namespace {
+
+template <class W>
+void mirror(W& w) {
+    const float min_x = w.anchor_min.x;
+    w.anchor_min.x = 1.0f - w.anchor_max.x;
+    w.anchor_max.x = 1.0f - min_x;
+    w.pivot.x = 1.0f - w.pivot.x;
+    w.anchored_position.x = -w.anchored_position.x;
+}
+
+}  // namespace
+
 void Left_Handed_Layout::mirror_all() {
     for (Object* o : Mirrored) {
-        Widget* w = o ? o->get<Widget>() : nullptr;
-        if (!w) continue;
-        const float min_x = w->anchor_min.x;
-        w->anchor_min.x = 1.0f - w->anchor_max.x;
-        w->anchor_max.x = 1.0f - min_x;
-        w->pivot.x = 1.0f - w->pivot.x;
-        w->anchored_position.x = -w->anchored_position.x;
+        if (!o) continue;
+        // The upright place too, so the control is on the same side whichever way the phone is held.
+        if (Widget* w = o->get<Widget>()) mirror(*w);
+        if (Upright_Widget* u = o->get<Upright_Widget>()) mirror(*u);
     }
     for (Object* o : Flipped) {
         if (!o) continue;

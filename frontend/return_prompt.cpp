@@ -1,6 +1,6 @@
 #include "frontend/return_prompt.h"
 
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -15,8 +15,8 @@ void Return_Prompt::describe(Describer<Return_Prompt>& d) {
 }
 
 void Return_Prompt::start() {
-    gm_ = main_camera_component<Game_Manager>(engine().scene());
-    if (!gm_ || !Prompt)
+    match_ = match_controller(engine().scene());
+    if (!match_ || !Prompt)
         log_error("frontend", "Return_Prompt on '%s' lacks the match controller or its prompt; it stays hidden",
                   object().path().c_str());
     seen_ = engine().prefs().read_int(Key, 0) == 1;
@@ -30,10 +30,10 @@ void Return_Prompt::show(bool on) {
 }
 
 void Return_Prompt::update() {
-    if (!gm_ || !Prompt) return;
+    if (!match_ || !Prompt) return;
     if (!showing_) {
         // The opponent's serve is set up: the ball is at its spot, nobody has struck it yet.
-        if (seen_ || gm_->state().GameStatus != Game_State::Service_AI || gm_->state().lastHit != Last_Hit::None)
+        if (seen_ || match_->state().GameStatus != Game_State::Service_AI || match_->state().lastHit != Last_Hit::None)
             return;
         show(true);
         seen_ = true;
@@ -44,8 +44,8 @@ void Return_Prompt::update() {
     }
     // Until the player's racket meets the ball, or the point is over without it.
     const bool ended =
-        gm_->state().GameStatus == Game_State::Scored || gm_->state().GameStatus == Game_State::Service_Player;
-    if (gm_->state().lastHit == Last_Hit::Player || ended) show(false);
+        match_->state().GameStatus == Game_State::Scored || match_->state().GameStatus == Game_State::Service_Player;
+    if (match_->state().lastHit == Last_Hit::Player || ended) show(false);
 }
 
 }  // namespace deuce

@@ -10,7 +10,7 @@ namespace deuce {
 
 template <class T>
 class Describer;
-class Game_Manager;
+class Match_Controller;
 class Object;
 
 class Return_Prompt : public Behaviour {
@@ -29,7 +29,7 @@ protected:
 private:
     void show(bool on);
 
-    Game_Manager* gm_ = nullptr;
+    const Match_Controller* match_ = nullptr;
     bool seen_ = false;
     bool showing_ = false;
 };

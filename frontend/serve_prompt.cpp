@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "match/game_manager.h"
+#include "game/main_camera.h"
+#include "match/match_controller.h"
 #include "match/match_partners.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
@@ -33,11 +34,11 @@ void Serve_Prompt::describe(Describer<Serve_Prompt>& d) {
 }
 
 void Serve_Prompt::start() {
-    gm_ = main_camera_component<Game_Manager>(engine().scene());
+    match_ = match_controller(engine().scene());
     input_ = main_camera_component<Match_Input>(engine().scene());
     ball_body_ = Ball ? Ball->get<Rigid_Body>() : nullptr;
     for (const Object* o = Hand; o && !canvas_; o = o->parent()) canvas_ = o->get<Canvas>();
-    if (!gm_ || !input_ || !ball_body_ || !Prompt || !Hand || !Racket_Head || !canvas_)
+    if (!match_ || !input_ || !ball_body_ || !Prompt || !Hand || !Racket_Head || !canvas_)
         log_error("frontend",
                   "Serve_Prompt on '%s' lacks the match controller, the racket control, the ball, its "
                   "prompt, hand, head or canvas; it stays hidden",
@@ -57,10 +58,10 @@ void Serve_Prompt::show(bool on) {
 }
 
 void Serve_Prompt::update() {
-    if (!gm_ || !input_ || !ball_body_ || !Prompt || !Hand || !Racket_Head || !canvas_) return;
-    const bool serving = gm_->state().GameStatus == Game_State::Service_Player;
+    if (!match_ || !input_ || !ball_body_ || !Prompt || !Hand || !Racket_Head || !canvas_) return;
+    const bool serving = match_->state().GameStatus == Game_State::Service_Player;
     // The serve's strike turns the state to Playing with the player as the last to hit.
-    if (was_serving_ && !serving && gm_->state().lastHit == Last_Hit::Player && !learned_) {
+    if (was_serving_ && !serving && match_->state().lastHit == Last_Hit::Player && !learned_) {
         learned_ = true;
         Prefs& prefs = engine().prefs();
         prefs.write_int(Key, 1);
@@ -75,7 +76,8 @@ void Serve_Prompt::update() {
     idle_ = moved ? 0.0f : idle_ + delta_time();
 
     // The ball is in play for the serve once it is let go and bouncing at the spot.
-    const bool waiting = serving && gm_->state().lastHit == Last_Hit::None && Ball->active() && !ball_body_->kinematic;
+    const bool waiting =
+        serving && match_->state().lastHit == Last_Hit::None && Ball->active() && !ball_body_->kinematic;
     if (!waiting) idle_ = 0.0f;
     // Once up it stays until the serve is struck, so that a finger can follow the hand.
     show(waiting && (showing_ || idle_ >= (learned_ ? Idle_Delay : First_Delay)));

@@ -15,7 +15,7 @@ namespace deuce {
 template <class T>
 class Describer;
 class Canvas;
-class Game_Manager;
+class Match_Controller;
 class Match_Input;
 class Object;
 class Rigid_Body;
@@ -52,7 +52,7 @@ private:
     void place_hand();
     void follow_bounce();
 
-    Game_Manager* gm_ = nullptr;
+    const Match_Controller* match_ = nullptr;
     const Match_Input* input_ = nullptr;
     Rigid_Body* ball_body_ = nullptr;
     const Canvas* canvas_ = nullptr;

@@ -12,7 +12,7 @@
 #include "game/player_settings.h"
 #include "game/scenes.h"
 #include "game/stored_values.h"
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "match/match_partners.h"
 #include "match/match_tally.h"
 #include "platform/app.h"
@@ -64,6 +64,7 @@ void UI_Manager::describe(Describer<UI_Manager>& d) {
 }
 
 void UI_Manager::awake() {
+    match_ = match_controller(scene());
     // Before the controller and the scoreboard start: a fresh single match is as long as the
     // player's setting; the tournament keeps the scene's length, extra time the one it carries.
     Prefs& prefs = engine().prefs();
@@ -75,19 +76,18 @@ void UI_Manager::awake() {
         stored_match_type(prefs, "frontend", logged_type) == 0 && prefs.read_int(keys::is_extra_time, 0) != 1;
     if (!follows_length_) return;
     length_seen_ = stored_setting(prefs, Setting::Match_Games, logged_games_);
-    if (Game_Manager* gm = main_camera_component<Game_Manager>(scene())) gm->Set_Match_Length(length_seen_);
+    if (match_) match_->Set_Match_Length(length_seen_);
 }
 
 void UI_Manager::follow_match_length() {
     const int wanted = stored_setting(engine().prefs(), Setting::Match_Games, logged_games_);
-    if (wanted == length_seen_ || !game_manager_ || game_manager_->state().IsGameOver) return;
+    if (wanted == length_seen_ || !match_ || match_->state().IsGameOver) return;
     length_seen_ = wanted;
     // Changed in the middle of the match (from the pause overlay): it takes effect at once, but
     // never ends the match on the spot; a side already at the new length plays for one game more.
-    const int leader = game_manager_->state().Games_Player > game_manager_->state().Games_AI
-                           ? game_manager_->state().Games_Player
-                           : game_manager_->state().Games_AI;
-    game_manager_->Set_Match_Length(wanted > leader ? wanted : leader + 1);
+    const int leader = match_->state().Games_Player > match_->state().Games_AI ? match_->state().Games_Player
+                                                                               : match_->state().Games_AI;
+    match_->Set_Match_Length(wanted > leader ? wanted : leader + 1);
 }
 
 void UI_Manager::start() {
@@ -124,14 +124,12 @@ void UI_Manager::start() {
     prefs.save();
     default_time_scale_ = clock().time_scale();
     focus_losses_seen_ = engine().app().focus_losses();
-    game_manager_ = main_camera_component<Game_Manager>(scene());
 }
 
 void UI_Manager::update() {
     // A win is the player's the moment the deciding point is scored: paid and saved now, so that
     // nothing before the result screen (a way out of the pause overlay, the game closed) loses it.
-    if (!paid_ && game_manager_ && game_manager_->state().IsGameOver &&
-        game_manager_->state().MatchResults == Match_Results::PlayerWin)
+    if (!paid_ && match_ && match_->state().IsGameOver && match_->state().MatchResults == Match_Results::PlayerWin)
         pay_win();
     if (follows_length_) follow_match_length();
     const int losses = engine().app().focus_losses();
@@ -176,7 +174,7 @@ void UI_Manager::pay_win() {
     if (paid_) return;
     paid_ = true;
     Prefs& prefs = engine().prefs();
-    const bool tournament = game_manager_ && game_manager_->state().Match_Type == 1;
+    const bool tournament = match_ && match_->state().Match_Type == 1;
     const int position = stored_ladder_rung(prefs, "frontend", logged_rung_);
     // Past the top rung there is no next match: a win there finishes the ladder too (a player of
     // country 19 reaches rung 19 after the ladder's last rung, 18).
@@ -211,12 +209,12 @@ void UI_Manager::pay_lose() {
 
 void UI_Manager::add_to_record(bool won) {
     Prefs& prefs = engine().prefs();
-    const bool tournament = game_manager_ ? game_manager_->state().Match_Type == 1 : match_type_ == 1;
+    const bool tournament = match_ ? match_->state().Match_Type == 1 : match_type_ == 1;
     bool logged_level = false;
     const int kind = tournament ? record_tournament : stored_difficulty(prefs, 0, "frontend", logged_level);
     const int rung = tournament ? stored_ladder_rung(prefs, "frontend", logged_rung_) : -1;
     Player_Record record = read_record(prefs);
-    add_match(record, kind, won, rung, joined(carried_, game_manager_ ? game_manager_->tally() : Match_Tally{}));
+    add_match(record, kind, won, rung, joined(carried_, match_ ? match_->tally() : Match_Tally{}));
     write_record(prefs, record);
     clear_carried(prefs);
 }
@@ -246,15 +244,15 @@ void UI_Manager::Enable_Input() {
 void UI_Manager::leave(const char* step) {
     // Leaving a finished match before its result screen still settles it. A lost match is final
     // unless this reload is its extra time, whose keys the video offer has just written.
-    if (!paid_ && game_manager_ && game_manager_->state().IsGameOver) {
-        if (game_manager_->state().MatchResults == Match_Results::PlayerWin) {
+    if (!paid_ && match_ && match_->state().IsGameOver) {
+        if (match_->state().MatchResults == Match_Results::PlayerWin) {
             pay_win();
         } else if (engine().prefs().read_int(keys::is_extra_time, 0) != 1) {
             pay_lose();
         } else {
             // Extra time: the match goes on in the reloaded scene, with the figures so far.
             Prefs& prefs = engine().prefs();
-            write_carried(prefs, joined(carried_, game_manager_->tally()));
+            write_carried(prefs, joined(carried_, match_->tally()));
             prefs.save();
         }
     }

@@ -15,7 +15,7 @@ namespace deuce {
 
 template <class T>
 class Describer;
-class Game_Manager;
+class Match_Controller;
 class Object;
 class Text;
 
@@ -73,7 +73,7 @@ private:
 
     int match_type_ = 0;
     float default_time_scale_ = 1.0f;
-    Game_Manager* game_manager_ = nullptr;  // the match controller on the main camera, found at start
+    Match_Controller* match_ = nullptr;  // null outside the match scene
     int focus_losses_seen_ = 0;
     bool result_shown_ = false;
     bool paid_ = false;

@@ -5,7 +5,7 @@
 #include "frontend/ui_manager.h"
 #include "game/keys.h"
 #include "game/stored_values.h"
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "platform/class_info.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
@@ -64,7 +64,7 @@ void Video_Ad_Game::Give_Free_Money(Video_Result result) {
 
 void Video_Ad_Game::OnPanel_OK() {
     if (Panel_Ok) Panel_Ok->set_active(false);
-    Game_Manager* gm = object().get<Game_Manager>();
+    const Match_Controller* gm = object().get<Match_Controller>();
     if (!gm) {
         log_error(k_tag, "no Game_Manager on '%s'; no extra time", object().path().c_str());
         return;
@@ -81,7 +81,7 @@ void Video_Ad_Game::OnPanel_OK() {
 }
 
 void Video_Ad_Game::show_lose_screen() {
-    if (Game_Manager* gm = object().get<Game_Manager>()) gm->Show_Lose_UI();
+    if (Match_Controller* gm = object().get<Match_Controller>()) gm->Show_Lose_UI();
 }
 
 void Video_Ad_Game::restart_match() {

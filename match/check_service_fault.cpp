@@ -1,5 +1,6 @@
 #include "match/check_service_fault.h"
 
+#include "game/main_camera.h"
 #include "match/game_manager.h"
 #include "platform/class_info.h"
 #include "platform/object.h"
@@ -19,12 +20,11 @@ void Check_Service_Fault::describe(Describer<Check_Service_Fault>& d) {
     d.field("CorrspondanceCollider", &Check_Service_Fault::CorrspondanceCollider);
 }
 
-void Check_Service_Fault::start() { game_manager_ = main_camera_component<Game_Manager>(scene()); }
+// At the scene's build: the group can be switched on and judge a ball before its behaviours start.
+void Check_Service_Fault::awake() { game_manager_ = main_camera_component<Game_Manager>(scene()); }
 
 void Check_Service_Fault::on_trigger_enter(Object& other) {
     if (!other.has_tag("Ball")) return;
-    // The group can be switched on and judge a ball in the same frame, before this behaviour starts.
-    if (!game_manager_) game_manager_ = main_camera_component<Game_Manager>(scene());
     if (!game_manager_) return;
 
     if (right_box(*game_manager_)) {
@@ -42,7 +42,6 @@ bool Check_Service_Fault::right_box(const Game_Manager& gm) const {
 }
 
 void Check_Service_Fault::judge_fault(Object& ball) {
-    if (!game_manager_) game_manager_ = main_camera_component<Game_Manager>(scene());
     if (!game_manager_) return;
     const bool judges_ai = servicePlayer == Service_Player::AI;
     player_name_ = judges_ai ? "Player" : "AI";

@@ -29,7 +29,7 @@ public:
     void judge_fault(Object& ball);
 
 protected:
-    void start() override;
+    void awake() override;
 
 private:
     Game_Manager* game_manager_ = nullptr;

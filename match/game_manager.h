@@ -6,11 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "game/main_camera.h"
+#include "match/match_controller.h"
 #include "match/match_state.h"
 #include "match/match_tally.h"
 #include "match/match_types.h"
-#include "platform/behaviour.h"
 
 namespace deuce {
 
@@ -37,15 +36,14 @@ Service_Player opening_server(float draw);
 // opponent.
 inline bool is_player_side(std::string_view side) { return side == "Player"; }
 
-class Game_Manager : public Behaviour {
+class Game_Manager final : public Match_Controller {
 public:
     static void describe(Describer<Game_Manager>& d);
 
-    // The match as it stands, for every behaviour to read; only the controller's operations change it.
-    const Match_State& state() const { return state_; }
+    // The match as it stands (state()) and the player's figures (tally()) are Match_Controller's.
     // The scene's ball and the player's strike volume, for the built-in players.
-    Object* ball() const { return Ball; }
-    const Box_Collider* player_volume() const { return BC_Player; }
+    Object* ball() const override { return Ball; }
+    const Box_Collider* player_volume() const override { return BC_Player; }
 
     // Seconds of game time, all authored in the scene.
     float Delay_Voice = 0.0f;
@@ -80,7 +78,7 @@ public:
     void Set_Game_Status_Service_Player();
     void Set_Game_Status_Service_AI();
     void Set_Game_Status_Playing();
-    void Set_Game_Status_Scored();
+    void Set_Game_Status_Scored() override;
     void Set_Game_Status_Game_Complete();
     void Set_Game_Status_Match_Complete();
     void Set_Game_Status_Replay();
@@ -89,37 +87,33 @@ public:
     void Finish_Intro();
     // While something covers the court (the first match's hint) no serve is set up, by either side:
     // one that falls due meanwhile waits, and comes Delay_Held_Service after the last release.
-    void Hold_Service();
-    void Release_Service();
+    void Hold_Service() override;
+    void Release_Service() override;
     bool service_held() const { return service_holds_ > 0; }
     // A strike volume's hit: `by` struck the ball last, and the rally is on.
-    void ball_struck(Last_Hit by);
+    void ball_struck(Last_Hit by) override;
     // The serve set-up's side for the server's next serve.
     void served_from(Service_Player server, Service_Side side);
     // The games a side must win (1..99): before the controller starts for a fresh match (a continued
     // one takes the length it carries), or during one; the caller keeps it above the games won.
-    void Set_Match_Length(int games);
-    // The player's figures of this match so far.
-    const Match_Tally& tally() const { return tally_; }
+    void Set_Match_Length(int games) override;
 
     // --- scoring ---
     // One point to the side named by Player_Type.
-    void On_Scored(std::string_view Player_Type, bool isDoubleFault = false);
+    void On_Scored(std::string_view Player_Type, bool isDoubleFault = false) override;
     // The first fault of a serve.
     void On_Fault();
     // The second fault: the receiver, Player_Name, wins the point.
     void On_DoubleFault(std::string_view Player_Name);
     // The next serve, or the end of the match once it is over.
-    void Set_Next_Service(bool fromReplay = false);
+    void Set_Next_Service(bool fromReplay = false) override;
     void Show_Win_UI();
-    void Show_Lose_UI();
+    void Show_Lose_UI() override;
 
 protected:
     void start() override;
 
 private:
-    friend struct Match_State_Rig;  // tests set a state through it (tests/support/match_state_rig.h)
-
     // Delayed calls.
     void Play_Welcome_Sound();
     void Enable_InGame_UI();
@@ -154,7 +148,6 @@ private:
     // followed from its log.
     void log_point(bool player_won, bool double_fault, bool game_won) const;
 
-    Match_State state_;
     Match_Announcer* announcer_ = nullptr;
     Score_System* score_system_ = nullptr;
     Service_Manager* service_manager_ = nullptr;
@@ -167,7 +160,6 @@ private:
     int service_holds_ = 0;
     bool service_waiting_ = false;  // a serve fell due while held
     std::string banner_;
-    Match_Tally tally_;
 };
 
 }  // namespace deuce

@@ -1,7 +1,7 @@
 #pragma once
 // The match as it stands: the settings it was started with, the score, the serve, the rally's state
 // and the result. Game_Manager owns the one value of it and changes it in its own operations; every
-// other behaviour reads it through Game_Manager::state(), a const view, and asks for a change through
+// other behaviour reads it through Match_Controller::state(), a const view, and asks for a change through
 // the controller's operations (ball_struck, On_Scored, ...). Member names are the controller's.
 #include "match/match_types.h"
 

@@ -1,5 +1,6 @@
 #include "match/score_collider.h"
 
+#include "game/main_camera.h"
 #include "match/check_service_fault.h"
 #include "match/game_manager.h"
 #include "platform/class_info.h"

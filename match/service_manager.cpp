@@ -1,5 +1,6 @@
 #include "match/service_manager.h"
 
+#include "game/main_camera.h"
 #include "match/check_service_fault.h"
 #include "match/game_manager.h"
 #include "match/match_partners.h"

@@ -39,7 +39,8 @@ public:
         Button,
         Canvas_Group,
         Layout_Group,
-        Click_Sound
+        Click_Sound,
+        Upright_Widget
     };
     Ui_Kind ui_kind() const { return ui_kind_; }
     // Enabled and its object active: the state in which it takes part in the game.

@@ -65,6 +65,8 @@ const Known_Key k_known[] = {
     {"render.web_max_pixel_ratio", Kind::Real, 0.5, 4},            // drawing-buffer pixels a CSS pixel
     {"render.web_min_pixel_ratio", Kind::Real, 0.5, 4},            // the least it comes down to
     {"render.web_pixel_budget", Kind::Integer, 100000, 33554432},  // drawing-buffer pixels
+    {"render.web_slow_frame_ms", Kind::Real, 10, 100},             // a mean frame this long draws less
+    {"render.web_paced_frame_ms", Kind::Real, 10, 100},            // frames this short may draw more
 };
 
 const Known_Key* known(std::string_view key) {

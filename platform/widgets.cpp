@@ -103,6 +103,7 @@ bool parse_alignment(std::string_view text, Text_Alignment& out) {
 void Canvas::describe(Describer<Canvas>& d) {
     vec2_field(d, "reference_resolution", &Canvas::reference_resolution);
     d.field("match_width_or_height", &Canvas::match_width_or_height);
+    d.field("min_short_side", &Canvas::min_short_side);
     d.field("sort_order", &Canvas::sort_order);
     d.custom("render_mode", "screen_space_overlay",
              [](Canvas& c, std::string_view text, Load_Context&, std::string& error) {
@@ -116,20 +117,29 @@ void Canvas::describe(Describer<Canvas>& d) {
              });
 }
 
-void Widget::describe(Describer<Widget>& d) {
-    vec2_field(d, "anchor_min", &Widget::anchor_min);
-    vec2_field(d, "anchor_max", &Widget::anchor_max);
+namespace {
+
+// Widget and Upright_Widget read the same attributes.
+template <class W>
+void rect_fields(Describer<W>& d) {
+    vec2_field(d, "anchor_min", &W::anchor_min);
+    vec2_field(d, "anchor_max", &W::anchor_max);
     // Both anchors at one point.
-    d.custom("anchor", "two numbers", [](Widget& w, std::string_view text, Load_Context&, std::string&) {
+    d.custom("anchor", "two numbers", [](W& w, std::string_view text, Load_Context&, std::string&) {
         float v[2];
         if (!parse_floats(text, v, 2)) return false;
         w.anchor_min = w.anchor_max = Vec2(v[0], v[1]);
         return true;
     });
-    vec2_field(d, "pivot", &Widget::pivot);
-    vec2_field(d, "anchored_position", &Widget::anchored_position);
-    vec2_field(d, "size_delta", &Widget::size_delta);
+    vec2_field(d, "pivot", &W::pivot);
+    vec2_field(d, "anchored_position", &W::anchored_position);
+    vec2_field(d, "size_delta", &W::size_delta);
 }
+
+}  // namespace
+
+void Widget::describe(Describer<Widget>& d) { rect_fields(d); }
+void Upright_Widget::describe(Describer<Upright_Widget>& d) { rect_fields(d); }
 
 Text::Text() : cache_(std::make_unique<Cache>()) { raycast_target = false; }
 Text::~Text() = default;
@@ -192,6 +202,8 @@ void Raw_Image::describe(Describer<Raw_Image>& d) {
 void Layout_Group::describe(Describer<Layout_Group>& d) {
     d.field("columns", &Layout_Group::columns);
     d.field("rows", &Layout_Group::rows);
+    d.field("upright_columns", &Layout_Group::upright_columns);
+    d.field("upright_rows", &Layout_Group::upright_rows);
     vec2_field(d, "spacing", &Layout_Group::spacing);
     vec4_field(d, "padding", &Layout_Group::padding);
     d.custom("alignment", "alignment (upper_left ... lower_right)",
@@ -302,6 +314,7 @@ void Button::click() {
 void register_ui_components(Registry& registry) {
     registry.add<Canvas>("Canvas");
     registry.add<Widget>("Widget");
+    registry.add<Upright_Widget>("Upright_Widget");
     registry.add<Text>("Text");
     registry.add<Image_Widget>("Image");
     registry.add<Raw_Image>("Raw_Image");

@@ -8,6 +8,8 @@
 //                 anchored position and size delta. The object's local scale scales it (and
 //                 everything inside it) about its pivot; rotation is not used. An object without a
 //                 Widget inside a canvas fills its parent's rectangle.
+//   Upright_Widget beside a Widget: the rectangle it takes instead on a screen taller than wide
+//                 (not inside a Layout_Group, which places its children itself).
 //   Text, Image_Widget ("Image"), Raw_Image
 //                 graphics drawn in the object's rectangle, tinted by their colour.
 //   Button        a tap target: a press on it is taken from the game, and on_click runs when the
@@ -19,7 +21,8 @@
 //   Layout_Group  places its active children (those with a Widget) in lines, one after another,
 //                 in place of their anchors and positions, so a hidden child leaves no hole: the
 //                 others close up. Each child keeps the size its Widget gives it, or, in a grid of
-//                 fixed columns and rows, takes one cell of the group's rectangle.
+//                 fixed columns and rows, takes one cell of the group's rectangle; a grid may have
+//                 other columns and rows for a rectangle taller than wide.
 //
 // Draw order: canvases by sort order (ties in scene order), then tree order; children draw over
 // their parent and later siblings over earlier ones. Taps go to the front-most thing under them.
@@ -76,7 +79,10 @@ public:
 
     Vec2 reference_resolution{1280.0f, 720.0f};  // canvas units the layout is authored for
     float match_width_or_height = 0.5f;          // 0 follows the width ratio, 1 the height ratio
-    int sort_order = 0;                          // higher draws in front
+    // At least this many canvas units along the screen's shorter side (0: no floor), so a layout
+    // authored to fit that square fits a tall phone too; the scale only ever comes down for it.
+    float min_short_side = 0.0f;
+    int sort_order = 0;  // higher draws in front
     Canvas_Render_Mode render_mode = Canvas_Render_Mode::Screen_Space_Overlay;
 
     // Screen pixels per canvas unit.
@@ -102,6 +108,20 @@ public:
 
 private:
     Ui_Rect screen_rect_;
+};
+
+// On an object with a Widget: where it goes instead while the screen is taller than wide (a phone
+// held upright), so one scene can lay a screen out for both ways of holding it. The same fields.
+class Upright_Widget : public Component {
+public:
+    static void describe(Describer<Upright_Widget>& d);
+    Upright_Widget() : Component(Ui_Kind::Upright_Widget) {}
+
+    Vec2 anchor_min{0.5f};
+    Vec2 anchor_max{0.5f};
+    Vec2 pivot{0.5f};
+    Vec2 anchored_position{0.0f};
+    Vec2 size_delta{100.0f};
 };
 
 // What Text, Image_Widget and Raw_Image share.
@@ -236,6 +256,10 @@ public:
     // With columns: the rectangle is cut into columns x rows equal cells, one child each (a grid
     // that keeps its shape whatever the screen). 0: every child keeps its own size.
     int rows = 0;
+    // In a rectangle taller than wide (a phone held upright) these take the place of columns and
+    // rows when set (0: the same as in a wide one), so a grid can turn to fit the screen.
+    int upright_columns = 0;
+    int upright_rows = 0;
     Vec2 spacing{0.0f};  // canvas units between children on a line, and between lines
     Vec4 padding{0.0f};  // canvas units kept free inside the rectangle: left, bottom, right, top
     // Where the lines sit in the rectangle, and each line within its width; children are centred

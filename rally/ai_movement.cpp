@@ -1,7 +1,7 @@
 #include "rally/ai_movement.h"
 
 #include "game/keys.h"
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
 #include "platform/math.h"
@@ -34,7 +34,7 @@ float AI_Movement::speed_for(int match_type, int difficulty, int ladder_position
 }
 
 void AI_Movement::start() {
-    game_manager_ = main_camera_component<Game_Manager>(scene());
+    match_ = match_controller(scene());
     Reset_Racket();
     const Prefs& prefs = engine().prefs();
     Move_Speed = speed_for(prefs.read_int(keys::match_type, 0), prefs.read_int(keys::match_difficulty, 2),
@@ -50,11 +50,11 @@ void AI_Movement::update() {
     const float dt = delta_time();
     const Vec3 p = Racket->position();
     float x = p.x;
-    const bool serve_pending = game_manager_->state().GameStatus == Game_State::Service_AI ||
-                               game_manager_->state().GameStatus == Game_State::Service_Player;
-    if (game_manager_->state().lastHit == Last_Hit::Player)
+    const bool serve_pending = match_->state().GameStatus == Game_State::Service_AI ||
+                               match_->state().GameStatus == Game_State::Service_Player;
+    if (match_->state().lastHit == Last_Hit::Player)
         x = step_toward(x, Ball->position().x, Move_Speed * dt);
-    else if (game_manager_->state().lastHit == Last_Hit::AI || !serve_pending)
+    else if (match_->state().lastHit == Last_Hit::AI || !serve_pending)
         x = step_toward(x, Center_Reference->position().x, drift_share * Move_Speed * dt);
     Racket->set_position(Vec3(x, p.y, p.z));
 

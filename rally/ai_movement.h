@@ -7,7 +7,7 @@ namespace deuce {
 
 template <class T>
 class Describer;
-class Game_Manager;
+class Match_Controller;
 class Object;
 
 class AI_Movement : public Behaviour {
@@ -32,7 +32,7 @@ protected:
     void update() override;
 
 private:
-    Game_Manager* game_manager_ = nullptr;
+    const Match_Controller* match_ = nullptr;
 };
 
 }  // namespace deuce

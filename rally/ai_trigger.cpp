@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/keys.h"
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "platform/class_info.h"
 #include "platform/engine.h"
 #include "platform/object.h"
@@ -36,7 +36,7 @@ void AI_Trigger::start() {
                                   prefs.read_int(keys::country_ai_tournament, 0));
 }
 
-void AI_Trigger::aim(const Game_Manager& controller) {
+void AI_Trigger::aim(const Match_Controller& controller) {
     float a = Left_Target->euler().y;
     float b = Right_Target->euler().y;
     if (controller.state().GameStatus != Game_State::Service_AI) {

@@ -25,7 +25,7 @@ public:
 
 protected:
     void start() override;
-    void aim(const Game_Manager& controller) override;
+    void aim(const Match_Controller& controller) override;
 
 private:
     float current_angle_ = 0.0f;

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "match/game_manager.h"
+#include "game/main_camera.h"
+#include "match/match_controller.h"
 #include "match/service_manager.h"
 #include "person/intercept.h"
 #include "platform/camera.h"
@@ -81,7 +82,7 @@ const Widget* control_at(const Object& o, const Vec2& point) {
 }  // namespace
 
 struct Auto_Player::Scene_View {
-    Game_Manager* gm = nullptr;
+    const Match_Controller* gm = nullptr;
     Input_Script* is = nullptr;
     Camera* cam = nullptr;
     Camera* ui_cam = nullptr;
@@ -113,7 +114,7 @@ void Auto_Player::release() {
 bool Auto_Player::look(Scene_View& view) {
     if (!engine_->has_scene()) return false;
     const Scene& scene = engine_->scene();
-    view.gm = main_camera_component<Game_Manager>(scene);
+    view.gm = match_controller(scene);
     view.is = main_camera_component<Input_Script>(scene);
     if (!view.gm || !view.is || !view.is->Cam || !view.is->UI_Cam || !view.is->Racket || !view.gm->ball()) return false;
     view.cam = view.is->Cam;
@@ -295,7 +296,7 @@ void Auto_Player::before_frame() {
         return;
     }
     calibrate(view);
-    const Game_Manager& gm = *view.gm;
+    const Match_Controller& gm = *view.gm;
     const Vec3 ball = view.ball->position();
     const Vec3 at = view.racket->position();
     const float ppu = ui_pixels_per_unit(view);

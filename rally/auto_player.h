@@ -18,8 +18,8 @@ namespace deuce {
 class Box_Collider;
 class Camera;
 class Engine;
-class Game_Manager;
 class Input_Script;
+class Match_Controller;
 class Object;
 class Rigid_Body;
 class Scene;
@@ -64,7 +64,7 @@ private:
 
     // Read once per match scene.
     struct Court {
-        Handle<Game_Manager> controller;
+        Handle<Match_Controller> controller;
         const Scene* scene = nullptr;
         float input_height = 0.0f;
         float radius = 0.0f;

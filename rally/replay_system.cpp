@@ -2,8 +2,9 @@
 
 #include <initializer_list>
 
+#include "game/main_camera.h"
 #include "game/player_settings.h"
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "platform/class_info.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
@@ -46,6 +47,7 @@ void Replay_System::start() {
     }
     input_ = main_camera_component<Input_Script>(scene());
     ai_movement_ = main_camera_component<AI_Movement>(scene());
+    match_ = match_controller(scene());
     replayStatus = Replay_Status::NotActive;
     frame_delay_ = clock().time_scale() / Frame_Rate;
     Panel_Replay->set_active(false);
@@ -161,7 +163,7 @@ void Replay_System::Play_Replay_Now() {
     replayStatus = Replay_Status::Recording;
     Store_Replay_Data();
     if (ai_movement_) ai_movement_->set_enabled(true);
-    if (Game_Manager* gm = main_camera_component<Game_Manager>(scene())) gm->Set_Next_Service(true);
+    if (match_) match_->Set_Next_Service(true);
     set_trail(false);
     Panel_Replay->set_active(false);
     InGame_UI->set_active(true);

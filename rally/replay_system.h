@@ -13,8 +13,8 @@ namespace deuce {
 template <class T>
 class Describer;
 class AI_Movement;
-class Game_Manager;
 class Input_Script;
+class Match_Controller;
 class Object;
 class Rigid_Body;
 class Trail;
@@ -100,6 +100,7 @@ private:
     int showing_frame_ = 0;
     Input_Script* input_ = nullptr;
     AI_Movement* ai_movement_ = nullptr;
+    Match_Controller* match_ = nullptr;
 };
 
 }  // namespace deuce

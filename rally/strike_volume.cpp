@@ -1,6 +1,6 @@
 #include "rally/strike_volume.h"
 
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "platform/audio.h"
 #include "platform/object.h"
 #include "platform/physics.h"
@@ -18,7 +18,7 @@ void Strike_Volume::start() { find_partners(); }
 void Strike_Volume::find_partners() {
     collider_ = object().get<Box_Collider>();
     swing_ = object().get<Racket_Hit_Animation>();
-    controller_ = main_camera_component<Game_Manager>(scene());
+    controller_ = match_controller(scene());
 }
 
 void Strike_Volume::on_trigger_enter(Object& other) {

@@ -11,7 +11,7 @@ namespace deuce {
 template <class T>
 class Describer;
 class Box_Collider;
-class Game_Manager;
+class Match_Controller;
 class Object;
 class Racket_Hit_Animation;
 class Rigid_Body;
@@ -41,7 +41,7 @@ protected:
 
     void start() override;
     // Before the controller hears of the strike, so it still reads the state of the serve.
-    virtual void aim(const Game_Manager& /*controller*/) {}
+    virtual void aim(const Match_Controller& /*controller*/) {}
     // After the swing has started, before the ball is held.
     virtual void after_swing() {}
 
@@ -51,7 +51,7 @@ private:
     Last_Hit side_;
     Box_Collider* collider_ = nullptr;
     Racket_Hit_Animation* swing_ = nullptr;
-    Game_Manager* controller_ = nullptr;
+    Match_Controller* controller_ = nullptr;
 };
 
 }  // namespace deuce

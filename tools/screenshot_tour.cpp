@@ -35,10 +35,11 @@ public:
     Tour(Engine& engine, Offscreen_Target& target, std::filesystem::path out, std::string suffix)
         : engine_(engine), target_(target), out_(std::move(out)), suffix_(std::move(suffix)) {}
 
-    bool load(int scene) {
+    // The store opens under a black cover for half a second, so its shots wait past it.
+    bool load(int scene, int settle_frames = 3) {
         std::string error;
         if (!engine_.load_scene_now(scene, error)) return fail("scene " + std::to_string(scene) + ": " + error);
-        step(3);
+        step(settle_frames);
         return true;
     }
 
@@ -138,7 +139,7 @@ int run(int argc, char** argv) {
             tour.tap("Canvas_Menu/Panel_Main_Menu/Button_Play") &&
             tour.tap("Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Tournament") &&
             tour.shot("ladder");
-        tour.load(3) && tour.tap("Canvas_Store/Panel_Racket/Card_Ball/Arrow_Next") && tour.shot("store_gear") &&
+        tour.load(3, 60) && tour.tap("Canvas_Store/Panel_Racket/Card_Ball/Arrow_Next") && tour.shot("store_gear") &&
             tour.tap("Canvas_Store/Tabs/Tab_Team") && tour.shot("store_team") &&
             tour.tap("Canvas_Store/Tabs/Tab_Court") && tour.tap("Canvas_Store/Panel_Ball/Card_Weather/Arrow_Next") &&
             tour.shot("store_court");

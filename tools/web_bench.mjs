@@ -12,7 +12,7 @@
 // for a reload once the service worker holds the page. Frame rate: frames the page drew and game
 // steps it ran over 10 s of a match played by the built-in player, at 390x844 with a pixel ratio of
 // 3 (a phone) and at 1280x720 with 1, counted on the page's own clock, with the longest gap between
-// two of the browser's animation frames and the drawing buffer's pixel ratio at the end.
+// two of the browser's animation frames, the drawing buffer's pixel ratio and the 3D view's share of it at the end.
 import { createRequire } from 'node:module';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
@@ -139,7 +139,8 @@ async function match_fps(url, size) {
         const seconds = (now - t0) / 1000;
         const canvas = document.getElementById('canvas');
         done({ fps: ((Module.deuceFramesDrawn || 0) - a) / seconds, steps: ((Module.deuceSteps || 0) - steps) / seconds,
-               longest_ms: longest, ratio: Module.deucePixelRatio, buffer: `${canvas.width}x${canvas.height}` });
+               longest_ms: longest, ratio: Module.deucePixelRatio, view: Module.deuceViewScale,
+               buffer: `${canvas.width}x${canvas.height}` });
       };
       requestAnimationFrame(tick);
     }), 10000);
@@ -177,7 +178,7 @@ try {
   console.log(`WEB_SECOND_VISIT bytes=${again}`);
   for (const [name, m, size] of [['phone', phone, phone_size], ['wide', wide, desktop_size]])
     console.log(`WEB_MATCH ${name} fps=${m.fps.toFixed(1)} steps=${m.steps.toFixed(1)} longest_frame_ms=${m.longest_ms.toFixed(1)} ` +
-                `size=${size.width}x${size.height}@${size.ratio} buffer=${m.buffer} ratio=${m.ratio}`);
+                `size=${size.width}x${size.height}@${size.ratio} buffer=${m.buffer} ratio=${m.ratio} view=${m.view}`);
 
   if (write) {
     const doc_path = join(repo, 'docs', 'performance.md');
@@ -191,7 +192,7 @@ try {
     const match_row = (label, m, size) =>
       `| match at ${size.width}×${size.height}, pixel ratio ${size.ratio}, built-in player | 60 fps, 60 steps/s | ` +
       `${m.fps.toFixed(1)} fps, ${m.steps.toFixed(1)} steps/s (over 10 s; longest frame ${m.longest_ms.toFixed(0)} ms; ` +
-      `buffer ${m.buffer}, ratio ${Number(m.ratio).toFixed(2)}) | ${label} | ${yes(m.steps >= 59 && m.fps >= 57)} |`;
+      `buffer ${m.buffer}, ratio ${Number(m.ratio).toFixed(2)}, 3D view at ${Number(m.view).toFixed(2)} of it) | ${label} | ${yes(m.steps >= 59 && m.fps >= 57)} |`;
     const table = [
       '<!-- web-bench:begin -->',
       `Measured on ${new Date().toISOString().slice(0, 10)} by \`node tools/web_bench.mjs\` on ${cores} cores, ` +
@@ -211,7 +212,7 @@ try {
       `| second visit (a reload with the page kept by its service worker) | under 50 KB | ${(again / 1000).toFixed(1)} KB sent | — | ` +
         `${yes(again < 50000)} |`,
       match_row('—', phone, phone_size),
-      match_row(desktop(doc, 'match scene off screen, 1280×720, llvmpipe'), wide, desktop_size),
+      match_row(desktop(doc, 'match scene off screen, 1280×720'), wide, desktop_size),
       '<!-- web-bench:end -->',
     ].join('\n');
     const begin = doc.indexOf('<!-- web-bench:begin -->');

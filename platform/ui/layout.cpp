@@ -43,11 +43,14 @@ void lay_out(const Layout_Group& group, const Ui_Rect& area, Layout_Item* items,
     const Vec2 hi(area.max.x - group.padding.z, area.max.y - group.padding.w);
     const Vec2 room = glm::max(hi - lo, Vec2(0.0f));
     const Vec2 gap = glm::max(group.spacing, Vec2(0.0f));
-    const std::size_t per_line = group.columns > 0 ? static_cast<std::size_t>(group.columns) : 0;
+    const bool upright = area.size().y > area.size().x;
+    const int group_columns = upright && group.upright_columns > 0 ? group.upright_columns : group.columns;
+    const int group_rows = upright && group.upright_rows > 0 ? group.upright_rows : group.rows;
+    const std::size_t per_line = group_columns > 0 ? static_cast<std::size_t>(group_columns) : 0;
 
-    if (per_line > 0 && group.rows > 0) {
-        const float columns = static_cast<float>(group.columns);
-        const float rows = static_cast<float>(group.rows);
+    if (per_line > 0 && group_rows > 0) {
+        const float columns = static_cast<float>(group_columns);
+        const float rows = static_cast<float>(group_rows);
         const Vec2 cell((room.x - gap.x * (columns - 1.0f)) / columns, (room.y - gap.y * (rows - 1.0f)) / rows);
         for (std::size_t i = 0; i < count; ++i) items[i].size = glm::max(cell, Vec2(0.0f));
     }

@@ -64,6 +64,16 @@ Widget* placed_widget(const Object& object) {
     return first_of<Widget>(object, Component::Ui_Kind::Widget);
 }
 
+// Size, pivot and the pivot's place of a rectangle anchored in its parent's.
+void place(const Ui_Rect& parent, const Vec2& anchor_min, const Vec2& anchor_max, const Vec2& pivot_in,
+           const Vec2& anchored_position, const Vec2& size_delta, Vec2& size, Vec2& pivot, Vec2& pivot_at) {
+    const Vec2 a_min = parent.min + anchor_min * parent.size();
+    const Vec2 a_max = parent.min + anchor_max * parent.size();
+    size = (a_max - a_min) + size_delta;
+    pivot = pivot_in;
+    pivot_at = a_min + (a_max - a_min) * pivot_in + anchored_position;
+}
+
 }  // namespace
 
 float Canvas::scale_factor(const Vec2& screen_size) const {
@@ -73,7 +83,9 @@ float Canvas::scale_factor(const Vec2& screen_size) const {
     const float log_w = std::log2(screen_size.x / reference_resolution.x);
     const float log_h = std::log2(screen_size.y / reference_resolution.y);
     const float m = std::clamp(match_width_or_height, 0.0f, 1.0f);
-    return std::exp2(log_w + (log_h - log_w) * m);
+    const float blended = std::exp2(log_w + (log_h - log_w) * m);
+    if (min_short_side <= 0.0f) return blended;
+    return std::min(blended, std::min(screen_size.x, screen_size.y) / min_short_side);
 }
 
 Ui_Tree::Ui_Tree() {
@@ -88,6 +100,7 @@ void Ui_Tree::build(Scene& scene, const Vec2& screen_size) {
     nodes_.clear();
     click_sound_ = nullptr;
     if (!(screen_size.x > 0.0f && screen_size.y > 0.0f)) return;
+    upright_ = screen_size.y > screen_size.x;
     const std::uint64_t loads = scene.engine().scene_loads();
     if (walked_scene_ != &scene || walked_changes_ != scene.tree_changes() || walked_loads_ != loads) {
         found_.clear();
@@ -183,11 +196,15 @@ void Ui_Tree::add_node(Object& object, int parent, const Ui_Rect* placed) {
         pivot = w->pivot;
         pivot_at = placed->min + size * w->pivot;
     } else if (w) {
-        const Vec2 a_min = p.local.min + w->anchor_min * p.local.size();
-        const Vec2 a_max = p.local.min + w->anchor_max * p.local.size();
-        size = (a_max - a_min) + w->size_delta;
-        pivot = w->pivot;
-        pivot_at = a_min + (a_max - a_min) * w->pivot + w->anchored_position;
+        const Upright_Widget* u =
+            upright_ ? first_of<Upright_Widget>(object, Component::Ui_Kind::Upright_Widget) : nullptr;
+        if (u && u->live()) {
+            place(p.local, u->anchor_min, u->anchor_max, u->pivot, u->anchored_position, u->size_delta, size, pivot,
+                  pivot_at);
+        } else {
+            place(p.local, w->anchor_min, w->anchor_max, w->pivot, w->anchored_position, w->size_delta, size, pivot,
+                  pivot_at);
+        }
     }
     const Vec3& s = object.local_scale();
     n.origin = p.origin + p.scale * pivot_at;

@@ -51,6 +51,7 @@ private:
     const Scene* walked_scene_ = nullptr;
     std::uint64_t walked_changes_ = 0;
     std::uint64_t walked_loads_ = 0;
+    bool upright_ = false;  // the screen of the latest build is taller than wide
     std::vector<Canvas*> canvases_;
     std::vector<Ui_Node> nodes_;
     std::vector<Layout_Item> placed_;

@@ -51,6 +51,20 @@ void append_json_string(std::string& out, std::string_view s) {
     out += '"';
 }
 
+// The smallest text drawn now under o, in CSS pixels a size, and whose it is.
+void smallest_text(Object& o, const Canvas* canvas, const Vec2& screen, float ratio, float& least, std::string& name) {
+    if (!o.active()) return;
+    if (const Canvas* c = o.get<Canvas>()) canvas = c;
+    if (const Text* t = o.get<Text>(); t && canvas && t->live() && !t->text.empty() && t->rendered_font_size() > 0) {
+        const float css = static_cast<float>(t->rendered_font_size()) * canvas->scale_factor(screen) / ratio;
+        if (css < least) {
+            least = css;
+            name = o.name();
+        }
+    }
+    for (Object* child : o.children()) smallest_text(*child, canvas, screen, ratio, least, name);
+}
+
 const char* finish(Answer& answer, const std::string& json) {
     std::snprintf(answer.text, sizeof answer.text, "%s", json.c_str());
     return answer.text;
@@ -76,8 +90,9 @@ EMSCRIPTEN_KEEPALIVE const char* deuce_probe_engine(deuce::Engine* engine, void*
 }
 
 // The controls a tap can reach now: how many, and the smallest side of a drawn button and of its
-// touch area in CSS pixels, with the buttons that have them.
-// {"controls":12,"smallest_drawn":38.0,"drawn_name":"Button_Sound","smallest_touch":44.0,"touch_name":"Button_Sound"}
+// touch area in CSS pixels, with the buttons that have them, and the smallest text drawn (CSS pixels a size).
+// {"controls":12,"smallest_drawn":44.0,"smallest_touch":44.0,"smallest_text":12.0,"drawn_name":"Button_Sound",
+//  "touch_name":"Button_Sound","text_name":"Hint"}
 EMSCRIPTEN_KEEPALIVE const char* deuce_probe_controls(deuce::Engine* engine, void* answer) {
     using namespace deuce;
     const float ratio = engine->pixel_ratio();
@@ -103,15 +118,23 @@ EMSCRIPTEN_KEEPALIVE const char* deuce_probe_controls(deuce::Engine* engine, voi
             touch_name = button->object().name();
         }
     }
+    float text = 1e9f;
+    std::string text_name;
+    const Vec2 screen = engine->screen_size();
+    if (engine->scene_index() >= 0)
+        for (Object* root : engine->scene().roots()) smallest_text(*root, nullptr, screen, ratio, text, text_name);
     std::string json = "{\"controls\":" + std::to_string(count);
-    char figures[96];
-    std::snprintf(figures, sizeof figures, ",\"smallest_drawn\":%.1f,\"smallest_touch\":%.1f",
-                  static_cast<double>(count ? drawn : 0.0f), static_cast<double>(count ? touch : 0.0f));
+    char figures[160];
+    std::snprintf(figures, sizeof figures, ",\"smallest_drawn\":%.1f,\"smallest_touch\":%.1f,\"smallest_text\":%.1f",
+                  static_cast<double>(count ? drawn : 0.0f), static_cast<double>(count ? touch : 0.0f),
+                  static_cast<double>(text < 1e9f ? text : 0.0f));
     json += figures;
     json += ",\"drawn_name\":";
     append_json_string(json, drawn_name);
     json += ",\"touch_name\":";
     append_json_string(json, touch_name);
+    json += ",\"text_name\":";
+    append_json_string(json, text_name);
     json += '}';
     return finish(*static_cast<Answer*>(answer), json);
 }

@@ -57,10 +57,11 @@ EM_JS(double, page_height, (), {
     return (document.documentElement.clientHeight || window.innerHeight) - sides;
 });
 // Frames on the canvas, for the page's benchmark (the engine's own count has every fixed step).
-EM_JS(void, page_frame_drawn, (int steps, double ratio), {
+EM_JS(void, page_frame_drawn, (int steps, double ratio, double view), {
     Module.deuceFramesDrawn = (Module.deuceFramesDrawn || 0) + 1;
     Module.deuceSteps = (Module.deuceSteps || 0) + steps;
     Module.deucePixelRatio = ratio;
+    Module.deuceViewScale = view;
 });
 // Full screen for the whole page (the canvas follows it). A request counts only soon after a
 // gesture; the control's tap is one, a frame earlier.
@@ -113,18 +114,19 @@ struct Loop {
     double max_ratio = 2.0;
     double min_ratio = 1.0;
     double pixel_budget = 2.0e6;
+    double slow_ms = 17.5;   // render.web_slow_frame_ms
+    double paced_ms = 17.0;  // render.web_paced_frame_ms
     double window_ms = 0.0;  // frame time over the current measuring window
     int window_frames = 0;
     int paced_windows = 0;    // in a row
     double slow_ratio = 0.0;  // the lowest ratio found slow at this size (0: none yet)
 };
 
-// Frames are judged in windows of this many: a window whose mean frame is longer than slow_ms
-// lowers the ratio a step (at its floor, the 3D view's share of it); five in a row at the display's
-// pace raise the ratio a step again, but never back to a ratio already found slow at this size.
+// Frames are judged in windows of this many: a window whose mean frame is longer than
+// render.web_slow_frame_ms lowers the ratio a step (at its floor, the 3D view's share of it); five
+// in a row under render.web_paced_frame_ms raise the ratio a step again, but never back to a ratio
+// already found slow at this size.
 constexpr int ratio_window = 30;
-constexpr double slow_ms = 22.0;
-constexpr double paced_ms = 18.0;
 constexpr int paced_windows_to_raise = 5;
 constexpr double ratio_step = 0.8;
 // The least share of the canvas the 3D view is drawn at once the ratio is at its floor (kept there
@@ -136,6 +138,8 @@ void read_ratio_settings(Loop& loop) {
     loop.max_ratio = settings.real("render.web_max_pixel_ratio", 2.0);
     loop.min_ratio = std::min(loop.max_ratio, settings.real("render.web_min_pixel_ratio", 1.0));
     loop.pixel_budget = static_cast<double>(settings.integer("render.web_pixel_budget", 2000000));
+    loop.slow_ms = settings.real("render.web_slow_frame_ms", 17.5);
+    loop.paced_ms = std::min(loop.slow_ms, settings.real("render.web_paced_frame_ms", 17.0));
 }
 
 // The ratio the page's size and the device allow, before the frame rate has a say.
@@ -157,7 +161,7 @@ bool follow_frame_rate(Loop& loop, double frame_ms) {
     loop.window_ms = 0.0;
     loop.window_frames = 0;
     const double floor = std::min(loop.min_ratio, emscripten_get_device_pixel_ratio());
-    if (mean > slow_ms) {
+    if (mean > loop.slow_ms) {
         loop.paced_windows = 0;
         // At the floor the interface keeps its pixels and the 3D view alone is drawn smaller and
         // scaled up (where the renderer does that: software rasterisers, whose cost is pixels).
@@ -174,7 +178,7 @@ bool follow_frame_rate(Loop& loop, double frame_ms) {
         loop.ratio = std::max(floor, loop.ratio * ratio_step);
         return true;
     }
-    if (mean > paced_ms || ++loop.paced_windows < paced_windows_to_raise) return false;
+    if (mean > loop.paced_ms || ++loop.paced_windows < paced_windows_to_raise) return false;
     loop.paced_windows = 0;
     double next = std::min(ratio_cap(loop, loop.css_w, loop.css_h), loop.ratio / ratio_step);
     if (loop.slow_ratio > 0.0) next = std::min(next, loop.slow_ratio * ratio_step);
@@ -301,7 +305,7 @@ void one_frame(void* user) {
     if (loop.multisampled->id()) loop.multisampled->blit_to(0);
     if (loop.frame == 0) page_first_frame();
     ++loop.frame;
-    page_frame_drawn(steps, loop.ratio);
+    page_frame_drawn(steps, loop.ratio, static_cast<double>(loop.renderer->software_scale()));
     if (!engine.fatal_error().empty()) {
         stop(loop, 1);
         return;

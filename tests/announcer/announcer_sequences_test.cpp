@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "announcer/voice_system.h"
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
@@ -84,7 +84,7 @@ TEST(AnnouncerSequences, EveryEntryPointSpeaksOnItsTimeline) {
     Announcer_Fixture f;
     for (const Timeline_Case& c : cases) {
         SCOPED_TRACE(c.name);
-        rig(f.gm()).Match_Type = c.match_type;
+        rig(f.controller()).Match_Type = c.match_type;
         f.mark();
         c.enter(f.vs());
         f.run_for(6.0);
@@ -94,16 +94,16 @@ TEST(AnnouncerSequences, EveryEntryPointSpeaksOnItsTimeline) {
 
 TEST(AnnouncerSequences, TheWelcomeReadsTheCountriesWhenItSaysThem) {
     Announcer_Fixture f;
-    rig(f.gm()).Country_AI = 13;  // the same country on both sides: the name twice
+    rig(f.controller()).Country_AI = 13;  // the same country on both sides: the name twice
     f.vs().Play_Voice_Welcome();
     f.run_for(2.5);
-    rig(f.gm()).Country_AI = 2;  // changed before the step that reads it
+    rig(f.controller()).Country_AI = 2;  // changed before the step that reads it
     f.run_for(2.0);
     EXPECT_EQ(f.calls(),
               (std::vector<std::string>{"male: welcome match", "male: country 13", "male: versus", "male: country 2"}));
 
     Announcer_Fixture g;
-    rig(g.gm()).Country_AI = 13;
+    rig(g.controller()).Country_AI = 13;
     g.vs().Play_Voice_Welcome();
     g.run_for(4.5);
     EXPECT_EQ(g.calls(), (std::vector<std::string>{"male: welcome match", "male: country 13", "male: versus",

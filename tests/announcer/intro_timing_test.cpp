@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "announcer/voice_system.h"
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "platform/audio.h"
 #include "platform/object.h"
 #include "platform/prefs.h"
@@ -54,11 +54,11 @@ TEST_P(Intro, NoCallStartsWhileAnotherIsSounding) {
             prefs.write_int(c.match_type == 0 ? "Country_AI_Match" : "Country_AI_Tournament", opponent);
             prefs.write_int("Hint_Seen", 1);
             ASSERT_TRUE(fixture->load());
-            if (fixture->gm().state().ServicePlayer == c.first) break;
+            if (fixture->controller().state().ServicePlayer == c.first) break;
         }
         Match_Fixture& f = *fixture;
-        ASSERT_EQ(f.gm().state().ServicePlayer, c.first);
-        ASSERT_EQ(f.gm().state().Country_AI, opponent);
+        ASSERT_EQ(f.controller().state().ServicePlayer, c.first);
+        ASSERT_EQ(f.controller().state().Country_AI, opponent);
         std::vector<Heard> heard;
         f.voice().on_call = [&](const Sound_Source& s) {
             heard.push_back(Heard{f.now(), f.now() + s.clip_length(), s.object().path()});

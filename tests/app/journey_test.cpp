@@ -11,7 +11,7 @@
 #include "frontend/store_script.h"
 #include "frontend/ui_manager.h"
 #include "game/scenes.h"
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -171,7 +171,7 @@ TEST_F(New_Player_Journey, FromTheSplashThroughMatchesStoreLadderPauseAndExtraTi
         end = Match_End::Result;
     }
     ASSERT_EQ(end, Match_End::Result) << "the first match did not finish";
-    const Game_Manager* gm = f.get<Game_Manager>("Main Camera");
+    const Match_Controller* gm = f.get<Match_Controller>("Main Camera");
     ASSERT_TRUE(gm);
     const bool won = gm->state().MatchResults == Match_Results::PlayerWin;
     // The match sounds like one: strikes, bounces, the crowd, the announcer and, for a win, the fireworks.
@@ -218,7 +218,7 @@ TEST_F(New_Player_Journey, FromTheSplashThroughMatchesStoreLadderPauseAndExtraTi
     ASSERT_TRUE(f.tap("Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Tournament"));
     ASSERT_TRUE(f.tap("Canvas_Menu/Panel_Match_Selection/Panel_Select_Tournament/Grid/Tile_01"));
     ASSERT_TRUE(wait_for_scene(f, scenes::match, 1.0));
-    gm = f.get<Game_Manager>("Main Camera");
+    gm = f.get<Match_Controller>("Main Camera");
     ASSERT_TRUE(gm);
     EXPECT_EQ(gm->state().Match_Type, 1);
     EXPECT_EQ(gm->state().Country_AI, 1);
@@ -252,7 +252,7 @@ TEST_F(New_Player_Journey, FromTheSplashThroughMatchesStoreLadderPauseAndExtraTi
     ASSERT_GT(f.engine().scene_loads(), loads) << "restart did not reload the match";
     ASSERT_EQ(f.engine().scene_index(), scenes::match);
     f.step();
-    gm = f.get<Game_Manager>("Main Camera");
+    gm = f.get<Match_Controller>("Main Camera");
     ASSERT_TRUE(gm);
     EXPECT_EQ(gm->state().Country_AI, 1);
     EXPECT_EQ(gm->state().Games_Player + gm->state().Games_AI, 0);
@@ -270,7 +270,7 @@ TEST_F(New_Player_Journey, FromTheSplashThroughMatchesStoreLadderPauseAndExtraTi
     ASSERT_TRUE(f.tap("UI/Panel_Ok/Card/Button_OK"));
     ASSERT_TRUE(wait_for_scene(f, scenes::match, 1.0));
     f.run_for(0.5);
-    gm = f.get<Game_Manager>("Main Camera");
+    gm = f.get<Match_Controller>("Main Camera");
     ASSERT_TRUE(gm);
     EXPECT_EQ(gm->state().Total_Games, total_games + 1);
     EXPECT_EQ(gm->state().Games_Player, games_player);

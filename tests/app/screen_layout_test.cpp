@@ -1,6 +1,7 @@
-// Every screen of the game, laid out and drawn off screen at the four sizes a player is likely to
-// have (1280x720, 1920x1080, 720x1280 and 1024x768): no text runs out of its box, every control a
-// player can tap is at least 48 units each way (48 px at the 1280x720 reference, about 9 mm), no two
+// Every screen of the game, laid out and drawn off screen at the sizes a player is likely to have
+// (1280x720, 1920x1080, 720x1280, 1024x768, and phones either way up: 360x640, 390x844 and their
+// landscape sides): no text runs out of its box, every control a player can tap is at least 88 units
+// each way (44 px, a fingertip, on a 360x640 phone, where a canvas unit is half a pixel), no two
 // such controls of one overlay overlap (a pulsing one at its largest), none leaves the screen, the
 // pieces of the match's screen that show together keep apart, a control the screen hides leaves
 // no hole among the others, and every control answers a tap (a pressed look, the scene's tap sound).
@@ -30,7 +31,7 @@
 namespace deuce {
 namespace {
 
-constexpr float min_target = 48.0f;  // canvas units
+constexpr float min_target = 88.0f;  // canvas units
 // Glyphs may reach a little past their line box (bearings, accents); more than this is overflow.
 constexpr float text_slack = 2.0f;
 
@@ -208,7 +209,8 @@ struct Size {
     int width;
     int height;
 };
-const Size sizes[] = {{1280, 720}, {1920, 1080}, {720, 1280}, {1024, 768}};
+const Size sizes[] = {{1280, 720}, {1920, 1080}, {720, 1280}, {1024, 768},
+                      {360, 640},  {640, 360},   {390, 844},  {844, 390}};
 
 bool intersect(const Ui_Rect& a, const Ui_Rect& b, float slack) {
     return a.min.x + slack < b.max.x && b.min.x + slack < a.max.x && a.min.y + slack < b.max.y &&

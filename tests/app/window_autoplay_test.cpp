@@ -12,7 +12,7 @@
 #include "app/options.h"
 #include "game/main_camera.h"
 #include "game/scenes.h"
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "support/temp_dir.h"
@@ -58,7 +58,7 @@ TEST(Window_Autoplay, TheBuiltInPlayerGoesFromOneMatchToTheNextOnItsOwn) {
             if (!taps.before_frame(engine, *player)) player->before_frame();
             engine.frame(1.0f / 60.0f);
             ASSERT_TRUE(engine.fatal_error().empty()) << engine.fatal_error();
-            if (const Game_Manager* gm = main_camera_component<Game_Manager>(engine.scene());
+            if (const Match_Controller* gm = main_camera_component<Match_Controller>(engine.scene());
                 gm && gm->state().IsGameOver) {
                 decided = true;
                 won = gm->state().MatchResults == Match_Results::PlayerWin;
@@ -72,7 +72,7 @@ TEST(Window_Autoplay, TheBuiltInPlayerGoesFromOneMatchToTheNextOnItsOwn) {
             engine.frame(1.0f / 60.0f);
         }
         EXPECT_EQ(engine.scene_index(), scenes::match);
-        const Game_Manager* gm = main_camera_component<Game_Manager>(engine.scene());
+        const Match_Controller* gm = main_camera_component<Match_Controller>(engine.scene());
         ASSERT_NE(gm, nullptr);
         EXPECT_FALSE(gm->state().IsGameOver);
         EXPECT_EQ(gm->state().Games_Player + gm->state().Games_AI, 0) << "a fresh match, not the old one continued";

@@ -12,7 +12,7 @@
 #include "frontend/weather_system.h"
 #include "game/main_camera.h"
 #include "match/countries_list.h"
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "platform/image.h"
 #include "platform/light.h"
 #include "platform/material.h"
@@ -231,7 +231,7 @@ TEST(Appliers_In_Scenes, ATournamentMatchContinuedAfterAVideoKeepsItsWeatherAndS
         const int sky = weather->WeatherNumber;
         const int court = stadium->Current_Stadium;
         const Color light = f.get<Light>("Sun")->color;
-        Game_Manager* gm = main_camera_component<Game_Manager>(f.scene());
+        Match_Controller* gm = main_camera_component<Match_Controller>(f.scene());
         ASSERT_TRUE(gm);
         rig(*gm).Games_AI = gm->state().Total_Games;  // lost, and the video was watched to the end
         const int total = gm->state().Total_Games;
@@ -240,7 +240,7 @@ TEST(Appliers_In_Scenes, ATournamentMatchContinuedAfterAVideoKeepsItsWeatherAndS
         main_camera_component<Video_Ad_Game>(f.scene())->OnPanel_OK();
         f.run_for(0.3);
         ASSERT_EQ(f.engine().scene_loads(), 2);
-        gm = main_camera_component<Game_Manager>(f.scene());
+        gm = main_camera_component<Match_Controller>(f.scene());
         ASSERT_TRUE(gm);
         EXPECT_EQ(gm->state().Total_Games, total + 1) << "not a continuation";
         EXPECT_EQ(f.prefs().read_int("IsExtraTime", -1), 0) << "the controller clears it";
@@ -311,7 +311,7 @@ TEST(Appliers_In_Scenes, TheMatchDecodesOnlyThePicturesItShowsAndTheBallsBeforeP
         Racket_Selection* player = f.get<Racket_Selection>("Court/Rackets/Racket_Player/Strike_Volume/Head");
         Racket_Selection* ai = f.get<Racket_Selection>("Court/Rackets/Racket_AI/Strike_Volume/Head");
         Countries_List* countries = f.get<Countries_List>("Main Camera");
-        Game_Manager* gm = f.get<Game_Manager>("Main Camera");
+        Match_Controller* gm = f.get<Match_Controller>("Main Camera");
         ASSERT_TRUE(weather && stadium && player && ai && countries && gm);
         EXPECT_EQ(decoded(weather->Mat_Sky), std::set<int>{weather->WeatherNumber});
         // Item 0 of the court and stands is also what their shared materials name outright (the

@@ -7,7 +7,7 @@
 
 #include "frontend/store_script.h"
 #include "frontend/ui_manager.h"
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "platform/prefs.h"
 #include "platform/widgets.h"
 #include "rally/auto_player.h"
@@ -80,7 +80,7 @@ TEST(Journey, MenuSingleMatchResultStoreBallMenuLadderTileMatch) {
     EXPECT_EQ(p.read_int("Country_AI_Match", -1), 1);
     f.run_for(0.25);
     ASSERT_EQ(f.engine().scene_index(), 2);
-    Game_Manager* gm = f.get<Game_Manager>("Main Camera");
+    Match_Controller* gm = f.get<Match_Controller>("Main Camera");
     ASSERT_TRUE(gm);
     EXPECT_EQ(gm->state().Match_Type, 0);
     EXPECT_EQ(gm->state().Country_AI, 1);
@@ -130,7 +130,7 @@ TEST(Journey, MenuSingleMatchResultStoreBallMenuLadderTileMatch) {
     EXPECT_GT(p.read_int("Reward_Win_Tournament", -1), 0);
     f.run_for(0.25);
     ASSERT_EQ(f.engine().scene_index(), 2);
-    gm = f.get<Game_Manager>("Main Camera");
+    gm = f.get<Match_Controller>("Main Camera");
     ASSERT_TRUE(gm);
     EXPECT_EQ(gm->state().Match_Type, 1);
     EXPECT_EQ(gm->state().Country_AI, 1);

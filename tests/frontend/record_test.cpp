@@ -5,7 +5,7 @@
 #include "frontend/player_record.h"
 #include "frontend/ui_manager.h"
 #include "game/scenes.h"
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "match/match_tally.h"
 #include "platform/prefs.h"
 #include "platform/widgets.h"
@@ -84,9 +84,9 @@ TEST(Player_Record, ExtraTimeCountsTheWholeMatchOnceWithThePointsBeforeIt) {
     f.prefs().save();
     ASSERT_TRUE(f.open(scenes::match));
     f.run_for(8.0);
-    Game_Manager* gm = f.get<Game_Manager>("Main Camera");
+    Match_Controller* gm = f.get<Match_Controller>("Main Camera");
     gm->ball_struck(Last_Hit::Player);
-    gm->On_Scored("Player");
+    gm->On_Scored("Player", false);
     // Lost, and continued with a video: the offer writes the extra-time keys, then restarts.
     rig(*gm).IsGameOver = true;
     rig(*gm).MatchResults = Match_Results::AIWin;
@@ -98,11 +98,11 @@ TEST(Player_Record, ExtraTimeCountsTheWholeMatchOnceWithThePointsBeforeIt) {
     f.run_for(0.5);
     EXPECT_EQ(read_record(f.prefs()).played[1], 0) << "the match is not over yet";
     f.run_for(8.0);
-    gm = f.get<Game_Manager>("Main Camera");
+    gm = f.get<Match_Controller>("Main Camera");
     ASSERT_FALSE(gm->state().IsGameOver);
     gm->ball_struck(Last_Hit::AI);
     gm->ball_struck(Last_Hit::Player);
-    gm->On_Scored("AI");
+    gm->On_Scored("AI", false);
     f.get<UI_Manager>("Main Camera")->Show_Lose();
     const Player_Record r = read_record(f.prefs());
     EXPECT_EQ(r.played[1], 1);

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "platform/object.h"
 #include "platform/prefs.h"
 #include "support/match_fixture.h"
@@ -51,7 +51,7 @@ TEST(Return_Prompt, ShowsOnceAtTheOpponentsFirstServeUntilThePlayerMeetsTheBall)
     const Point_Volume_Case& c = point_case(true, 0);
     ASSERT_TRUE(f.throw_for_point(c.ball));
     ASSERT_TRUE(f.wait_for_serve());
-    EXPECT_EQ(f.gm().state().GameStatus, Game_State::Service_AI);
+    EXPECT_EQ(f.controller().state().GameStatus, Game_State::Service_AI);
     EXPECT_FALSE(prompt(f).showing());
     Match_Fixture g;
     g.prefs().write_int("Return_Hint_Seen", 1);

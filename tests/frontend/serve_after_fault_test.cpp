@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/serve_prompt.h"
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "platform/object.h"
 #include "platform/prefs.h"
 #include "support/match_fixture.h"
@@ -19,7 +19,7 @@ float opponent_x(Match_Fixture& f) { return f.object("Court/Rackets/Racket_AI").
 // Waits out the prompt's delay for a resting finger and watches the opponent's racket meanwhile.
 void expect_a_serve_like_any_other(Match_Fixture& f, double prompt_delay, const char* which) {
     SCOPED_TRACE(which);
-    EXPECT_EQ(f.gm().state().GameStatus, Game_State::Service_Player);
+    EXPECT_EQ(f.controller().state().GameStatus, Game_State::Service_Player);
     const float x = opponent_x(f);
     EXPECT_NEAR(x, f.object("Markers/Racket_Pos_AI_Right").position().x, 1e-4) << "placed for the right serve";
     f.run_for(prompt_delay + 0.5);
@@ -47,20 +47,20 @@ TEST(Serve_After_Fault, ThePromptComesBackAndTheOpponentStandsStill) {
         ASSERT_TRUE(f.logged("fault on the player's serve"));
         EXPECT_FALSE(prompt(f).showing());
         ASSERT_TRUE(f.wait_for_serve());
-        ASSERT_EQ(f.gm().state().serviceSide_Player, Service_Side::Right);
+        ASSERT_EQ(f.controller().state().serviceSide_Player, Service_Side::Right);
         expect_a_serve_like_any_other(f, idle_delay, "the second serve");
 
         // A double fault: the receiver's point, and the serve again from the right 3.5 s later.
         ASSERT_TRUE(f.serve_into("Fault_Detector_Player/Box_Left"));
-        ASSERT_EQ(f.gm().state().Score_AI, Score_Value::Score_15);
+        ASSERT_EQ(f.controller().state().Score_AI, Score_Value::Score_15);
         ASSERT_TRUE(f.wait_for_serve());
-        ASSERT_EQ(f.gm().state().serviceSide_Player, Service_Side::Right);
+        ASSERT_EQ(f.controller().state().serviceSide_Player, Service_Side::Right);
         expect_a_serve_like_any_other(f, idle_delay, "the serve after the double fault");
 
         // Struck and returned, the point goes on as any other.
         f.strike(Last_Hit::Player);
         f.step();
-        EXPECT_EQ(f.gm().state().GameStatus, Game_State::Playing);
+        EXPECT_EQ(f.controller().state().GameStatus, Game_State::Playing);
         EXPECT_FALSE(prompt(f).showing());
     }
 }

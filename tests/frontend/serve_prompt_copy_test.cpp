@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "frontend/serve_prompt.h"
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/object.h"
@@ -56,7 +56,7 @@ Copy_Outcome copy_the_hand(Match_Fixture& f, double lag) {
                                  seen[seen.size() - 1 - behind]);
         }
         f.step();
-        out.struck = f.gm().state().lastHit == Last_Hit::Player;
+        out.struck = f.controller().state().lastHit == Last_Hit::Player;
     }
     f.run_for(3.0);
     input.inject_pointer(Pointer_Event_Kind::Up, seen.back());

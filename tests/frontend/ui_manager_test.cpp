@@ -8,7 +8,7 @@
 #include <string>
 
 #include "frontend/video_ad_game.h"
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "platform/app.h"
 #include "platform/clock.h"
 #include "platform/prefs.h"
@@ -262,7 +262,7 @@ TEST_F(In_Match, NextMovesToTheNextRungAndReloadsTheMatch) {
     EXPECT_EQ(f.prefs().read_int("Reward_Win_Tournament", -1), 300) << "the rewards stay those of the last tile";
     f.run_for(0.25);
     EXPECT_EQ(f.engine().scene_index(), 2);
-    EXPECT_EQ(f.get<Game_Manager>("Main Camera")->state().Country_AI, 5);
+    EXPECT_EQ(f.get<Match_Controller>("Main Camera")->state().Country_AI, 5);
 }
 
 TEST_F(In_Match, TheResultOverlayLeadsToTheMenuAndTheStore) {
@@ -310,7 +310,7 @@ TEST(In_Match_Finished, NoWayOutBeforeTheResultScreenLosesTheResult) {
         f.use_extra_time(1, 0, 0);  // a match of one game
         ASSERT_TRUE(f.load());
         for (int i = 0; i < 4; ++i) ASSERT_TRUE(f.play_point(c.player_wins, i));
-        ASSERT_TRUE(f.gm().state().IsGameOver);
+        ASSERT_TRUE(f.controller().state().IsGameOver);
         const double point = f.now();
         if (c.during_replay) {
             ASSERT_TRUE(f.run_until([&] { return f.replay_time(Replay_Status::Playing, point) > 0.0; }, 20.0));

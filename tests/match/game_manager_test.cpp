@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "announcer/voice_system.h"
+#include "game/main_camera.h"
 #include "match/notification_manager.h"
 #include "match/score_system.h"
 #include "platform/object.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "match/winning_celebration.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -96,7 +96,7 @@ TEST(PresentationCelebration, ThePlayersWinSetsOffFireworksAndPops) {
     EXPECT_FALSE(fireworks.active());
     const double deciding = win_match(f, true);
     ASSERT_GT(deciding, 0.0);
-    ASSERT_TRUE(f.gm().state().IsGameOver);
+    ASSERT_TRUE(f.controller().state().IsGameOver);
     EXPECT_TRUE(fireworks.active());
     const Particle_System& sparks = *fireworks.get<Particle_System>();
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "match/countries_list.h"
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "match/score_system.h"
 #include "platform/widgets.h"
 #include "support/match_fixture.h"
@@ -80,7 +80,7 @@ TEST(PresentationScoreboard, PointsFollowTheGameThroughAdvantageAndGamesShowNext
         EXPECT_EQ(b.ai_points, s.after.ai_points);
     }
     // Whatever changes the controller's count shows on the next frame.
-    rig(f.gm()).Total_Games = 5;
+    rig(f.controller()).Total_Games = 5;
     f.step();
     EXPECT_EQ(board(f).player_games, "1 / 5");
 }

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "rally/replay_system.h"
 #include "support/match_fixture.h"
 
@@ -47,7 +47,7 @@ TEST(Session_Pace, AfterAGameTheReplayPlaysAndTheNextServeIsCalledWithinNineAndA
     ASSERT_TRUE(f.load_with_server(Service_Player::Player));
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(f.play_point(true, i));
     const double point = f.banner_calls.last("Show_Notification")->time;
-    ASSERT_EQ(f.gm().state().Games_Player, 1);
+    ASSERT_EQ(f.controller().state().Games_Player, 1);
     const int serves = f.voice_calls.count("Play_Service_Sound");
     ASSERT_TRUE(f.run_until([&] { return f.voice_calls.count("Play_Service_Sound") > serves; }, 20.0));
     const double serve = f.voice_calls.last("Play_Service_Sound")->time;

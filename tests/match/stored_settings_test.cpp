@@ -6,7 +6,7 @@
 #include <string>
 
 #include "frontend/video_ad_game.h"
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "platform/prefs.h"
 #include "support/match_fixture.h"
 #include "support/match_state_rig.h"
@@ -47,9 +47,9 @@ TEST(StoredMatchSettings, CountriesAndMatchTypeComeFromTheirRanges) {
         f.prefs().write_int("Country_AI_Match", c.ai_match);
         f.prefs().write_int("Country_AI_Tournament", c.ai_tournament);
         ASSERT_TRUE(f.load());
-        EXPECT_EQ(f.gm().state().Match_Type, c.want_type);
-        EXPECT_EQ(f.gm().state().Country_Player, c.want_player);
-        EXPECT_EQ(f.gm().state().Country_AI, c.want_ai);
+        EXPECT_EQ(f.controller().state().Match_Type, c.want_type);
+        EXPECT_EQ(f.controller().state().Country_Player, c.want_player);
+        EXPECT_EQ(f.controller().state().Country_AI, c.want_ai);
         for (const char* key : {"Match_Type", "Country_Player", "Country_AI_Match", "Country_AI_Tournament"}) {
             const bool named = c.logged && std::string(key) == c.logged;
             EXPECT_EQ(warnings_naming(f, key), named ? 1 : 0) << key;
@@ -63,9 +63,9 @@ TEST(StoredMatchSettings, ACarriedLengthOutside1To99PlaysAFreshMatch) {
         Match_Fixture f;
         f.use_extra_time(total, 1, 2);
         ASSERT_TRUE(f.load());
-        EXPECT_EQ(f.gm().state().Total_Games, 3);  // the scene's length
-        EXPECT_EQ(f.gm().state().Games_Player, 0);
-        EXPECT_EQ(f.gm().state().Games_AI, 0);
+        EXPECT_EQ(f.controller().state().Total_Games, 3);  // the scene's length
+        EXPECT_EQ(f.controller().state().Games_Player, 0);
+        EXPECT_EQ(f.controller().state().Games_AI, 0);
         EXPECT_EQ(warnings_naming(f, "Total_Games"), 1);
         // The continuation is used up either way.
         EXPECT_EQ(f.prefs().read_int("IsExtraTime", -1), 0);
@@ -78,9 +78,9 @@ TEST(StoredMatchSettings, CarriedGamesAreHeldBelowTheLength) {
     Match_Fixture f;
     f.use_extra_time(5, -2, INT_MAX);
     ASSERT_TRUE(f.load());
-    EXPECT_EQ(f.gm().state().Total_Games, 5);
-    EXPECT_EQ(f.gm().state().Games_Player, 0);
-    EXPECT_EQ(f.gm().state().Games_AI, 4);
+    EXPECT_EQ(f.controller().state().Total_Games, 5);
+    EXPECT_EQ(f.controller().state().Games_Player, 0);
+    EXPECT_EQ(f.controller().state().Games_AI, 4);
     EXPECT_EQ(warnings_naming(f, "Game_Player"), 1);
     EXPECT_EQ(warnings_naming(f, "Game_AI"), 1);
 }
@@ -91,7 +91,7 @@ TEST(StoredMatchSettings, ExtraTimeNeverCarriesALengthPast99) {
         SCOPED_TRACE(total);
         Match_Fixture f;
         ASSERT_TRUE(f.load());
-        rig(f.gm()).Total_Games = total;
+        rig(f.controller()).Total_Games = total;
         f.video().OnPanel_OK();
         EXPECT_EQ(f.prefs().read_int("Total_Games", -1), 99);
         EXPECT_EQ(f.prefs().read_int("IsExtraTime", -1), 1);

@@ -240,6 +240,40 @@ TEST_F(Ui_Test, ScaleFactorFollowsTheMatchSetting) {
     }
 }
 
+// A phone held upright: the canvas keeps 720 units across however tall the screen (the blend of
+// width and height alone leaves a 390x844 phone 653), a widget takes its upright place, and a grid
+// turns; held wide, all is as authored.
+TEST_F(Ui_Test, UprightScreensGetTheirOwnPlacesAndAFloorOnTheShorterSide) {
+    struct Case {
+        float w, h;
+        float scale;   // pixels per canvas unit
+        bool upright;  // the board at the bottom left, the grid 2 x 4
+    };
+    const Case cases[] = {
+        {1280, 720, 1.0f, false},
+        {360, 640, 0.5f, true},             // the blend and the floor agree
+        {390, 844, 390.0f / 720.0f, true},  // the floor: the blend alone gives 0.598
+        {844, 390, 390.0f / 720.0f, false},
+        {1024, 768, std::exp2((std::log2(1024.0f / 1280.0f) + std::log2(768.0f / 720.0f)) * 0.5f), false},
+    };
+    ASSERT_TRUE(te.load("ui_upright.xml"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.w)) + "x" + std::to_string(static_cast<int>(c.h)));
+        set_screen(c.w, c.h);
+        te.step();
+        EXPECT_NEAR(te.find<Canvas>("Canvas")->scale_factor(Vec2(c.w, c.h)), c.scale, 1e-4f);
+        const float f = c.scale;
+        if (c.upright)
+            expect_rect(te.find<Widget>("Canvas/Board")->screen_rect(), {16 * f, 16 * f}, {216 * f, 116 * f}, "board");
+        else
+            expect_rect(te.find<Widget>("Canvas/Board")->screen_rect(), {16 * f, c.h - 116 * f},
+                        {216 * f, c.h - 16 * f}, "board");
+        const Vec2 cell = c.upright ? Vec2(c.w / 2, c.h / 4) : Vec2(c.w / 4, c.h / 2);
+        const Ui_Rect last = te.find<Widget>("Canvas/Grid/Cell_7")->screen_rect();
+        expect_rect(last, {c.w - cell.x, 0}, {c.w, cell.y}, "the last cell");
+    }
+}
+
 TEST_F(Ui_Test, ACollapsedScaleHidesTheWidgetAndItsText) {
     ASSERT_TRUE(te.load("ui_groups.xml"));
     Object* panel = te.scene().find_path("Canvas/Outer/Panel");

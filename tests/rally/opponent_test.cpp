@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game_components.h"
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "platform/object.h"
 #include "platform/prefs.h"
 #include "rally/ai_movement.h"
@@ -58,7 +58,7 @@ protected:
         engine.engine().prefs().write_int("Match_Type", 0);
         engine.engine().prefs().write_int("Match_Difficulty", 0);  // 3.5 m/s
         ASSERT_TRUE(engine.load("rally_court.xml"));
-        gm = engine.find<Game_Manager>("Main Camera");
+        gm = engine.find<Match_Controller>("Main Camera");
         racket = engine.scene().find("Racket_AI");
         ball = engine.scene().find("Ball");
         engine.step();
@@ -66,7 +66,7 @@ protected:
     float x() const { return racket->position().x; }
     void set_x(float v) { racket->set_position(Vec3(v, 1.0f, 11.0f)); }
     Test_Engine engine;
-    Game_Manager* gm = nullptr;
+    Match_Controller* gm = nullptr;
     Object* racket = nullptr;
     Object* ball = nullptr;
 };

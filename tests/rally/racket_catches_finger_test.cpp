@@ -3,7 +3,7 @@
 // player feels. Driven through the real match scene's pointer path.
 #include <gtest/gtest.h>
 
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "platform/input.h"
 #include "platform/object.h"
 #include "rally/input_script.h"

@@ -3,7 +3,7 @@
 // serve back to the controller.
 #include <gtest/gtest.h>
 
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "platform/input.h"
 #include "platform/object.h"
 #include "platform/widgets.h"
@@ -51,10 +51,10 @@ TEST_F(Replay_Overlay, ATapOnSkipWhileHeldEndsItAtTheFirstStep) {
     EXPECT_NEAR(f.now() - play, 1.0, 0.05);
     EXPECT_EQ(f.replay().showing_frame(), 1);
     // The controller takes over: the next serve follows.
-    const Game_State before = f.gm().state().GameStatus;
-    ASSERT_TRUE(f.run_until([&] { return f.gm().state().GameStatus != before; }, 5.0));
-    EXPECT_TRUE(f.gm().state().GameStatus == Game_State::Service_AI ||
-                f.gm().state().GameStatus == Game_State::Service_Player);
+    const Game_State before = f.controller().state().GameStatus;
+    ASSERT_TRUE(f.run_until([&] { return f.controller().state().GameStatus != before; }, 5.0));
+    EXPECT_TRUE(f.controller().state().GameStatus == Game_State::Service_AI ||
+                f.controller().state().GameStatus == Game_State::Service_Player);
     EXPECT_LE(f.now() - tapped, 2.0) << "from the tap to the next serve";
 }
 
@@ -63,11 +63,11 @@ TEST_F(Replay_Overlay, ATapOnSkipWhileHeldEndsItAtTheFirstStep) {
 // up a second serve on the other side.
 TEST_F(Replay_Overlay, SkippedAtOnceItLeadsToOneServeOnly) {
     const int serves = f.voice_calls.count("Play_Service_Sound");
-    ASSERT_EQ(f.gm().state().ServicePlayer, Service_Player::AI) << "the player served the first game";
+    ASSERT_EQ(f.controller().state().ServicePlayer, Service_Player::AI) << "the player served the first game";
     tap(f.object("UI/Panel_Replay/Button_Skip"));
     f.run_for(8.0);
     EXPECT_EQ(f.voice_calls.count("Play_Service_Sound"), serves + 1);
-    EXPECT_EQ(f.gm().state().serviceSide_AI, Service_Side::Right) << "the opponent's first serve, set up once";
+    EXPECT_EQ(f.controller().state().serviceSide_AI, Service_Side::Right) << "the opponent's first serve, set up once";
 }
 
 TEST_F(Replay_Overlay, ATapOnSkipMidWayEndsItAtTheNextStep) {

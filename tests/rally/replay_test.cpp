@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game_components.h"
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/trail.h"
@@ -24,7 +24,7 @@ protected:
         register_game_components(engine.registry());
         ASSERT_TRUE(engine.load("rally_court.xml"));
         rs = engine.find<Replay_System>("Main Camera");
-        gm = engine.find<Game_Manager>("Main Camera");
+        gm = engine.find<Match_Controller>("Main Camera");
         is = engine.find<Input_Script>("Main Camera");
         am = engine.find<AI_Movement>("Main Camera");
         ball = engine.scene().find("Ball");
@@ -53,7 +53,7 @@ protected:
     }
     Test_Engine engine;
     Replay_System* rs = nullptr;
-    Game_Manager* gm = nullptr;
+    Match_Controller* gm = nullptr;
     Input_Script* is = nullptr;
     AI_Movement* am = nullptr;
     Object* ball = nullptr;

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "app/game_components.h"
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
@@ -29,7 +29,7 @@ protected:
         prefs.write_int("Match_Type", 0);
         prefs.write_int("Match_Difficulty", 0);  // Shots_Easiness 9
         ASSERT_TRUE(engine.load("rally_court.xml"));
-        gm = engine.find<Game_Manager>("Main Camera");
+        gm = engine.find<Match_Controller>("Main Camera");
         is = engine.find<Input_Script>("Main Camera");
         player = engine.find<Racket_Trigger>("Strike_Player");
         ai = engine.find<AI_Trigger>("Strike_AI");
@@ -48,7 +48,7 @@ protected:
         ball->set_velocity(velocity);
     }
     Test_Engine engine;
-    Game_Manager* gm = nullptr;
+    Match_Controller* gm = nullptr;
     Input_Script* is = nullptr;
     Racket_Trigger* player = nullptr;
     AI_Trigger* ai = nullptr;

@@ -3,7 +3,7 @@
 // or, struck too low, into the net, which is a fault as in tennis: never a point lost at once.
 #include <gtest/gtest.h>
 
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/object.h"
@@ -44,8 +44,8 @@ Serve_Outcome sweep_serve(Match_Fixture& f, double wait, float speed) {
             input.inject_pointer(Pointer_Event_Kind::Move, finger);
         }
         f.step();
-        out.struck = out.struck || f.gm().state().lastHit == Last_Hit::Player;
-        out.returned = out.returned || (out.struck && f.gm().state().lastHit == Last_Hit::AI);
+        out.struck = out.struck || f.controller().state().lastHit == Last_Hit::Player;
+        out.returned = out.returned || (out.struck && f.controller().state().lastHit == Last_Hit::AI);
     }
     input.inject_pointer(Pointer_Event_Kind::Up, finger);
     f.step();
@@ -117,11 +117,11 @@ TEST(Serve_Into_Net, IsAFaultAndTheSecondADoubleFault) {
             f.run_for(1.0);
             EXPECT_TRUE(f.logged(c.fault_line));
             const bool double_fault = serve == 1;
-            EXPECT_EQ(f.gm().state().Score_Player,
+            EXPECT_EQ(f.controller().state().Score_Player,
                       c.server == Service_Player::AI && double_fault ? Score_Value::Score_15 : Score_Value::Score_0);
-            EXPECT_EQ(f.gm().state().Score_AI, c.server == Service_Player::Player && double_fault
-                                                   ? Score_Value::Score_15
-                                                   : Score_Value::Score_0);
+            EXPECT_EQ(f.controller().state().Score_AI, c.server == Service_Player::Player && double_fault
+                                                           ? Score_Value::Score_15
+                                                           : Score_Value::Score_0);
         }
     }
 }

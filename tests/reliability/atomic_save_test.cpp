@@ -12,7 +12,7 @@
 #include "frontend/ui_manager.h"
 #include "frontend/video_ad_game.h"
 #include "game/main_camera.h"
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "platform/prefs.h"
 #include "support/frontend_fixture.h"
 #include "support/match_state_rig.h"
@@ -158,7 +158,7 @@ TEST_F(Atomic_Saves, TheStoreResetIsOneSave) {
 TEST_F(Atomic_Saves, ExtraTimeCommitsItsFourKeysInOneSave) {
     stored({{"Match_Type", 0}, {"IsExtraTime", 0}});
     ASSERT_TRUE(f.open(2));
-    Game_Manager* gm = main_camera_component<Game_Manager>(f.scene());
+    Match_Controller* gm = main_camera_component<Match_Controller>(f.scene());
     Video_Ad_Game* offer = main_camera_component<Video_Ad_Game>(f.scene());
     ASSERT_NE(gm, nullptr);
     ASSERT_NE(offer, nullptr);

@@ -12,7 +12,7 @@
 #include "frontend/ui_manager.h"
 #include "game/main_camera.h"
 #include "match/countries_list.h"
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "platform/prefs.h"
 #include "support/frontend_fixture.h"
 #include "support/log_capture.h"
@@ -113,7 +113,7 @@ TEST_P(Stored_Values, EveryScenePlaysOnWithoutReadingOutsideAList) {
 // end, coins that are not negative.
 TEST_P(Stored_Values, TheMatchAndTheStoreShowValuesFromTheirLists) {
     ASSERT_TRUE(play(2));
-    const Game_Manager* gm = main_camera_component<Game_Manager>(f.scene());
+    const Match_Controller* gm = main_camera_component<Match_Controller>(f.scene());
     const Countries_List* cl = main_camera_component<Countries_List>(f.scene());
     ASSERT_NE(gm, nullptr);
     ASSERT_NE(cl, nullptr);

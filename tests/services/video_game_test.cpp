@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "match/game_manager.h"
+#include "match/match_controller.h"
 #include "platform/input.h"
 #include "platform/object.h"
 #include "platform/prefs.h"
@@ -58,11 +58,11 @@ void lose_one_to_three(Match_Fixture& f) {
     f.use_extra_time(3, 1, 2);
     f.offer_videos();
     ASSERT_TRUE(f.load());
-    ASSERT_EQ(f.gm().state().Total_Games, 3);
+    ASSERT_EQ(f.controller().state().Total_Games, 3);
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(f.play_point(false, i));
-    ASSERT_TRUE(f.gm().state().IsGameOver);
-    ASSERT_EQ(f.gm().state().Games_Player, 1);
-    ASSERT_EQ(f.gm().state().Games_AI, 3);
+    ASSERT_TRUE(f.controller().state().IsGameOver);
+    ASSERT_EQ(f.controller().state().Games_Player, 1);
+    ASSERT_EQ(f.controller().state().Games_AI, 3);
     ASSERT_TRUE(f.run_until([&f] { return live(f, prompt); }, 20.0)) << "no extra-time prompt";
     f.step();  // laid out, so it can be tapped
 }
@@ -90,7 +90,7 @@ TEST(Extra_Time, AFinishedVideoRestartsA3GameMatchLost1To3AsA4GameMatchAt1To3) {
     f.step();
 
     // The reloaded match: to 4 games, from 1-3, the flag taken, the offer possible again.
-    Game_Manager& gm = f.gm();
+    Match_Controller& gm = f.controller();
     EXPECT_EQ(gm.state().Total_Games, 4);
     EXPECT_EQ(gm.state().Games_Player, 1);
     EXPECT_EQ(gm.state().Games_AI, 3);
@@ -102,12 +102,12 @@ TEST(Extra_Time, AFinishedVideoRestartsA3GameMatchLost1To3AsA4GameMatchAt1To3) {
     // And play goes on toward the next serve.
     ASSERT_TRUE(f.run_until(
         [&f] {
-            const Game_State s = f.gm().state().GameStatus;
+            const Game_State s = f.controller().state().GameStatus;
             return s == Game_State::Service_Player || s == Game_State::Service_AI;
         },
         15.0));
-    EXPECT_EQ(f.gm().state().Games_Player, 1);
-    EXPECT_EQ(f.gm().state().Games_AI, 3);
+    EXPECT_EQ(f.controller().state().Games_Player, 1);
+    EXPECT_EQ(f.controller().state().Games_AI, 3);
 }
 
 TEST(Extra_Time, DecliningSkippingOrAFailedVideoLeadToTheLoseScreenWithoutExtraTime) {

@@ -52,6 +52,7 @@ Announcer_Fixture::Announcer_Fixture(int voice_type, std::string_view scene) {
 
 Voice_System& Announcer_Fixture::vs() { return *main_camera_component<Voice_System>(t.scene()); }
 Game_Manager& Announcer_Fixture::gm() { return *main_camera_component<Game_Manager>(t.scene()); }
+Match_Controller& Announcer_Fixture::controller() { return *match_controller(t.scene()); }
 
 void Announcer_Fixture::mark() {
     mark_ = t.clock().time();

@@ -11,6 +11,7 @@
 namespace deuce {
 
 class Game_Manager;
+class Match_Controller;
 class Sound_Source;
 class Voice_System;
 
@@ -32,6 +33,7 @@ public:
     Test_Engine t;
     Voice_System& vs();
     Game_Manager& gm();
+    Match_Controller& controller();
 
     // Times in `said` count from here; the transcript starts over.
     void mark();

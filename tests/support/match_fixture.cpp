@@ -6,6 +6,7 @@
 #include "app/game_components.h"
 #include "frontend/ui_manager.h"
 #include "frontend/video_ad_game.h"
+#include "game/main_camera.h"
 #include "game/scenes.h"
 #include "match/countries_list.h"
 #include "match/game_manager.h"
@@ -183,6 +184,7 @@ bool Match_Fixture::run_until(const std::function<bool()>& done, double max_seco
 double Match_Fixture::now() { return engine_.clock().time(); }
 
 Game_Manager& Match_Fixture::gm() { return on_camera<Game_Manager>(engine_.scene()); }
+Match_Controller& Match_Fixture::controller() { return on_camera<Match_Controller>(engine_.scene()); }
 Service_Manager& Match_Fixture::sm() { return on_camera<Service_Manager>(engine_.scene()); }
 Voice_System& Match_Fixture::voice() { return on_camera<Voice_System>(engine_.scene()); }
 Notification_Manager& Match_Fixture::banner() { return on_camera<Notification_Manager>(engine_.scene()); }

@@ -22,6 +22,7 @@ class AI_Movement;
 class Countries_List;
 class Game_Manager;
 class Input_Script;
+class Match_Controller;
 class Notification_Manager;
 class Object;
 class Prefs;
@@ -89,6 +90,8 @@ public:
     double now();
 
     Game_Manager& gm();
+    // The controller as the folders above the match see it (match/match_controller.h).
+    Match_Controller& controller();
     Service_Manager& sm();
     Voice_System& voice();
     Notification_Manager& banner();

@@ -620,8 +620,9 @@ test('the canvas keeps to the safe area of a screen with a notch', { timeout: 3 
 });
 
 // At 360x640, the smallest phone screen the game is laid out for, every control of every screen a
-// player reaches takes taps over at least a fingertip's 44 CSS pixels.
-test('every control of every screen at 360x640 takes taps over at least 44 CSS pixels', { timeout: 5 * 60 * 1000 }, async (t) => {
+// player reaches is drawn at least a fingertip's 44 CSS pixels a side (its tap area too), and no
+// text is under 12 CSS pixels.
+async function small_phone(t, query = '') {
   const { server, url } = await start_server(web_dir, 0);
   const profile = mkdtempSync(join(tmpdir(), 'deuce-chromium-'));
   const small = { width: 360, height: 640 };
@@ -640,8 +641,9 @@ test('every control of every screen at 360x640 takes taps over at least 44 CSS p
   const controls = async () => JSON.parse(await page.evaluate(() => Module.ccall('deuce_probe_controls', 'string',
     ['number', 'number'], [Module.deuceEngine, Module.deuceAnswer || (Module.deuceAnswer = Module._deuce_probe_answer())])));
   const seen = [];
-  const check = async (screen) => {
-    await page.waitForTimeout(600);  // panels in place
+  // settle: ms for panels to come in place.
+  const check = async (screen, { settle = 600 } = {}) => {
+    await page.waitForTimeout(settle);
     // A card may still stand over the screen (the match's opening card before the first hint).
     let c = await controls();
     for (let waited = 0; c.controls === 0 && waited < 15000; waited += 250) {
@@ -650,20 +652,44 @@ test('every control of every screen at 360x640 takes taps over at least 44 CSS p
     }
     // For a look at each screen; not among the README's pictures.
     await page.screenshot({ path: join(repo, 'build', 'web-test', `web_360x640_${screen.replace(/[^a-z_]+/gi, '_')}.png`) });
-    seen.push(`${screen}: ${c.controls} controls, drawn from ${c.smallest_drawn} px (${c.drawn_name})`);
+    seen.push(`${screen}: ${c.controls} controls, drawn from ${c.smallest_drawn} px (${c.drawn_name}), ` +
+              `text from ${c.smallest_text} px (${c.text_name})`);
+    if (c.smallest_text > 0) assert.ok(c.smallest_text >= 12 - 0.05, `${screen}: ${c.text_name} is drawn at ${c.smallest_text} CSS px`);
     assert.ok(c.controls > 0, `${screen}: no controls`);
+    assert.ok(c.smallest_drawn >= 44 - 0.05, `${screen}: ${c.drawn_name} is drawn ${c.smallest_drawn} CSS px a side`);
     assert.ok(c.smallest_touch >= 44 - 0.05, `${screen}: ${c.touch_name} takes taps over ${c.smallest_touch} CSS px`);
   };
-  await page.goto(url);
+  await page.goto(url + query);
+  return { page, check, seen };
+}
+
+test('every control of every screen at 360x640 is drawn at least 44 CSS pixels, and no text under 12', { timeout: 6 * 60 * 1000 }, async (t) => {
+  const { page, check, seen } = await small_phone(t);
+  // The splash (0.8 s, no controls) is judged by the desktop's screen-layout test at this size.
   await scene_is(page, menu, 60);
   await showing(page, 'Canvas_Menu/Panel_Main_Menu/Button_Play', 10);
   await check('main menu');
+  // The promotion panel, once its picture has come.
+  await until('the promotion panel', async () => ((await object(page, 'Canvas_Menu/Panel_Main_Menu/Promo_Canvas/Promo_Panel')).alpha || 0) > 0.99, 30);
+  await check('main menu with the promotion');
+  await tap(page, 'Canvas_Menu/Panel_Main_Menu/Button_Settings');
+  await showing(page, 'Canvas_Settings/Panel_Settings/Card/Button_Back', 10);
+  await check('settings');
+  await tap(page, 'Canvas_Settings/Panel_Settings/Card/Button_Back');
+  await tap(page, 'Canvas_Menu/Panel_Main_Menu/Button_Record');
+  await showing(page, 'Canvas_Settings/Panel_Record/Card/Button_Back', 10);
+  await check('record');
+  await tap(page, 'Canvas_Settings/Panel_Record/Card/Button_Back');
   await tap(page, 'Canvas_Menu/Panel_Main_Menu/Button_Play');
-  await showing(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Single', 10);
+  await showing(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Tournament', 10);
   await check('match kind');
+  await tap(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Tournament');
+  await showing(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Tournament/Grid/Tile_01', 10);
+  await check('ladder');
+  await tap(page, 'Canvas_Menu/Panel_Match_Selection/Button_Back');  // back to the match kind
   await tap(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Match_Type/Button_Single');
   await showing(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Vs/Button_Rookie', 10);
-  await check('opponent');
+  await check('difficulty');
   await tap(page, 'Canvas_Menu/Panel_Match_Selection/Panel_Select_Vs/Button_Rookie');
   await scene_is(page, match, 20);
   await showing(page, 'UI/InGame_UI/First_Hint/Button_Hint_OK', 30);
@@ -674,6 +700,10 @@ test('every control of every screen at 360x640 takes taps over at least 44 CSS p
   await tap(page, 'UI/InGame_UI/Button_Pause');
   await showing(page, 'Canvas_Pause/Card/Button_Resume', 10);
   await check('pause');
+  await tap(page, 'Canvas_Pause/Card/Buttons/Button_Settings');
+  await showing(page, 'Canvas_Settings/Panel_Settings/Card/Button_Back', 10);
+  await check('settings from the pause');
+  await tap(page, 'Canvas_Settings/Panel_Settings/Card/Button_Back');
   await tap(page, 'Canvas_Pause/Card/Buttons/Button_Menu');
   await scene_is(page, menu, 30);
   await tap(page, 'Canvas_Menu/Panel_Main_Menu/Button_Store');
@@ -682,5 +712,22 @@ test('every control of every screen at 360x640 takes taps over at least 44 CSS p
     await tap(page, `Canvas_Store/Tabs/${tab}`);
     await check(`store, ${tab}`);
   }
+  // The rewarded video: its offer in the row of tabs, then the video itself with its skip control.
+  await until('a video ready', async () => (await object(page, 'Canvas_Store/Tabs/Button_Video')).usable, 30);
+  await check('store, a video ready');
+  await tap(page, 'Canvas_Store/Tabs/Button_Video');
+  await showing(page, 'Button_Skip', 20);
+  await check('rewarded video');
+  t.diagnostic(seen.join('; '));
+});
+
+test('the replay and the result at 360x640 draw every control at least 44 CSS pixels', { timeout: 10 * 60 * 1000 }, async (t) => {
+  const { page, check, seen } = await small_phone(t, '?autoplay=1&seed=3&skill=1');
+  await scene_is(page, match, 60);
+  await until('the replay after a game', async () => (await object(page, 'UI/Panel_Replay')).active, 300);
+  await check('replay', { settle: 300 });
+  // The built-in player taps on from the result: catch it as it shows.
+  await until('the result', async () => (await object(page, 'Canvas_WinLose')).active, 420);
+  await check('result', { settle: 200 });
   t.diagnostic(seen.join('; '));
 });
