@@ -425,8 +425,7 @@ std::uint64_t Gl_Renderer::view_digest(const Scene& scene, bool& animating) cons
     if (on_the_clock) d.add(now_);
     if (!gl_->effects.warmed() && !cameras_.empty()) animating = true;
     // Until the scene's surfaces are warmed up (warm_up), frames are drawn whole.
-    if (!cameras_.empty() && (warmed_scene_ != scene.engine().scene_loads() + 1 || warm_next_ < warm_keys_.size()))
-        animating = true;
+    if (!cameras_.empty() && (warmed_scene_ != scene.engine().scene_loads() + 1 || !warm_done_)) animating = true;
     return d.value();
 }
 
@@ -846,7 +845,7 @@ void Gl_Renderer::draw_sky(const Mat4& view, const Mat4& projection) {
 // A software rasteriser compiles a program for each new mix of shader, texture sampling and
 // blending at its first draw and keeps it for the run: that is heap memory and a long frame. The
 // frame after a scene's first draws every surface of the scene once, hidden ones (a result screen,
-// a celebration) too, with its model squeezed to a point, so no pixel changes; what the scene can
+// a celebration) too, squeezed to a point a million metres away, so no pixel changes; what the scene can
 // show later then costs nothing new.
 void Gl_Renderer::warm_up(Scene& scene) {
     Gl_State& g = *gl_;
@@ -854,15 +853,20 @@ void Gl_Renderer::warm_up(Scene& scene) {
     const std::uint64_t loads = scene.engine().scene_loads() + 1;
     if (warmed_scene_ != loads) {
         warmed_scene_ = loads;
-        warm_keys_.clear();
         warm_next_ = 0;
-        for (Object* root : scene.roots()) warm_up_object(*root);
+        warm_done_ = false;
         warm_ui_ = !ui_warmed_;
-        log_info("render", "warming up %zu kinds of surface", warm_keys_.size());
+    } else if (warm_done_) {
+        return;
     }
-    if (warm_next_ >= warm_keys_.size()) return;
+    // Gathered again each frame: a material or picture seen last frame may be gone by now.
+    warm_keys_.clear();
+    for (Object* root : scene.roots()) warm_up_object(*root);
+    if (warm_next_ == 0) log_info("render", "warming up %zu kinds of surface", warm_keys_.size());
+    if (warm_next_ + warm_keys_per_frame >= warm_keys_.size()) warm_done_ = true;
     Mat4 point(0.0f);
-    point[3][3] = 1.0f;
+    // Far beyond any far plane: the clipper drops it whole.
+    point[3] = Vec4(0.0f, -1.0e6f, 0.0f, 1.0f);
     const glm::mat3 normal_matrix(1.0f);
     // A few a frame (each may be a program built), so no frame is long.
     const std::size_t end = std::min(warm_keys_.size(), warm_next_ + warm_keys_per_frame);

@@ -139,6 +139,7 @@ private:
     };
     std::vector<Warm_Key> warm_keys_;
     std::size_t warm_next_ = 0;
+    bool warm_done_ = false;
     bool warm_ui_ = false;
     bool ui_warmed_ = false;
     bool drawing_ = true;
