@@ -176,13 +176,15 @@ void Engine::frame(float real_dt) {
         // The pages the old scene freed go back to the system: otherwise the heap keeps them and
         // each reload leaves the resident set a step higher.
         malloc_trim(0);
+#endif
         trim_countdown_ = trim_after_load_frames;
+    }
+    // Once more when the renderer has let the old scene's textures go (after two seconds unused).
+    if (trim_countdown_ > 0 && --trim_countdown_ == 0) {
+#if defined(__GLIBC__)
+        malloc_trim(0);
 #endif
     }
-#if defined(__GLIBC__)
-    // Once more when the renderer has let the old scene's textures go (after two seconds unused).
-    if (trim_countdown_ > 0 && --trim_countdown_ == 0) malloc_trim(0);
-#endif
     if (options_.frame_observer) options_.frame_observer->frame_ended(*this);
 }
 
