@@ -564,6 +564,9 @@ int run_autoplay(const Engine_Options& engine_options, const Options& options) {
     eo.headless = true;
     eo.data_dir = dir.path();
     Engine engine(eo);
+    // The screen the built-in player plays on: a phone held upright with --size 720x1280.
+    if (options.size_given)
+        engine.set_screen_size(Vec2(static_cast<float>(options.width), static_cast<float>(options.height)));
     register_game_components(engine.registry());
     const Menu_Rewards rewards = read_rewards(engine, options);
 

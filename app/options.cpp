@@ -84,8 +84,9 @@ const char* usage_text() {
            "  --screenshot FILE.png     render off screen and write a PNG\n"
            "  --at SECONDS              game time at which the screenshot is taken\n"
            "  --when OBJECT/PATH        count --at from the moment that object shows\n"
-           "  --size WxH                window or off-screen size (default 1280x720; each side 16 to\n"
-           "                            7680, at most 7680x4320 pixels in all)\n"
+           "  --size WxH                window, off-screen or --autoplay --headless screen size\n"
+           "                            (default 1280x720; each side 16 to 7680, at most 7680x4320\n"
+           "                            pixels in all)\n"
            "  --render-bench            measure off-screen rendering speed\n"
            "  --startup-bench           measure the time to the first main-menu frame\n"
            "  --help, --version\n";

@@ -13,6 +13,8 @@ public:
     // Corners on the screen, in the order of `Sighting::court`; false when they make no picture.
     bool read(const std::array<glm::vec2, 4>& corners, glm::vec2 screen);
     bool valid() const { return valid_; }
+    // Where the eye that took the picture stands, in court metres.
+    glm::vec3 eye() const { return eye_; }
 
     // Where the ray through this pixel meets the level plane at `height`; false when it misses.
     bool on_plane(glm::vec2 pixel, float height, glm::vec3& out) const;

@@ -110,6 +110,9 @@ void Person::perceive(const Sighting& s) {
 // must be for the head to show at a place.
 void Person::learn_racket(const Sighting& s) {
     const Percept& now = percepts_[static_cast<std::size_t>(newest_)];
+    // The eye jumped between two frames: a cut to another view.
+    if (glm::length(view_.eye() - last_eye_) > 0.5f) drag_in_view_ = false;
+    last_eye_ = view_.eye();
     if (!now.own || !s.own_head.seen) return;
     // The first moments of a court are the scene settling, not the racket moving.
     if (now.time - court_since_ < 1.0) return;
@@ -131,21 +134,50 @@ void Person::learn_racket(const Sighting& s) {
         // is no hand's doing.
         if (v < 12.0f) racket_speed_ = std::max(racket_speed_ * (1.0f - 0.02f * dt_), v);
     }
+    if (!down_ || !drag_in_view_) return;
+    const float px = s.screen.y / 720.0f;
+    const Percept* earlier = seen_at(now.time - 0.3);
+    const bool head_still = earlier && glm::length(earlier->head_pixels - now.head_pixels) <= 2.0f * px;
     // Finger and head both still for a while: the offset between them holds there.
-    if (!down_) return;
     if (glm::length(finger_ - still_finger_) > 1.5f) {
         still_finger_ = finger_;
         finger_still_since_ = now.time;
+    } else if (now.time - finger_still_since_ >= 0.6 && head_still) {
+        const glm::vec2 cell_size = s.screen / static_cast<float>(grid);
+        const int cx = std::clamp(static_cast<int>(now.head_pixels.x / cell_size.x), 0, grid - 1);
+        const int cy = std::clamp(static_cast<int>(now.head_pixels.y / cell_size.y), 0, grid - 1);
+        glm::vec2& offset = offsets_[static_cast<std::size_t>(cy * grid + cx)];
+        offset += 0.2f * ((finger_ - now.head_pixels) - offset);
+    }
+    // The finger has come to where the hand sent it, and the head stands still off the place it was
+    // meant to show at: the finger is off there by what shows, and the hand corrects what it
+    // thought. Without this a wrong idea is never mended where the head does not get to show it.
+    // (Past the end of the racket's travel this pushes on to the bound of an offset, which the
+    // next aims there mend again.)
+    if (!aiming_ || swiping_ || glm::length(finger_ - aimed_finger_) > 6.0f * px) {
+        settled_since_ = now.time;
         return;
     }
-    const Percept* earlier = seen_at(now.time - 0.3);
-    if (now.time - finger_still_since_ < 0.6 || !earlier || glm::length(earlier->head_pixels - now.head_pixels) > 2.0f)
-        return;
-    const glm::vec2 cell_size = s.screen / static_cast<float>(grid);
-    const int cx = std::clamp(static_cast<int>(now.head_pixels.x / cell_size.x), 0, grid - 1);
-    const int cy = std::clamp(static_cast<int>(now.head_pixels.y / cell_size.y), 0, grid - 1);
-    glm::vec2& offset = offsets_[static_cast<std::size_t>(cy * grid + cx)];
-    offset += 0.2f * ((finger_ - now.head_pixels) - offset);
+    const glm::vec2 miss = now.head_pixels - aimed_;
+    if (now.time - settled_since_ < 0.3 || !head_still || glm::length(miss) < 3.0f * px) return;
+    learn_offset(aimed_, -0.08f * miss);
+}
+
+// Moves the learnt offsets about this point of the screen, each by its share of the blend.
+void Person::learn_offset(glm::vec2 at, glm::vec2 change) {
+    const glm::vec2 cell = screen_ / static_cast<float>(grid);
+    const float gx = std::clamp(at.x / cell.x - 0.5f, 0.0f, static_cast<float>(grid - 1));
+    const float gy = std::clamp(at.y / cell.y - 0.5f, 0.0f, static_cast<float>(grid - 1));
+    const int x0 = std::min(static_cast<int>(gx), grid - 2), y0 = std::min(static_cast<int>(gy), grid - 2);
+    const float fx = gx - static_cast<float>(x0), fy = gy - static_cast<float>(y0);
+    const float most = 0.15f * screen_.y;
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i) {
+            const float w = (i ? fx : 1 - fx) * (j ? fy : 1 - fy);
+            glm::vec2& offset = offsets_[static_cast<std::size_t>((y0 + j) * grid + x0 + i)];
+            offset += w * change;
+            if (glm::length(offset) > most) offset *= most / glm::length(offset);
+        }
 }
 
 const Person::Percept* Person::seen_at(double time) const {
@@ -293,6 +325,13 @@ glm::vec2 Person::finger_for(float x, float z) const {
     return glm::vec2(std::clamp(f.x, 2.0f, screen_.x - 2.0f), std::clamp(f.y, 2.0f, screen_.y - 2.0f));
 }
 
+glm::vec2 Person::aim_at(float x, float z) {
+    aimed_ = view_.to_screen(glm::vec3(x, head_height_, z));
+    aimed_finger_ = finger_for(x, z);
+    aiming_ = true;
+    return aimed_finger_;
+}
+
 void Person::new_shot() {
     const float skill = ability_;
     // Each shot it is a little off; now and then, for a new player, a lot.
@@ -322,6 +361,8 @@ Touch Person::move_finger(glm::vec2 target, float speed) {
         finger_ = p.head_pixels;
         finger_velocity_ = glm::vec2(0.0f);
         down_ = true;
+        drag_in_view_ = true;
+        settled_since_ = now_;
         return Touch{Touch::Kind::Down, finger_};
     }
     const float omega = 12.0f + 10.0f * skill;
@@ -342,6 +383,7 @@ Touch Person::step(const Sighting& s) {
     perceive(s);
     learn_bounces(now_);
 
+    aiming_ = false;
     const double seen_time = now_ - settings_.reaction_ms / 1000.0;
     const Percept* sight = seen_at(seen_time);
     if (!sight || !view_.valid()) return Touch{};
@@ -393,7 +435,7 @@ Touch Person::step(const Sighting& s) {
             speed = (0.9f + 0.25f * skill) * height;
             if (now_ - serve_moment_ > 0.7) serve_moment_ = -1.0;  // missed: set up again
         } else {
-            target = finger_for(beside.x, beside.y);
+            target = aim_at(beside.x, beside.y);
         }
     } else if (coming) {
         plan_ = Plan::Return;
@@ -416,19 +458,19 @@ Touch Person::step(const Sighting& s) {
             const float wind_up = flick_ && !swiping_ ? -flick_side_ * (gentle_ ? 0.2f : 0.4f) : 0.0f;
             const float x = std::clamp(m.x + aim_error_ * spread + wind_up, -side_limit, side_limit);
             const float z = std::clamp(m.z + depth_error_ * spread, deepest, closest);
-            target = finger_for(x, z);
+            target = aim_at(x, z);
             speed = hurry;
             if (flick_ && !swiping_ && to_go < flick_lead_ && to_go > -0.05f) {
                 swiping_ = true;
                 swipe_left_ = 0.14f;
             }
         } else {
-            target = finger_for(std::clamp(flight.at.x, -side_limit, side_limit), home_z);
+            target = aim_at(std::clamp(flight.at.x, -side_limit, side_limit), home_z);
         }
     } else {
         plan_ = Plan::Ready;
         // Back to the middle, a step inside the baseline.
-        target = finger_for(0.0f, home_z);
+        target = aim_at(0.0f, home_z);
     }
     if (swiping_) {
         // A flick is a quick sideways stroke of the finger across the screen.

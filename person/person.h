@@ -78,6 +78,9 @@ private:
     void learn_racket(const Sighting& s);
     Plan_Meeting meet(const Flight& flight, glm::vec2 own, double now) const;
     glm::vec2 finger_for(float x, float z) const;
+    // The finger for the head at (x, z), kept as the place the hand means the head to go.
+    glm::vec2 aim_at(float x, float z);
+    void learn_offset(glm::vec2 at, glm::vec2 change);
     void new_shot();
     Touch move_finger(glm::vec2 target, float speed);
 
@@ -111,6 +114,15 @@ private:
     std::array<glm::vec2, grid * grid> offsets_{};
     glm::vec2 still_finger_{0.0f};
     double finger_still_since_ = 0.0;
+    // The finger drives the racket only in the picture of play: after a cut to another view (the
+    // replay's camera) nothing of this drag says how the racket follows it.
+    glm::vec3 last_eye_{0.0f};
+    bool drag_in_view_ = false;
+    // Where the hand means the head to show, and since when the finger has held its place for it.
+    glm::vec2 aimed_{0.0f};
+    glm::vec2 aimed_finger_{0.0f};
+    bool aiming_ = false;
+    double settled_since_ = 0.0;
 
     // The finger.
     bool down_ = false;
