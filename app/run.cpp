@@ -17,6 +17,7 @@
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/offscreen.h"
+#include "platform/render/egl_context.h"
 #include "platform/window.h"
 
 namespace deuce {
@@ -121,15 +122,35 @@ static int run_render_bench(Engine& engine, Offscreen_Target& target, const Opti
     return 0;
 }
 
+namespace {
+
+// A thread that is waited for wherever its owner goes out of scope.
+struct Joined_Thread {
+    std::thread thread;
+    void join() {
+        if (thread.joinable()) thread.join();
+    }
+    ~Joined_Thread() { join(); }
+};
+
+}  // namespace
+
 int run_game(const Engine_Options& engine_options, const Options& options) {
     // The built-in player runs its own headless loop over whole matches; without --headless it plays
     // in a window instead (the windowed memory measurement).
     if (options.autoplay && options.headless && options.screenshot.empty())
         return run_autoplay(engine_options, options);
-    Engine engine(engine_options);
-    register_game_components(engine.registry());
     // Off-screen modes make their target before the scene loads, so the scene sees its size.
     const bool offscreen = !options.screenshot.empty() || options.render_bench || options.startup_bench;
+    // A window's GL driver (Mesa and LLVM on a CPU rasteriser) loads on a thread of its own while the
+    // engine is made and the first scene loads; the window waits for it before its context is made.
+    // (The page has no threads, and the browser's driver is no library of ours to load.)
+    Joined_Thread driver;
+#ifndef __EMSCRIPTEN__
+    if (!offscreen && !options.headless) driver.thread = std::thread(preload_gl_driver);
+#endif
+    Engine engine(engine_options);
+    register_game_components(engine.registry());
     std::unique_ptr<Offscreen_Target> target;
     if (offscreen) {
         // A screenshot is one frame: it can afford smooth edges on any driver.
@@ -169,6 +190,7 @@ int run_game(const Engine_Options& engine_options, const Options& options) {
     window.fullscreen = options.fullscreen;
     window.frames = options.frames;
     window.fixed_steps = options.autoplay;
+    window.before_window = [&driver] { driver.join(); };
     std::unique_ptr<Built_In_Player> player;
     // No driver moves a window's match on: the player taps through the result screens itself.
     Hint_Tap hint{k_after_match_controls};

@@ -22,6 +22,9 @@
 
 namespace deuce {
 
+// Frames after a load to the second trim: past the two seconds the texture cache keeps unused textures.
+constexpr int trim_after_load_frames = 150;
+
 struct Engine::Template_Entry {
     std::string name;
     Template_Ptr t;
@@ -172,6 +175,13 @@ void Engine::frame(float real_dt) {
 #if defined(__GLIBC__)
         // The pages the old scene freed go back to the system: otherwise the heap keeps them and
         // each reload leaves the resident set a step higher.
+        malloc_trim(0);
+#endif
+        trim_countdown_ = trim_after_load_frames;
+    }
+    // Once more when the renderer has let the old scene's textures go (after two seconds unused).
+    if (trim_countdown_ > 0 && --trim_countdown_ == 0) {
+#if defined(__GLIBC__)
         malloc_trim(0);
 #endif
     }

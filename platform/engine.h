@@ -130,6 +130,7 @@ private:
     Renderer* renderer_ = nullptr;
     std::unique_ptr<Scene> scene_;
     int pending_scene_ = -1;
+    int trim_countdown_ = 0;  // frames to the heap's second trim after a scene load
     std::uint64_t scene_loads_ = 0;
     double physics_time_ = 0.0;  // game seconds not yet stepped
     std::string fatal_error_;

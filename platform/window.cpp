@@ -134,6 +134,7 @@ int run_window(Engine& engine, const Window_Options& options) {
         finish();
         return fail("cannot open a window", nullptr, nullptr);
     }
+    if (options.before_window) options.before_window();
     SDL_Window* window = open_window(options, wanted);
     if (!window) {
         finish();

@@ -27,6 +27,9 @@ struct Window_Options {
     // store, and finished before the first frame. finish_opening returns false to stop (exit 1).
     std::function<void()> start_opening;
     std::function<bool()> finish_opening;
+    // Called just before the window is made (its context loads the GL driver): a preload of the
+    // driver started earlier is waited for here.
+    std::function<void()> before_window;
 };
 
 // Returns the process exit status.

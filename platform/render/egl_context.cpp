@@ -47,6 +47,14 @@ EGLDisplay surfaceless_display() {
 
 }  // namespace
 
+void preload_gl_driver() {
+    EGLDisplay d = surfaceless_display();
+    EGLint major = 0;
+    EGLint minor = 0;
+    // Left initialised: terminating it would unload the driver again.
+    if (d != EGL_NO_DISPLAY) eglInitialize(d, &major, &minor);
+}
+
 Egl_Context::~Egl_Context() {
     EGLDisplay d = static_cast<EGLDisplay>(display_);
     if (!d) return;

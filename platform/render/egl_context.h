@@ -23,4 +23,9 @@ private:
     void* surface_ = nullptr;
 };
 
+// Loads the GL driver and keeps it loaded, so that a context made later on any display finds it
+// ready: with Mesa that is the dynamic loader's work on the driver and LLVM, tens of ms. Safe on a
+// thread of its own while the game starts; does nothing where there is no such driver to load.
+void preload_gl_driver();
+
 }  // namespace deuce

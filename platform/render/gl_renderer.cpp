@@ -30,6 +30,7 @@
 #include "platform/settings.h"
 #include "platform/trail.h"
 #include "platform/ui_system.h"
+#include "platform/widgets.h"
 
 namespace deuce {
 
@@ -38,6 +39,7 @@ namespace {
 const Color default_ambient(0.4f, 0.4f, 0.45f, 1.0f);
 constexpr int software_shadow_map_size = 1024;  // texels a side, on CPU rasterisers
 constexpr float min_software_scale = 0.5f;
+constexpr std::size_t warm_keys_per_frame = 3;
 
 struct Frustum {
     Vec4 planes[6];
@@ -184,6 +186,12 @@ void Gl_Renderer::choose_view_target() {
     // Every pixel costs CPU time on a software rasteriser, and the 3D view is most of them. A
     // multisampled target is there for smooth edges, so it keeps them.
     if (!software_ || target_samples_ > 0 || software_scale_ >= 1.0f || scaling_failed_ || cameras_.empty()) return;
+    // The stretch's first use makes the driver compile its blit (about 40 ms on llvmpipe): the first
+    // view, which a player waits for, is drawn at full size instead, and the next frame pays it.
+    if (!first_view_drawn_) {
+        first_view_drawn_ = true;
+        return;
+    }
     const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width_) * software_scale_)));
     const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height_) * software_scale_)));
     Scaled_View& scaled = gl_->scaled_view;
@@ -327,6 +335,7 @@ void Gl_Renderer::render(Scene& scene) {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
         for (std::size_t i = 0; i < cameras_.size(); ++i) draw_camera(*cameras_[i], i == 0);
+        if (!partial && !cameras_.empty() && presented_once_) warm_up(scene);
         if (scissored_) {
             glDisable(GL_SCISSOR_TEST);
             scissored_ = false;
@@ -339,7 +348,13 @@ void Gl_Renderer::render(Scene& scene) {
 
     gl_->ui.draw(ui_list_.quads(), screen, gl_->textures);
     if (overlay_) gl_->ui.draw(overlay_->quads(), screen, gl_->textures);
+    if (warm_ui_) {
+        gl_->ui.warm_up(screen, gl_->textures);
+        warm_ui_ = false;
+        ui_warmed_ = true;
+    }
     gl_->textures.end_frame();
+    presented_once_ = true;
 }
 
 namespace {
@@ -410,6 +425,8 @@ std::uint64_t Gl_Renderer::view_digest(const Scene& scene, bool& animating) cons
         if (ps->alive_count(now_) > 0) on_the_clock = true;
     if (on_the_clock) d.add(now_);
     if (!gl_->effects.warmed() && !cameras_.empty()) animating = true;
+    // Until the scene's surfaces are warmed up (warm_up), frames are drawn whole.
+    if (!cameras_.empty() && (warmed_scene_ != scene.engine().scene_loads() + 1 || !warm_done_)) animating = true;
     return d.value();
 }
 
@@ -760,7 +777,9 @@ void Gl_Renderer::draw_camera(const Camera& camera, bool first) {
         glDisable(GL_BLEND);
     }
 
-    if (!trails_.empty() || !particles_.empty() || !g.effects.warmed()) {
+    // The effects' programs are built by a draw of nothing on the second frame, not the first, which
+    // a player waits for.
+    if (!trails_.empty() || !particles_.empty() || (!g.effects.warmed() && presented_once_)) {
         g.effects.draw(trails_, trail_heads_, particles_, now_, view_projection, eye,
                        camera.view_rotation() * Vec3(1.0f, 0.0f, 0.0f),
                        camera.view_rotation() * Vec3(0.0f, 1.0f, 0.0f));
@@ -851,6 +870,94 @@ void Gl_Renderer::draw_sky(const Mat4& view, const Mat4& projection) {
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
+}
+
+// A software rasteriser compiles a program for each new mix of shader, texture sampling and
+// blending at its first draw and keeps it for the run: that is heap memory and a long frame. The
+// frame after a scene's first draws every surface of the scene once, hidden ones (a result screen,
+// a celebration) too, squeezed to a point a million metres away, so no pixel changes; what the scene can
+// show later then costs nothing new.
+void Gl_Renderer::warm_up(Scene& scene) {
+    Gl_State& g = *gl_;
+    Pass_Values& pv = *pass_;
+    const std::uint64_t loads = scene.engine().scene_loads() + 1;
+    if (warmed_scene_ != loads) {
+        warmed_scene_ = loads;
+        warm_next_ = 0;
+        warm_done_ = false;
+        warm_ui_ = !ui_warmed_;
+    } else if (warm_done_) {
+        return;
+    }
+    // Gathered again each frame: a material or picture seen last frame may be gone by now.
+    warm_keys_.clear();
+    for (Object* root : scene.roots()) warm_up_object(*root);
+    if (warm_next_ == 0) log_info("render", "warming up %zu kinds of surface", warm_keys_.size());
+    if (warm_next_ + warm_keys_per_frame >= warm_keys_.size()) warm_done_ = true;
+    Mat4 point(0.0f);
+    // Far beyond any far plane: the clipper drops it whole.
+    point[3] = Vec4(0.0f, -1.0e6f, 0.0f, 1.0f);
+    const glm::mat3 normal_matrix(1.0f);
+    // A few a frame (each may be a program built), so no frame is long.
+    const std::size_t end = std::min(warm_keys_.size(), warm_next_ + warm_keys_per_frame);
+    for (; warm_next_ < end; ++warm_next_) {
+        const Warm_Key& k = warm_keys_[warm_next_];
+        Lit_Variant* v = use_variant(k.variant);
+        if (!v) continue;
+        if (k.transparent) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        } else {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        }
+        if (k.double_sided)
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
+        if (k.variant & variant_textured) glBindTexture(GL_TEXTURE_2D, g.textures.get(k.texture, true));
+        glUniformMatrix4fv(v->model, 1, GL_FALSE, &point[0][0]);
+        if (k.variant & variant_lit) glUniformMatrix3fv(v->normal_matrix, 1, GL_FALSE, &normal_matrix[0][0]);
+        const Gpu_Mesh* quad = g.meshes.get(Mesh_Shape::Plane, nullptr, 0.0f);
+        glBindVertexArray(quad->vao);
+        glDrawElements(GL_TRIANGLES, quad->index_count, GL_UNSIGNED_INT, nullptr);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    pv.bound_texture = 0;
+    pv.cull = 1;
+}
+
+void Gl_Renderer::warm_up_object(const Object& object) {
+    const Pass_Values& pv = *pass_;
+    for (const Component* c : object.components()) {
+        // A hidden screen's pictures go up now too, so their memory is taken in the first seconds.
+        if (const Image_Widget* w = dynamic_cast<const Image_Widget*>(c)) {
+            if (w->picture && !w->picture->empty()) gl_->textures.get(w->picture, false);
+            continue;
+        }
+        const Mesh_Renderer* r = dynamic_cast<const Mesh_Renderer*>(c);
+        if (!r) continue;
+        // Its mesh is made now too.
+        if (!gl_->meshes.get(r->shape(), r->model(), r->thickness)) continue;
+        const Material& m = r->drawn_material();
+        int base = m.texture ? variant_textured : 0;
+        if (!m.unlit) base |= variant_lit;
+        if (pv.fogged) base |= variant_fogged;
+        const bool shadowed = pv.shadows && !m.unlit && r->receive_shadows;
+        for (int variant : {base, shadowed ? base | variant_shadowed : base}) {
+            const Warm_Key key{variant, m.texture, m.transparent, m.double_sided};
+            bool known = false;
+            for (const Warm_Key& k : warm_keys_)
+                known = known || (k.variant == key.variant && k.texture == key.texture &&
+                                  k.transparent == key.transparent && k.double_sided == key.double_sided);
+            if (!known) warm_keys_.push_back(key);
+        }
+    }
+    for (const Object* child : object.children()) warm_up_object(*child);
 }
 
 }  // namespace deuce

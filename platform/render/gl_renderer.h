@@ -109,6 +109,9 @@ private:
     bool items_changed(Damage& damage) const;
     void add_damage(Damage& damage, const Mat4& view_projection, const Vec3& centre, float radius, bool casts) const;
     void note_presented_items();
+    // Builds the driver's programs for every surface the scene can show, hidden ones too.
+    void warm_up(Scene& scene);
+    void warm_up_object(const Object& object);
     static std::uint64_t item_look(const Draw_Item& item);
 
     struct Gl_State;
@@ -128,6 +131,20 @@ private:
     float software_scale_ = 1.0f;
     bool software_scale_set_ = false;  // by set_software_scale or the settings
     bool scaling_failed_ = false;
+    bool first_view_drawn_ = false;  // the first 3D view goes straight to the target
+    bool presented_once_ = false;
+    std::uint64_t warmed_scene_ = 0;  // scene_loads() of the scene last warmed up, plus one
+    struct Warm_Key {
+        int variant;
+        const Image* texture;
+        bool transparent;
+        bool double_sided;
+    };
+    std::vector<Warm_Key> warm_keys_;
+    std::size_t warm_next_ = 0;
+    bool warm_done_ = false;
+    bool warm_ui_ = false;
+    bool ui_warmed_ = false;
     bool drawing_ = true;
     bool shadows_ready_ = false;
     int max_shadow_map_size_ = 0;

@@ -104,4 +104,28 @@ void Ui_Pass::draw(const std::vector<Ui_Quad>& quads, const Vec2& screen, Textur
     glDisable(GL_BLEND);
 }
 
+void Ui_Pass::warm_up(const Vec2& screen, Texture_Cache& textures) {
+    warm_images_.clear();
+    for (int kind = 0; kind < 8; ++kind) {
+        Image image;
+        const int side = kind & 4 ? 3 : 2;
+        image.resize(side, side, Color(1.0f, 1.0f, 1.0f, 1.0f));
+        image.repeat = (kind & 1) != 0;
+        image.smooth = (kind & 2) != 0;
+        warm_images_.push_back(std::move(image));
+    }
+    std::vector<Ui_Quad> quads;
+    for (const Image& image : warm_images_) {
+        // One pixel, wholly transparent: blending leaves the target as it was.
+        Ui_Quad q;
+        q.min = Vec2(0.0f);
+        q.max = Vec2(1.0f);
+        q.color = Color(1.0f, 1.0f, 1.0f, 0.0f);
+        q.image = &image;
+        quads.push_back(q);
+    }
+    draw(quads, screen, textures);
+    // The textures go with the cache's next sweep; the programs stay.
+}
+
 }  // namespace deuce

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/image.h"
 #include "platform/math.h"
 #include "platform/render/gl.h"
 #include "platform/render/shader.h"
@@ -23,6 +24,10 @@ public:
 
     bool create(std::string& error);
     void draw(const std::vector<Ui_Quad>& quads, const Vec2& screen, Texture_Cache& textures);
+    // Draws nothing with each kind of picture sampling (wrapped or clamped, smooth or sharp, sides a
+    // power of two or not), so a software rasteriser builds those programs now, not when a screen
+    // first shows such a picture.
+    void warm_up(const Vec2& screen, Texture_Cache& textures);
 
 private:
     struct Vertex {
@@ -40,6 +45,7 @@ private:
     std::size_t capacity_ = 0;  // quads
     std::vector<Vertex> vertices_;
     std::vector<GLuint> quad_textures_;
+    std::vector<Image> warm_images_;
 };
 
 }  // namespace deuce

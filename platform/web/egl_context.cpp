@@ -13,4 +13,6 @@ bool Egl_Context::create(std::string& error) {
 
 bool Egl_Context::make_current() { return false; }
 
+void preload_gl_driver() {}
+
 }  // namespace deuce

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/camera.h"
+#include "platform/image.h"
 #include "platform/material.h"
 #include "platform/mesh_renderer.h"
 #include "platform/object.h"
@@ -135,6 +136,9 @@ TEST_F(Render_Scale_Test, OnlySingleSampledTargetsOfSoftwareRasterisersDrawTheVi
         {"above full size is held at full size", 1.5f, 0, 160, 120},
         {"a multisampled target keeps its size", 0.75f, 4, 160, 120},
     };
+    // The first view is drawn at full size: the stretch's first use would keep a player waiting.
+    draw(0, 0.75f);
+    EXPECT_EQ(renderer_.view_width(), target_width);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         draw(c.samples, c.scale);
@@ -164,6 +168,8 @@ TEST_F(Render_Scale_Test, TheScaleComesFromTheSettingsWhenTheRasteriserHasFewThr
         ASSERT_TRUE(engine().settings().set("render.software_scale_threads", c.threads_below));
         ASSERT_TRUE(target_.create(target_width, target_height, 0));
         fresh.set_target(target_.id(), target_width, target_height, 0);
+        fresh.render(scene());
+        EXPECT_EQ(fresh.view_width(), target_width) << "the first view";
         fresh.render(scene());
         EXPECT_EQ(fresh.view_width(), software_ ? c.width : target_width);
     }
@@ -257,7 +263,9 @@ TEST_F(Render_Scale_Test, AFrameEqualToTheLastIsNotDrawnAndAChangedInterfaceKeep
     ASSERT_TRUE(target_.create(target_width, target_height, 0));
     renderer_.set_target(target_.id(), target_width, target_height, 0);
     renderer_.set_software_scale(0.75f);
-    renderer_.render(scene());  // the effects' first frame warms the driver, so it never counts as kept
+    // The first frame (at full size) and the next, which warms the driver up, never count as kept.
+    renderer_.render(scene());
+    renderer_.render(scene());
     for (const Step& st : steps) {
         SCOPED_TRACE(st.what);
         st.change();
@@ -274,6 +282,52 @@ TEST_F(Render_Scale_Test, AFrameEqualToTheLastIsNotDrawnAndAChangedInterfaceKeep
     for (int y = 0; y < target_height; y += 7)
         for (int x = 0; x < target_width; x += 7) ASSERT_TRUE(near(kept.at(x, y), whole.at(x, y), 0)) << x << ", " << y;
     renderer_.set_overlay(nullptr);
+}
+
+// The frames after a scene's first draw every kind of surface it has, hidden ones too, so the
+// driver builds their programs early: that leaves no pixel changed, and ends within a few frames.
+TEST_F(Render_Scale_Test, TheWarmUpOfHiddenSurfacesChangesNoPixelAndEndsWithinAFewFrames) {
+    Image picture;
+    picture.resize(4, 4, Color(0, 1, 0, 1));
+    struct Hidden {
+        bool textured, transparent, double_sided, unlit;
+    };
+    const Hidden hidden[] = {{true, false, false, false}, {true, true, false, false},  {false, true, true, false},
+                             {true, false, true, true},   {false, false, false, true}, {true, true, true, true}};
+    for (const Hidden& h : hidden) {
+        Object* o = scene().create_object("Hidden");
+        o->set_position(Vec3(-1.0f, -0.5f, 0.0f));  // in view, were it shown
+        Mesh_Renderer* r = scene().add_component<Mesh_Renderer>(*o);
+        r->set_shape(Mesh_Shape::Sphere);
+        r->material().texture = h.textured ? &picture : nullptr;
+        r->material().transparent = h.transparent;
+        r->material().double_sided = h.double_sided;
+        r->material().unlit = h.unlit;
+        scene().finish_creation(*o);
+        o->set_active(false);
+    }
+    ASSERT_TRUE(target_.create(target_width, target_height, 0));
+    renderer_.set_target(target_.id(), target_width, target_height, 0);
+    renderer_.set_software_scale(0.75f);
+    renderer_.set_skip_unchanged(true);
+    renderer_.render(scene());  // the first frame, at full size
+    std::vector<Pixels> warming;
+    for (int frame = 0; frame < 12; ++frame) {
+        renderer_.render(scene());
+        if (!renderer_.presented()) break;
+        warming.emplace_back(target_.id());
+    }
+    ASSERT_FALSE(warming.empty());
+    EXPECT_LT(warming.size(), 12u) << "the warm-up ends and still frames are not drawn again";
+    // A frame drawn whole now, with the warm-up done, is what each warming frame showed.
+    renderer_.set_skip_unchanged(false);
+    renderer_.render(scene());
+    const Pixels settled(target_.id());
+    for (std::size_t i = 0; i < warming.size(); ++i)
+        for (int y = 0; y < target_height; y += 3)
+            for (int x = 0; x < target_width; x += 3)
+                ASSERT_TRUE(near(warming[i].at(x, y), settled.at(x, y), 0))
+                    << "frame " << i + 2 << " at " << x << ", " << y << ": " << text(warming[i].at(x, y));
 }
 
 }  // namespace
