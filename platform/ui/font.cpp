@@ -1,6 +1,8 @@
 #include "platform/ui/font.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -8,6 +10,51 @@
 #include "platform/assets.h"
 #include "platform/log.h"
 
+namespace deuce {
+namespace {
+
+// stb_truetype takes and gives back a few blocks for every glyph it bakes (the outline, its edges, a
+// scanline). They come from one fixed block per font, so a new banner's letters baked mid-match cost
+// no heap call; the block starts again once every piece of it is given back, which is after each glyph.
+struct Glyph_Scratch {
+    Glyph_Scratch() {}  // the block is left untouched until a glyph needs it, so unused pages stay unmapped
+    static constexpr std::size_t size = 192 * 1024;
+    alignas(std::max_align_t) unsigned char bytes[size];
+    std::size_t used = 0;
+    int live = 0;
+    long heap_fallbacks = 0;
+};
+
+void* scratch_alloc(std::size_t n, void* user) {
+    auto* scratch = static_cast<Glyph_Scratch*>(user);
+    if (!scratch) return std::malloc(n);
+    constexpr std::size_t align = alignof(std::max_align_t);
+    const std::size_t rounded = (n + align - 1) / align * align;
+    if (rounded > Glyph_Scratch::size - scratch->used) {
+        ++scratch->heap_fallbacks;
+        return std::malloc(n);
+    }
+    void* p = scratch->bytes + scratch->used;
+    scratch->used += rounded;
+    ++scratch->live;
+    return p;
+}
+
+void scratch_free(void* p, void* user) {
+    auto* scratch = static_cast<Glyph_Scratch*>(user);
+    const auto* at = static_cast<unsigned char*>(p);
+    if (!scratch || at < scratch->bytes || at >= scratch->bytes + Glyph_Scratch::size) {
+        std::free(p);
+        return;
+    }
+    if (--scratch->live == 0) scratch->used = 0;
+}
+
+}  // namespace
+}  // namespace deuce
+
+#define STBTT_malloc(x, u) deuce::scratch_alloc((x), (u))
+#define STBTT_free(x, u) deuce::scratch_free((x), (u))
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
@@ -30,6 +77,7 @@ constexpr int baked_sizes[] = {8,  10, 12, 14, 16, 18, 20,  24,  28,  32,  36, 4
 struct Font::Face {
     std::vector<unsigned char> data;
     stbtt_fontinfo info{};
+    Glyph_Scratch scratch;
 };
 
 Font::Font() : face_(std::make_unique<Face>()) {}
@@ -54,10 +102,13 @@ bool Font::load(const std::filesystem::path& file, int id, std::string& error) {
         face_->data.clear();
         return false;
     }
+    face_->info.userdata = &face_->scratch;
     stbtt_GetFontVMetrics(&face_->info, &ascent_, &descent_, &line_gap_);
     id_ = id;
     return true;
 }
+
+long Font::glyph_heap_fallbacks() const { return face_->scratch.heap_fallbacks; }
 
 float Font::scale_for_size(float size) const { return stbtt_ScaleForMappingEmToPixels(&face_->info, size); }
 

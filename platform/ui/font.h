@@ -36,6 +36,9 @@ public:
     int glyph_index(std::uint32_t codepoint) const;
     int advance(int glyph) const;
     int kerning(int left_glyph, int right_glyph) const;
+    // Baking steps that went to the heap because the font's fixed scratch was too small (0 when all
+    // is well: baking a glyph mid-match allocates nothing).
+    long glyph_heap_fallbacks() const;
 
     struct Face;
     const Face& face() const { return *face_; }

@@ -43,5 +43,24 @@ TEST(Font_Atlas, BakesGlyphsWithoutAllocatingAndStartsAgainWhenFull) {
     EXPECT_EQ(again->y0, 0);
 }
 
+// stb_truetype's own blocks (outline, edges, scanlines) come from the font's fixed scratch, which the
+// operator-new count above cannot see: every letter at every baked size, up to the largest, fits it.
+TEST(Font_Atlas, BakingTakesStbTruetypesBlocksFromTheFontsScratch) {
+    Test_Engine t;
+    Font_Library fonts;
+    for (const char* file : {"fonts/DejaVuSans-Bold.ttf", "fonts/DejaVuSans.ttf"}) {
+        const Font* font = fonts.font(t.engine().assets(), file);
+        ASSERT_NE(font, nullptr) << file;
+        for (int px : {8, 20, 64, 128, 256}) {
+            Font_Atlas atlas;
+            int baked = 0;
+            for (int c = 32; c < 127; ++c)
+                if (atlas.glyph(*font, font->glyph_index(static_cast<std::uint32_t>(c)), px)) ++baked;
+            EXPECT_GT(baked, 0) << file << " at " << px;
+        }
+        EXPECT_EQ(font->glyph_heap_fallbacks(), 0) << file;
+    }
+}
+
 }  // namespace
 }  // namespace deuce
