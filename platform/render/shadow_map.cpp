@@ -14,6 +14,7 @@ void Shadow_Map::release() {
     framebuffer_ = texture_ = kept_framebuffer_ = kept_texture_ = 0;
     size_ = 0;
     kept_valid_ = false;
+    kept_failed_ = false;
 }
 
 namespace {
@@ -49,8 +50,9 @@ bool make_depth_target(int size, GLuint& texture, GLuint& framebuffer) {
 }  // namespace
 
 GLuint Shadow_Map::kept_framebuffer() {
-    if (!kept_framebuffer_ && size_ > 0 && !make_depth_target(size_, kept_texture_, kept_framebuffer_))
-        kept_framebuffer_ = 0;
+    // Tried once per map: a driver that cannot make it is not asked again every frame.
+    if (!kept_framebuffer_ && !kept_failed_ && size_ > 0)
+        kept_failed_ = !make_depth_target(size_, kept_texture_, kept_framebuffer_);
     return kept_framebuffer_;
 }
 

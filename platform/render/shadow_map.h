@@ -58,6 +58,7 @@ private:
     GLuint kept_texture_ = 0;
     GLuint kept_framebuffer_ = 0;
     bool kept_valid_ = false;
+    bool kept_failed_ = false;
     Mat4 kept_view_{0.0f};
     std::uint64_t kept_casters_ = 0;
     Mat4 view_projection_{1.0f};

@@ -86,6 +86,25 @@ protected:
         return r;
     }
 
+    // Looking straight down (the screen's top is +z) at a white ground 20 m a side, under a sun
+    // down and toward +z at 45 degrees with full shadows: a caster 1 m up shades the ground 1 m
+    // toward +z of it.
+    struct Shadow_Stage {
+        Camera* camera;
+        Light* sun;
+        Mesh_Renderer* ground;
+    };
+    Shadow_Stage add_shadow_stage() {
+        Camera* camera = add_camera(Vec3(0, 8, 0));
+        camera->object().set_euler(Vec3(90, 0, 0));
+        add_settings(Color(0.2f, 0.2f, 0.2f, 1));
+        Light* sun = add_light(Vec3(45, 0, 0), Color(1.0f), 1.0f);
+        sun->shadow_strength = 1.0f;
+        Mesh_Renderer* ground = add_mesh("Ground", Mesh_Shape::Plane, Vec3(0.0f), Color(1.0f), false);
+        ground->object().set_local_scale(Vec3(20.0f, 1.0f, 20.0f));
+        return {camera, sun, ground};
+    }
+
     Light* add_light(const Vec3& euler, const Color& color, float intensity) {
         Object* o = scene().create_object("Sun");
         o->set_euler(euler);
@@ -367,15 +386,10 @@ TEST_F(Render_Test, TheSunsColourAndIntensityAddToTheAmbientLight) {
 }
 
 TEST_F(Render_Test, ABoxCastsAShadowOnTheGroundOnlyWhileItsLightHasShadows) {
-    // Looking straight down: the screen's top is +z.
-    Camera* camera = add_camera(Vec3(0, 8, 0));
-    camera->object().set_euler(Vec3(90, 0, 0));
-    add_settings(Color(0.2f, 0.2f, 0.2f, 1));
-    // Down and toward +z at 45 degrees: the shadow of a box 1 m up falls 1 m toward +z.
-    Light* sun = add_light(Vec3(45, 0, 0), Color(1.0f), 1.0f);
-    sun->shadow_strength = 1.0f;
-    Mesh_Renderer* ground = add_mesh("Ground", Mesh_Shape::Plane, Vec3(0.0f), Color(1.0f), false);
-    ground->object().set_local_scale(Vec3(20.0f, 1.0f, 20.0f));
+    const Shadow_Stage stage = add_shadow_stage();
+    Camera* camera = stage.camera;
+    Light* sun = stage.sun;
+    Mesh_Renderer* ground = stage.ground;
     Mesh_Renderer* box = add_mesh("Box", Mesh_Shape::Box, Vec3(0, 1, 0), Color(1, 0, 0, 1), false);
     box->object().set_local_scale(Vec3(0.6f));
     const Vec2 size = target_->size();
@@ -406,13 +420,7 @@ TEST_F(Render_Test, ABoxCastsAShadowOnTheGroundOnlyWhileItsLightHasShadows) {
 }
 
 TEST_F(Render_Test, AStaticCastersShadowIsKeptAcrossFramesAndRedrawnOnlyWhenItMoves) {
-    Camera* camera = add_camera(Vec3(0, 8, 0));
-    camera->object().set_euler(Vec3(90, 0, 0));
-    add_settings(Color(0.2f, 0.2f, 0.2f, 1));
-    Light* sun = add_light(Vec3(45, 0, 0), Color(1.0f), 1.0f);
-    sun->shadow_strength = 1.0f;
-    Mesh_Renderer* ground = add_mesh("Ground", Mesh_Shape::Plane, Vec3(0.0f), Color(1.0f), false);
-    ground->object().set_local_scale(Vec3(20.0f, 1.0f, 20.0f));
+    Camera* camera = add_shadow_stage().camera;
     Mesh_Renderer* post = add_mesh("Post", Mesh_Shape::Box, Vec3(0, 1, 0), Color(1, 0, 0, 1), false);
     post->object().set_local_scale(Vec3(0.6f));
     Mesh_Renderer* ball = add_mesh("Ball", Mesh_Shape::Box, Vec3(2, 1, 0), Color(0, 0, 1, 1), false);
